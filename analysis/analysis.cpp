@@ -1,0 +1,82 @@
+#include "analysis/analysis.h"
+
+#include <algorithm>
+
+QString ExtractSegment(QStringView text, qsizetype &position, QChar delimiter)
+{
+    const qsizetype length = text.size();
+
+    // Backward scan over 1-based indices; those above the length hold nothing.
+    qsizetype start = 0;
+    for (qsizetype k = std::min(position, length); k >= 1; --k) {
+        if (text[k - 1] == delimiter) {
+            start = k;
+            break;
+        }
+    }
+
+    // Forward search from index start + 1, i.e. 0-based offset `start`.
+    const qsizetype found = text.indexOf(delimiter, start);
+    qsizetype end = found < 0 ? 0 : found + 1;
+
+    if (start == 0)
+        start = 1;
+    if (end == 0)
+        end = length + 1;
+    if (end <= start)
+        return QString();
+
+    position -= start;
+    return text.mid(start - 1, end - start).toString();
+}
+
+LineFields AnalyzeLine(QStringView text, qsizetype caretOffset)
+{
+    qsizetype p = caretOffset;
+    const QString line = ExtractSegment(text, p, LineSeparator);
+
+    LineFields fields{QString(), QString(), QString(), -1};
+    if (line.isEmpty())
+        return fields;
+
+    const QStringView view(line);
+    qsizetype pieceStart = 0;
+    for (int piece = 0; piece <= 3; ++piece) {
+        const qsizetype separator = view.indexOf(FieldSeparator, pieceStart);
+        const qsizetype pieceEnd = separator < 0 ? view.size() : separator;
+        const QString content = view.sliced(pieceStart, pieceEnd - pieceStart).toString();
+        if (piece == 1)
+            fields.keyword = content;
+        else if (piece == 2)
+            fields.text = content;
+        else if (piece == 3)
+            fields.info = content;
+        if (separator < 0)
+            break;
+        pieceStart = separator + 1;
+    }
+
+    if (p < 0) {
+        fields.fieldIndex = 0;
+    } else {
+        const qsizetype inFront = std::min(p + 1, view.size());
+        fields.fieldIndex = int(view.first(inFront).count(FieldSeparator));
+    }
+    return fields;
+}
+
+QString FieldLabel(int fieldIndex)
+{
+    switch (fieldIndex) {
+    case int(FieldKind::Nothing):
+        return QStringLiteral("  NOTHING");
+    case int(FieldKind::Keyword):
+        return QStringLiteral(" KEYWORD");
+    case int(FieldKind::Text):
+        return QStringLiteral("     TEXT");
+    case int(FieldKind::Info):
+        return QStringLiteral("     INFO");
+    default:
+        return QString();
+    }
+}
