@@ -1,0 +1,46 @@
+#pragma once
+
+// The rich-text box of a pane, over QPlainTextEdit.
+//
+// Text() holds every line end as one CR and is kept until the document
+// changes, so reading it after a caret move copies nothing. Offsets in Text()
+// and SelStart() agree one to one. SelChange is emitted exactly once for each
+// real change of (selection start, selection length), synchronously inside the
+// call that caused it, and never when nothing changed.
+
+#include "window/twips.h"
+
+#include <QObject>
+#include <QString>
+
+class QPlainTextEdit;
+
+class PaneBox : public QObject, public TwipsGeometry
+{
+    Q_OBJECT
+public:
+    PaneBox(const QString &name, QWidget *parent);
+
+    QPlainTextEdit *Widget() const { return m_edit; }
+
+    QString Text() const;
+    // CR LF, LF and CR each become one line end; the caret goes to offset 0.
+    void SetText(const QString &text);
+
+    qsizetype SelStart() const;
+    qsizetype SelLength() const;
+    // Moves the caret, nothing selected; beyond the end puts it at the end.
+    void SetSelStart(qsizetype offset);
+
+    // Searches forward from the start of the selection (the caret when nothing
+    // is selected), case-sensitive, without wrapping. A match becomes the
+    // selection and is scrolled into view; an empty text or no match leaves
+    // the selection as it was.
+    void Find(const QString &text);
+
+signals:
+    void SelChange();
+
+private:
+    QPlainTextEdit *m_edit;
+};
