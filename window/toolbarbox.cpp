@@ -36,6 +36,8 @@ ToolbarBox::ToolbarBox(QWidget *parent, float height, float buttonWidth, float b
       m_nextLeft(LeadingSpace)
 {
     setAutoFillBackground(true);
+    // Small type, so that a caption like "Destination" fits under its image.
+    setFont(QFont(QStringLiteral("Arial"), 8));
     parent->installEventFilter(this);
     Dock();
 }
