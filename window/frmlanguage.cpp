@@ -88,7 +88,6 @@ void frmLanguage::BuildControls()
         switch (c.kind) {
         case ControlKind::RichTextBox: {
             auto *pane = new PaneBox(c.name, parent);
-            pane->Widget()->setObjectName(c.name);
             pane->Widget()->setAccessibleName(c.accessibleName);
             pane->Move(c.left, c.top, c.width, c.height);
             control = pane;
