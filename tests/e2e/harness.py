@@ -7,7 +7,8 @@ the program with ``with harness.App() as app:``; the App starts a private
 Xvfb (on a display that Xvfb picks itself, so tests can run side by side),
 starts the program on it, and offers:
 
-    app.find(name, role=None)      an accessible object of the window, waited for
+    app.find(name, role, description)  an accessible object of the window, waited for
+    app.find_top_level(role, name) a message box ("alert"), dialog, tooltip ("tool tip")
     app.extents(acc)               (x, y, width, height) on the screen
     app.click(x, y) / app.click_on(acc) / app.double_click_on(acc)
     app.key("ctrl+End") / app.type_text("abc")
@@ -19,6 +20,7 @@ Run as: /usr/bin/python3 test_x.py --executable build/vek-language
 """
 
 import argparse
+import ctypes
 import os
 import shutil
 import subprocess
@@ -36,6 +38,12 @@ WAIT_SECONDS = 30.0
 POLL_SECONDS = 0.05
 
 _options = None
+
+
+def _die_with_parent():
+    # Xvfb and the program end with the test, even when it is killed.
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, 15)
 
 
 def options():
@@ -58,10 +66,7 @@ def main():
     warnings.filterwarnings("ignore", category=DeprecationWarning)
     warnings.filterwarnings("ignore", category=ImportWarning)
     if os.environ.get(SESSION_MARK) != "1":
-        env = dict(os.environ, **{SESSION_MARK: "1"})
-        # A bus of our own: the AT-SPI bus starts in it on first use.
-        os.execvpe("dbus-run-session",
-                   ["dbus-run-session", "--", sys.executable] + sys.argv, env)
+        sys.exit(_run_in_own_session())
     parser = argparse.ArgumentParser()
     parser.add_argument("--executable", required=True)
     parser.add_argument("--output-dir")
@@ -70,6 +75,22 @@ def main():
     if _options.output_dir:
         _options.output_dir = os.path.abspath(_options.output_dir)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, warnings=False)
+
+
+def _run_in_own_session():
+    """Runs this script again inside a D-Bus session of its own, whose
+    AT-SPI bus starts on first use. The bus launcher keeps its socket in
+    XDG_RUNTIME_DIR, so each run gets a private one: tests run side by side."""
+    runtime_dir = tempfile.mkdtemp(prefix="vek-e2e-session-")
+    os.chmod(runtime_dir, 0o700)
+    env = dict(os.environ, **{SESSION_MARK: "1", "XDG_RUNTIME_DIR": runtime_dir})
+    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    env.pop("AT_SPI_BUS_ADDRESS", None)
+    try:
+        return subprocess.call(["dbus-run-session", "--", sys.executable] + sys.argv, env=env,
+                               preexec_fn=_die_with_parent)
+    finally:
+        shutil.rmtree(runtime_dir, ignore_errors=True)
 
 
 class Screenshot:
@@ -121,7 +142,8 @@ class App:
         self.window_id = None
         self._xvfb = None
         self._program = None
-        self._runtime_dir = None
+        self.frame = None
+        self.application = None
 
     # -- lifetime -----------------------------------------------------------
 
@@ -149,16 +171,14 @@ class App:
                     process.kill()
                     process.wait()
         self._program = self._xvfb = None
-        if self._runtime_dir:
-            shutil.rmtree(self._runtime_dir, ignore_errors=True)
-            self._runtime_dir = None
 
     def _start_xvfb(self):
         read_end, write_end = os.pipe()
         self._xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
              "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=_die_with_parent)
         os.close(write_end)
         number = b""
         with os.fdopen(read_end, "rb") as pipe:
@@ -185,13 +205,11 @@ class App:
         return env
 
     def _start_program(self):
-        self._runtime_dir = tempfile.mkdtemp(prefix="vek-e2e-run-")
-        os.chmod(self._runtime_dir, 0o700)
         env = self.environment()
-        env["XDG_RUNTIME_DIR"] = self._runtime_dir
         # The AT-SPI bus and registry are up before the program looks for them.
         self._accessibility().Registry.getDesktop(0).childCount
-        self._program = subprocess.Popen([self.executable], env=env)
+        self._program = subprocess.Popen([self.executable], env=env,
+                                         preexec_fn=_die_with_parent)
 
     def program_running(self):
         return self._program is not None and self._program.poll() is None
@@ -303,9 +321,28 @@ class App:
             if application is None:
                 continue
             for child in application:
-                if child is not None and child.name == title:
+                # Message boxes carry the same title; they are alerts.
+                if child is not None and child.name == title and \
+                        child.getRoleName() not in ("alert", "dialog"):
+                    self.application = application
                     return child
         return None
+
+    def top_levels(self):
+        """Every window of the program as accessible objects: the main
+        window, message boxes ("alert"), file dialogs ("dialog"), tooltips
+        ("tool tip")."""
+        return [child for child in self.application if child is not None]
+
+    def find_top_level(self, role=None, name=None):
+        """A window of the program by role and name, waited for."""
+        def search():
+            for window in self.top_levels():
+                if (role is None or window.getRoleName() == role) and \
+                        (name is None or window.name == name):
+                    return window
+            return None
+        return self.wait_until(search, "a window %r" % ((role, name),))
 
     def find_now(self, name=None, role=None, description=None, within=None):
         """The first accessible object below `within` (the window) whose

@@ -45,6 +45,16 @@ class WindowTest(unittest.TestCase):
 
             app.save_window_image(os.path.join(harness.output_dir(), "screenshot.png"))
 
+    def test_example_line_shows_its_tooltip(self):
+        with harness.App() as app:
+            help_button = app.find("Help", "check box")
+            app.click_on(help_button)
+            example = app.find(role="text", description=EXAMPLE_TOOLTIP)
+            app.wait_until(lambda: app.has_state(example, "showing"), "the example line shown")
+            x, y, width, height = app.extents(example)
+            app.move_mouse(x + width // 2, y + height // 2)
+            app.find_top_level("tool tip", EXAMPLE_TOOLTIP)
+
     @staticmethod
     def white_tile(app, tile, shot=None):
         shot = shot or app.screenshot()
