@@ -1,8 +1,78 @@
 #pragma once
+
+// The one window of the program, built from its description: two panes, the
+// toolbar with the kind indicator, the status bar and the help strip.
+
+#include "files/filehost.h"
+#include "window/dialogs.h"
+
+#include <QString>
 #include <QWidget>
-class frmLanguage : public QWidget
+
+#include <memory>
+
+class PaneBox;
+class PictureBox;
+class StatusBarBox;
+class TextBox;
+class ToolbarBox;
+class ToolbarButton;
+
+// The window's sizes in twips: outer (frame and title bar included) and the
+// client area.
+struct WindowSizes
+{
+    float Height;
+    float Width;
+    float ScaleHeight;
+    float ScaleWidth;
+};
+
+class frmLanguage : public QWidget, public FileHost
 {
     Q_OBJECT
 public:
-    explicit frmLanguage(QWidget *parent = nullptr);
+    // Without dialogs the window asks and tells with the Qt dialogs.
+    explicit frmLanguage(Dialogs *dialogs = nullptr, QWidget *parent = nullptr);
+    ~frmLanguage() override;
+
+    PaneBox *rtbS = nullptr;
+    PaneBox *rtbD = nullptr;
+    ToolbarBox *Toolbar = nullptr;
+    StatusBarBox *StatusBar = nullptr;
+    PictureBox *picColor = nullptr;
+    PictureBox *picExample = nullptr;
+    TextBox *txtExample = nullptr;
+    FileDialogState cmdlgS;
+    FileDialogState cmdlgD;
+    QString CurrentKeyword;
+
+    // Runs once, from the constructor, before the window is first shown.
+    void Load();
+    // The layout, with the window's own sizes.
+    void Resize();
+    // The layout for the sizes given.
+    void Resize(const WindowSizes &sizes);
+    void ShowKind(QString label);
+    void AnalyzeSelection(Pane pane);
+    void ButtonClick(ToolbarButton *button);
+    void txtExample_DblClick();
+
+    QString PaneText(Pane pane) const override;
+    void SetPaneText(Pane pane, const QString &text) override;
+    void ShowMessage(const QString &text) override;
+    bool Ask(const QString &question) override;
+    void SetBusy(bool busy) override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void BuildControls();
+    void Connect();
+    void SetUpIndicator();
+    PaneBox *PaneOf(Pane pane) const;
+
+    std::unique_ptr<Dialogs> m_ownDialogs;
+    Dialogs *m_dialogs;
 };

@@ -14,11 +14,13 @@
 #include <QString>
 
 class QPlainTextEdit;
+class QWidget;
 
 class PaneBox : public QObject, public TwipsGeometry
 {
     Q_OBJECT
 public:
+    // The pane's widget is a child of `parent`, named `name`.
     PaneBox(const QString &name, QWidget *parent);
 
     QPlainTextEdit *Widget() const { return m_edit; }
@@ -42,5 +44,19 @@ signals:
     void SelChange();
 
 private:
+    PaneBox(QPlainTextEdit *edit, const QString &name, QWidget *parent);
+    void ForgetText();
+    void CheckSelection();
+    void Select(qsizetype anchor, qsizetype position);
+    qsizetype End() const;
+
     QPlainTextEdit *m_edit;
+    // Text() as last read; valid while m_textKnown.
+    mutable QString m_text;
+    mutable bool m_textKnown = false;
+    // The selection last reported by SelChange.
+    qsizetype m_reportedStart = 0;
+    qsizetype m_reportedLength = 0;
+    // While SetText replaces the document, its passing states are not reported.
+    bool m_settingText = false;
 };

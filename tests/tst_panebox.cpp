@@ -1,0 +1,653 @@
+#include "window/panebox.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+const QChar CR(13);
+const QString Example = QStringLiteral(";Test.Info;You can read me;Location = start");
+
+// A key press as QTest sends it: key and modifiers.
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Key)
+
+class tst_PaneBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void textHoldsLineEndsAsCR_data();
+    void textHoldsLineEndsAsCR();
+    void setTextPutsTheCaretAtZero_data();
+    void setTextPutsTheCaretAtZero();
+    void offsetsAgreeWithText();
+    void textIsKeptAcrossCaretMoves();
+    void textFollowsEdits();
+    void setSelStart_data();
+    void setSelStart();
+
+    void selChangeOncePerRealChange_data();
+    void selChangeOncePerRealChange();
+    void selChangeFromMouseClicks();
+    void selChangeFromMouseDrag();
+    void selChangeFromEditsElsewhere();
+    void selChangeIsSynchronous();
+    void selChangeNestsWhenAHandlerMovesTheSelection();
+
+    void find_data();
+    void find();
+    void findFindsItsOwnMatchAgain();
+    void findScrollsTheMatchIntoView();
+
+    void looksLikeAPane();
+    void twipsGeometryMovesTheWidget();
+    void deletingTheParentIsClean();
+
+private:
+    QPlainTextEdit *Edit() const { return m_pane->Widget(); }
+    QPoint PointAt(qsizetype offset) const;
+    void TypeKeys(const QList<Key> &keys);
+
+    std::unique_ptr<QWidget> m_window;
+    PaneBox *m_pane = nullptr;
+};
+
+void tst_PaneBox::init()
+{
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(400, 300);
+    m_pane = new PaneBox(QStringLiteral("rtbS"), m_window.get());
+    m_pane->Move(0, 0, 6000, 4500);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    Edit()->setFocus();
+}
+
+void tst_PaneBox::cleanup()
+{
+    m_window.reset();
+    m_pane = nullptr;
+}
+
+QPoint tst_PaneBox::PointAt(qsizetype offset) const
+{
+    QTextCursor cursor(Edit()->document());
+    cursor.setPosition(int(offset));
+    const QRect rect = Edit()->cursorRect(cursor);
+    return QPoint(rect.left() + 1, rect.center().y());
+}
+
+void tst_PaneBox::TypeKeys(const QList<Key> &keys)
+{
+    for (const Key &k : keys)
+        QTest::keyClick(Edit(), k.key, k.modifiers);
+}
+
+void tst_PaneBox::textHoldsLineEndsAsCR_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("read");
+
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("one line") << Example << Example;
+    QTest::newRow("CR LF") << QStringLiteral("a\r\nb") << QStringLiteral("a\rb");
+    QTest::newRow("LF") << QStringLiteral("a\nb") << QStringLiteral("a\rb");
+    QTest::newRow("CR") << QStringLiteral("a\rb") << QStringLiteral("a\rb");
+    QTest::newRow("LF then CR is two line ends") << QStringLiteral("a\n\rb") << QStringLiteral("a\r\rb");
+    QTest::newRow("empty lines") << QStringLiteral("\r\n\r\n") << QStringLiteral("\r\r");
+    QTest::newRow("trailing CR LF") << QStringLiteral("a;b\r\n") << QStringLiteral("a;b\r");
+    QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << QStringLiteral("a\rb");
+    QTest::newRow("line separator") << QStringLiteral("a\u2028b") << QStringLiteral("a\rb");
+    QTest::newRow("no-break space kept") << QStringLiteral("a\u00a0b") << QStringLiteral("a\u00a0b");
+    QTest::newRow("tab kept") << QStringLiteral(";K\t;T") << QStringLiteral(";K\t;T");
+    QTest::newRow("8-bit characters") << QStringLiteral(";Gr\u00fc\u00dfe;\u00e9t\u00e9")
+                                      << QStringLiteral(";Gr\u00fc\u00dfe;\u00e9t\u00e9");
+}
+
+void tst_PaneBox::textHoldsLineEndsAsCR()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, read);
+
+    m_pane->SetText(written);
+    QCOMPARE(m_pane->Text(), read);
+    QCOMPARE(Edit()->document()->characterCount() - 1, read.size());
+}
+
+void tst_PaneBox::setTextPutsTheCaretAtZero_data()
+{
+    QTest::addColumn<qsizetype>("anchor");
+    QTest::addColumn<qsizetype>("position");
+    QTest::addColumn<int>("events");
+
+    QTest::newRow("caret already at 0") << qsizetype(0) << qsizetype(0) << 0;
+    QTest::newRow("caret at 5") << qsizetype(5) << qsizetype(5) << 1;
+    QTest::newRow("selection from 0") << qsizetype(0) << qsizetype(4) << 1;
+    QTest::newRow("backward selection") << qsizetype(7) << qsizetype(2) << 1;
+}
+
+void tst_PaneBox::setTextPutsTheCaretAtZero()
+{
+    QFETCH(qsizetype, anchor);
+    QFETCH(qsizetype, position);
+    QFETCH(int, events);
+
+    m_pane->SetText(Example);
+    QTextCursor cursor = Edit()->textCursor();
+    cursor.setPosition(int(anchor));
+    cursor.setPosition(int(position), QTextCursor::KeepAnchor);
+    Edit()->setTextCursor(cursor);
+
+    QSignalSpy spy(m_pane, &PaneBox::SelChange);
+    m_pane->SetText(QStringLiteral("x;y\r\nz;w"));
+    QCOMPARE(spy.count(), events);
+    QCOMPARE(m_pane->SelStart(), 0);
+    QCOMPARE(m_pane->SelLength(), 0);
+    QCOMPARE(m_pane->Text(), QStringLiteral("x;y\rz;w"));
+}
+
+void tst_PaneBox::offsetsAgreeWithText()
+{
+    // Typing at every caret offset puts the character at that offset of Text().
+    const QString original = QStringLiteral("a;\r\nb\u00a0;c\r\rd\u2028e");
+    m_pane->SetText(original);
+    const QString text = m_pane->Text();
+    for (qsizetype offset = 0; offset <= text.size(); ++offset) {
+        m_pane->SetText(original);
+        m_pane->SetSelStart(offset);
+        QCOMPARE(m_pane->SelStart(), offset);
+        QTest::keyClick(Edit(), Qt::Key_X);
+        QString expected = text;
+        expected.insert(offset, u'x');
+        QCOMPARE(m_pane->Text(), expected);
+        QCOMPARE(m_pane->SelStart(), offset + 1);
+    }
+
+    // And the caret that the keys move stands where Text() says.
+    m_pane->SetText(QStringLiteral("abc\rdef\rgh"));
+    TypeKeys({{Qt::Key_Down}, {Qt::Key_End}});
+    QCOMPARE(m_pane->SelStart(), 7);
+    QCOMPARE(m_pane->Text().at(7), CR);
+    TypeKeys({{Qt::Key_Right}});
+    QCOMPARE(m_pane->SelStart(), 8);
+    TypeKeys({{Qt::Key_End, Qt::ControlModifier}});
+    QCOMPARE(m_pane->SelStart(), m_pane->Text().size());
+}
+
+void tst_PaneBox::textIsKeptAcrossCaretMoves()
+{
+    m_pane->SetText(QStringLiteral("a;b;c\rd;e;f\r") + QString(1000, u'x'));
+    const QString first = m_pane->Text();
+    TypeKeys({{Qt::Key_Right}, {Qt::Key_Down}, {Qt::Key_Right, Qt::ShiftModifier}});
+    m_pane->SetSelStart(600);
+    m_pane->Find(QStringLiteral("e"));
+    const QString second = m_pane->Text();
+    QCOMPARE(second, first);
+    // The same characters, not a copy of them.
+    QCOMPARE(second.constData(), first.constData());
+}
+
+void tst_PaneBox::textFollowsEdits()
+{
+    m_pane->SetText(QStringLiteral("ab\rcd"));
+    QCOMPARE(m_pane->Text(), QStringLiteral("ab\rcd"));
+
+    m_pane->SetSelStart(2);
+    QTest::keyClick(Edit(), Qt::Key_Return);
+    QCOMPARE(m_pane->Text(), QStringLiteral("ab\r\rcd"));
+    QTest::keyClick(Edit(), Qt::Key_Backspace);
+    QCOMPARE(m_pane->Text(), QStringLiteral("ab\rcd"));
+    QTest::keyClicks(Edit(), QStringLiteral(";K"));
+    QCOMPARE(m_pane->Text(), QStringLiteral("ab;K\rcd"));
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), QStringLiteral("ab\rcd"));
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_pane->Text(), QStringLiteral("ab;K\rcd"));
+
+    // Changes made past the pane's own functions count as well.
+    Edit()->appendPlainText(QStringLiteral("e"));
+    QCOMPARE(m_pane->Text(), QStringLiteral("ab;K\rcd\re"));
+    Edit()->clear();
+    QCOMPARE(m_pane->Text(), QString());
+}
+
+void tst_PaneBox::setSelStart_data()
+{
+    QTest::addColumn<qsizetype>("offset");
+    QTest::addColumn<qsizetype>("expected");
+
+    const qsizetype end = Example.size() + 4; // "a;b" CR in front
+    QTest::newRow("start") << qsizetype(0) << qsizetype(0);
+    QTest::newRow("after the CR") << qsizetype(4) << qsizetype(4);
+    QTest::newRow("middle") << qsizetype(20) << qsizetype(20);
+    QTest::newRow("end") << end << end;
+    QTest::newRow("one beyond the end") << end + 1 << end;
+    QTest::newRow("one before the end") << end - 1 << end - 1;
+    QTest::newRow("beyond 16 bits") << qsizetype(70000) << end;
+    QTest::newRow("negative") << qsizetype(-3) << qsizetype(0);
+}
+
+void tst_PaneBox::setSelStart()
+{
+    QFETCH(qsizetype, offset);
+    QFETCH(qsizetype, expected);
+
+    m_pane->SetText(QStringLiteral("a;b\r") + Example);
+    // A selection before the call: SetSelStart leaves nothing selected.
+    QTest::keyClick(Edit(), Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(m_pane->SelLength(), 3);
+
+    m_pane->SetSelStart(offset);
+    QCOMPARE(m_pane->SelStart(), expected);
+    QCOMPARE(m_pane->SelLength(), 0);
+    QCOMPARE(Edit()->textCursor().position(), int(expected));
+}
+
+void tst_PaneBox::selChangeOncePerRealChange_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("caret");
+    QTest::addColumn<QList<Key>>("keys");
+    QTest::addColumn<int>("events");
+    QTest::addColumn<qsizetype>("selStart");
+    QTest::addColumn<qsizetype>("selLength");
+
+    const QString two = QStringLiteral("abc\rdef");
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers control = Qt::ControlModifier;
+
+    QTest::newRow("right") << two << qsizetype(0) << QList<Key>{{Qt::Key_Right}} << 1
+                           << qsizetype(1) << qsizetype(0);
+    QTest::newRow("left at the start") << two << qsizetype(0) << QList<Key>{{Qt::Key_Left}} << 0
+                                       << qsizetype(0) << qsizetype(0);
+    QTest::newRow("right at the end") << two << qsizetype(7) << QList<Key>{{Qt::Key_Right}} << 0
+                                      << qsizetype(7) << qsizetype(0);
+    QTest::newRow("home at the start") << two << qsizetype(0) << QList<Key>{{Qt::Key_Home}} << 0
+                                       << qsizetype(0) << qsizetype(0);
+    QTest::newRow("up on the first line") << two << qsizetype(0) << QList<Key>{{Qt::Key_Up}} << 0
+                                          << qsizetype(0) << qsizetype(0);
+    QTest::newRow("down") << two << qsizetype(1) << QList<Key>{{Qt::Key_Down}} << 1
+                          << qsizetype(5) << qsizetype(0);
+    QTest::newRow("right over the line end") << two << qsizetype(3) << QList<Key>{{Qt::Key_Right}} << 1
+                                             << qsizetype(4) << qsizetype(0);
+    QTest::newRow("three rights") << two << qsizetype(0)
+                                  << QList<Key>{{Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Right}} << 3
+                                  << qsizetype(3) << qsizetype(0);
+    QTest::newRow("shift right: the length grows") << two << qsizetype(1)
+                                                   << QList<Key>{{Qt::Key_Right, shift}} << 1
+                                                   << qsizetype(1) << qsizetype(1);
+    QTest::newRow("shift left: start and length move") << two << qsizetype(2)
+                                                       << QList<Key>{{Qt::Key_Left, shift}} << 1
+                                                       << qsizetype(1) << qsizetype(1);
+    QTest::newRow("selection grows and shrinks back") << two << qsizetype(1)
+                                                      << QList<Key>{{Qt::Key_Right, shift},
+                                                                    {Qt::Key_Left, shift}}
+                                                      << 2 << qsizetype(1) << qsizetype(0);
+    QTest::newRow("select all") << two << qsizetype(2) << QList<Key>{{Qt::Key_A, control}} << 1
+                                << qsizetype(0) << qsizetype(7);
+    QTest::newRow("select all twice") << two << qsizetype(2)
+                                      << QList<Key>{{Qt::Key_A, control}, {Qt::Key_A, control}} << 1
+                                      << qsizetype(0) << qsizetype(7);
+    QTest::newRow("select all in an empty pane") << QString() << qsizetype(0)
+                                                 << QList<Key>{{Qt::Key_A, control}} << 0
+                                                 << qsizetype(0) << qsizetype(0);
+    QTest::newRow("typing") << two << qsizetype(1) << QList<Key>{{Qt::Key_Semicolon}} << 1
+                            << qsizetype(2) << qsizetype(0);
+    QTest::newRow("typing over a selection") << two << qsizetype(0)
+                                             << QList<Key>{{Qt::Key_Right, shift}, {Qt::Key_Right, shift},
+                                                           {Qt::Key_X}}
+                                             << 3 << qsizetype(1) << qsizetype(0);
+    QTest::newRow("return") << two << qsizetype(2) << QList<Key>{{Qt::Key_Return}} << 1
+                            << qsizetype(3) << qsizetype(0);
+    QTest::newRow("delete leaves the caret") << two << qsizetype(1) << QList<Key>{{Qt::Key_Delete}} << 0
+                                             << qsizetype(1) << qsizetype(0);
+    QTest::newRow("backspace at the start") << two << qsizetype(0) << QList<Key>{{Qt::Key_Backspace}} << 0
+                                            << qsizetype(0) << qsizetype(0);
+    QTest::newRow("backspace") << two << qsizetype(4) << QList<Key>{{Qt::Key_Backspace}} << 1
+                               << qsizetype(3) << qsizetype(0);
+    QTest::newRow("delete a selection") << two << qsizetype(1)
+                                        << QList<Key>{{Qt::Key_End, shift}, {Qt::Key_Delete}} << 2
+                                        << qsizetype(1) << qsizetype(0);
+    QTest::newRow("type and undo") << two << qsizetype(1)
+                                   << QList<Key>{{Qt::Key_X}, {Qt::Key_Z, control}} << 2
+                                   << qsizetype(1) << qsizetype(0);
+    QTest::newRow("undo with nothing to undo") << two << qsizetype(1)
+                                               << QList<Key>{{Qt::Key_Z, control}} << 0
+                                               << qsizetype(1) << qsizetype(0);
+    QTest::newRow("cut and paste") << two << qsizetype(0)
+                                   << QList<Key>{{Qt::Key_Right, shift}, {Qt::Key_X, control},
+                                                 {Qt::Key_End}, {Qt::Key_V, control}}
+                                   << 4 << qsizetype(3) << qsizetype(0);
+}
+
+void tst_PaneBox::selChangeOncePerRealChange()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, caret);
+    QFETCH(QList<Key>, keys);
+    QFETCH(int, events);
+    QFETCH(qsizetype, selStart);
+    QFETCH(qsizetype, selLength);
+
+    m_pane->SetText(text);
+    m_pane->SetSelStart(caret);
+    QCOMPARE(m_pane->SelStart(), caret);
+
+    // Each event reports a state different from the one before.
+    QList<QPair<qsizetype, qsizetype>> reported{{m_pane->SelStart(), m_pane->SelLength()}};
+    connect(m_pane, &PaneBox::SelChange, this, [&] {
+        const QPair<qsizetype, qsizetype> now{m_pane->SelStart(), m_pane->SelLength()};
+        QVERIFY(now != reported.last());
+        reported.append(now);
+    });
+    QSignalSpy spy(m_pane, &PaneBox::SelChange);
+    TypeKeys(keys);
+    QCOMPARE(spy.count(), events);
+    QCOMPARE(m_pane->SelStart(), selStart);
+    QCOMPARE(m_pane->SelLength(), selLength);
+    QCOMPARE(reported.last(), qMakePair(selStart, selLength));
+}
+
+void tst_PaneBox::selChangeFromMouseClicks()
+{
+    m_pane->SetText(QStringLiteral("a;Key;Text\rsecond line;x"));
+    QSignalSpy spy(m_pane, &PaneBox::SelChange);
+
+    QTest::mouseClick(Edit()->viewport(), Qt::LeftButton, {}, PointAt(6));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(m_pane->SelStart(), 6);
+
+    // The same place again changes nothing.
+    QTest::mouseClick(Edit()->viewport(), Qt::LeftButton, {}, PointAt(6));
+    QCOMPARE(spy.count(), 1);
+
+    QTest::mouseClick(Edit()->viewport(), Qt::LeftButton, {}, PointAt(14));
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(m_pane->SelStart(), 14);
+
+    // Shift-click extends a selection from the caret.
+    QTest::mouseClick(Edit()->viewport(), Qt::LeftButton, Qt::ShiftModifier, PointAt(2));
+    QCOMPARE(spy.count(), 3);
+    QCOMPARE(m_pane->SelStart(), 2);
+    QCOMPARE(m_pane->SelLength(), 12);
+
+    // A click inside the selection drops it.
+    QTest::mouseClick(Edit()->viewport(), Qt::LeftButton, {}, PointAt(5));
+    QCOMPARE(spy.count(), 4);
+    QCOMPARE(m_pane->SelStart(), 5);
+    QCOMPARE(m_pane->SelLength(), 0);
+}
+
+void tst_PaneBox::selChangeFromMouseDrag()
+{
+    m_pane->SetText(Example);
+    QSignalSpy spy(m_pane, &PaneBox::SelChange);
+
+    QTest::mousePress(Edit()->viewport(), Qt::LeftButton, {}, PointAt(1));
+    QCOMPARE(spy.count(), 1);
+    QTest::mouseMove(Edit()->viewport(), PointAt(5));
+    QTest::mouseMove(Edit()->viewport(), PointAt(10));
+    QTest::mouseRelease(Edit()->viewport(), Qt::LeftButton, {}, PointAt(10));
+    QCOMPARE(m_pane->SelStart(), 1);
+    QCOMPARE(m_pane->SelLength(), 9);
+    // The press and each move that grew the selection, nothing more.
+    QCOMPARE(spy.count(), 3);
+}
+
+void tst_PaneBox::selChangeFromEditsElsewhere()
+{
+    m_pane->SetText(QStringLiteral("abc\rdef"));
+    m_pane->SetSelStart(5);
+    QSignalSpy spy(m_pane, &PaneBox::SelChange);
+
+    // An insertion in front of the caret moves it.
+    QTextCursor other(Edit()->document());
+    other.insertText(QStringLiteral("xy"));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(m_pane->SelStart(), 7);
+
+    // An insertion behind it does not.
+    other.movePosition(QTextCursor::End);
+    other.insertText(QStringLiteral("z"));
+    QCOMPARE(spy.count(), 1);
+
+    // A backward selection whose far end shrinks: only the length changes.
+    QTextCursor selection = Edit()->textCursor();
+    selection.setPosition(8);
+    selection.setPosition(2, QTextCursor::KeepAnchor);
+    Edit()->setTextCursor(selection);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(m_pane->SelStart(), 2);
+    QCOMPARE(m_pane->SelLength(), 6);
+    other.setPosition(4);
+    other.setPosition(6, QTextCursor::KeepAnchor);
+    other.removeSelectedText();
+    QCOMPARE(spy.count(), 3);
+    QCOMPARE(m_pane->SelStart(), 2);
+    QCOMPARE(m_pane->SelLength(), 4);
+}
+
+void tst_PaneBox::selChangeIsSynchronous()
+{
+    m_pane->SetText(QStringLiteral("one;two\rthree;four"));
+    QList<QPair<qsizetype, qsizetype>> seen;
+    connect(m_pane, &PaneBox::SelChange, this,
+            [&] { seen.append({m_pane->SelStart(), m_pane->SelLength()}); });
+
+    m_pane->SetSelStart(9);
+    QCOMPARE(seen, (QList<QPair<qsizetype, qsizetype>>{{9, 0}}));
+    m_pane->SetSelStart(9);
+    QCOMPARE(seen.size(), 1);
+    m_pane->Find(QStringLiteral("four"));
+    QCOMPARE(seen.last(), qMakePair(qsizetype(14), qsizetype(4)));
+    m_pane->SetText(QStringLiteral("x"));
+    QCOMPARE(seen.last(), qMakePair(qsizetype(0), qsizetype(0)));
+    QCOMPARE(seen.size(), 3);
+
+    // Nothing is left over for the event loop.
+    QCoreApplication::processEvents();
+    QCOMPARE(seen.size(), 3);
+}
+
+void tst_PaneBox::selChangeNestsWhenAHandlerMovesTheSelection()
+{
+    // A handler that pulls the caret to the start of its line, from inside
+    // the event: the nested change is reported inside the outer one, and
+    // the second signal Qt sends for the key press reports nothing more.
+    m_pane->SetText(QStringLiteral("abc\rdef"));
+    m_pane->SetSelStart(5);
+    int depth = 0;
+    int maxDepth = 0;
+    QList<qsizetype> seen;
+    connect(m_pane, &PaneBox::SelChange, this, [&] {
+        ++depth;
+        maxDepth = std::max(maxDepth, depth);
+        seen.append(m_pane->SelStart());
+        m_pane->SetSelStart(m_pane->SelStart() < 4 ? 0 : 4);
+        --depth;
+    });
+
+    QTest::keyClick(Edit(), Qt::Key_Right);
+    QCOMPARE(seen, (QList<qsizetype>{6, 4}));
+    QCOMPARE(maxDepth, 2);
+    QCOMPARE(m_pane->SelStart(), 4);
+
+    seen.clear();
+    QTest::keyClick(Edit(), Qt::Key_Up);
+    QCOMPARE(seen, (QList<qsizetype>{0}));
+    QCOMPARE(m_pane->SelStart(), 0);
+}
+
+void tst_PaneBox::find_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("anchor");
+    QTest::addColumn<qsizetype>("position");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<qsizetype>("selStart");
+    QTest::addColumn<qsizetype>("selLength");
+
+    const QString lines = QStringLiteral(";Test.Info;You\r;Other;Test.Info again\r;test.info;lower");
+    // ";Test.Info" at 0, ";Other;" at 15, "Test.Info again" at 22, ";test.info" at 38.
+    QTest::newRow("match after the caret") << lines << qsizetype(3) << qsizetype(3)
+                                           << QStringLiteral("Test.Info") << qsizetype(22) << qsizetype(9);
+    QTest::newRow("match at the caret") << lines << qsizetype(1) << qsizetype(1)
+                                        << QStringLiteral("Test.Info") << qsizetype(1) << qsizetype(9);
+    QTest::newRow("from the selection's start") << lines << qsizetype(1) << qsizetype(12)
+                                                << QStringLiteral("Test.Info") << qsizetype(1) << qsizetype(9);
+    QTest::newRow("from a backward selection's start") << lines << qsizetype(12) << qsizetype(1)
+                                                       << QStringLiteral("Test.Info") << qsizetype(1)
+                                                       << qsizetype(9);
+    QTest::newRow("case-sensitive") << lines << qsizetype(23) << qsizetype(23)
+                                    << QStringLiteral("Test.Info") << qsizetype(23) << qsizetype(0);
+    QTest::newRow("lower case found as written") << lines << qsizetype(0) << qsizetype(0)
+                                                 << QStringLiteral("test.info") << qsizetype(39)
+                                                 << qsizetype(9);
+    QTest::newRow("no wrap") << lines << qsizetype(45) << qsizetype(45)
+                             << QStringLiteral("Other") << qsizetype(45) << qsizetype(0);
+    QTest::newRow("no match keeps a selection") << lines << qsizetype(2) << qsizetype(6)
+                                                << QStringLiteral("missing") << qsizetype(2) << qsizetype(4);
+    QTest::newRow("empty text keeps the caret") << lines << qsizetype(7) << qsizetype(7)
+                                                << QString() << qsizetype(7) << qsizetype(0);
+    QTest::newRow("empty text keeps a selection") << lines << qsizetype(7) << qsizetype(2)
+                                                  << QString() << qsizetype(2) << qsizetype(5);
+    QTest::newRow("in an empty pane") << QString() << qsizetype(0) << qsizetype(0)
+                                      << QStringLiteral("x") << qsizetype(0) << qsizetype(0);
+    QTest::newRow("at the very end") << lines << qsizetype(40) << qsizetype(40)
+                                     << QStringLiteral("lower") << qsizetype(49) << qsizetype(5);
+    QTest::newRow("caret at the end") << lines << qsizetype(54) << qsizetype(54)
+                                      << QStringLiteral("r") << qsizetype(54) << qsizetype(0);
+    QTest::newRow("over a line end") << lines << qsizetype(0) << qsizetype(0)
+                                     << QStringLiteral("You\r;") << qsizetype(11) << qsizetype(5);
+    QTest::newRow("no-break space is not a space") << QStringLiteral("a\u00a0b a b") << qsizetype(0)
+                                                   << qsizetype(0) << QStringLiteral("a b") << qsizetype(4)
+                                                   << qsizetype(3);
+    QTest::newRow("no-break space found") << QStringLiteral("a b a\u00a0b") << qsizetype(0) << qsizetype(0)
+                                          << QStringLiteral("a\u00a0b") << qsizetype(4) << qsizetype(3);
+}
+
+void tst_PaneBox::find()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, anchor);
+    QFETCH(qsizetype, position);
+    QFETCH(QString, needle);
+    QFETCH(qsizetype, selStart);
+    QFETCH(qsizetype, selLength);
+
+    m_pane->SetText(text);
+    QTextCursor cursor = Edit()->textCursor();
+    cursor.setPosition(int(anchor));
+    cursor.setPosition(int(position), QTextCursor::KeepAnchor);
+    Edit()->setTextCursor(cursor);
+    const qsizetype before = m_pane->SelStart();
+    const qsizetype beforeLength = m_pane->SelLength();
+
+    QSignalSpy spy(m_pane, &PaneBox::SelChange);
+    m_pane->Find(needle);
+    QCOMPARE(m_pane->SelStart(), selStart);
+    QCOMPARE(m_pane->SelLength(), selLength);
+    const bool changed = selStart != before || selLength != beforeLength;
+    QCOMPARE(spy.count(), changed ? 1 : 0);
+    if (selLength > 0 && changed)
+        QCOMPARE(m_pane->Text().mid(selStart, selLength), needle);
+}
+
+void tst_PaneBox::findFindsItsOwnMatchAgain()
+{
+    m_pane->SetText(QStringLiteral(";Test.Info;a\r;Test.Info;b"));
+    m_pane->Find(QStringLiteral("Test.Info"));
+    QCOMPARE(m_pane->SelStart(), 1);
+
+    QSignalSpy spy(m_pane, &PaneBox::SelChange);
+    for (int i = 0; i < 3; ++i)
+        m_pane->Find(QStringLiteral("Test.Info"));
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(m_pane->SelStart(), 1);
+    QCOMPARE(m_pane->SelLength(), 9);
+
+    // A shorter needle inside the match also stays on it.
+    m_pane->Find(QStringLiteral("Test"));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(m_pane->SelStart(), 1);
+    QCOMPARE(m_pane->SelLength(), 4);
+}
+
+void tst_PaneBox::findScrollsTheMatchIntoView()
+{
+    QString text;
+    for (int i = 0; i < 2000; ++i)
+        text += QStringLiteral(";Line.%1;Text %1;Info\r").arg(i);
+    m_pane->SetText(text);
+    QCOMPARE(Edit()->verticalScrollBar()->value(), 0);
+
+    m_pane->Find(QStringLiteral(";Line.1500;"));
+    QCOMPARE(m_pane->SelLength(), 11);
+    QVERIFY(Edit()->verticalScrollBar()->value() > 0);
+    QVERIFY(Edit()->viewport()->rect().contains(Edit()->cursorRect()));
+    QCOMPARE(Edit()->textCursor().block().text(), QStringLiteral(";Line.1500;Text 1500;Info"));
+}
+
+void tst_PaneBox::looksLikeAPane()
+{
+    QCOMPARE(Edit()->objectName(), QStringLiteral("rtbS"));
+    QCOMPARE(Edit()->parentWidget(), m_window.get());
+    QVERIFY(!Edit()->isReadOnly());
+    QCOMPARE(Edit()->palette().color(QPalette::Base), Edit()->palette().color(QPalette::Window));
+
+    // Painted on the window's colour, not on the white of an input field.
+    m_pane->SetText(QString());
+    const QImage image = Edit()->viewport()->grab().toImage();
+    const QPoint inside(image.width() / 2, image.height() / 2);
+    QCOMPARE(image.pixelColor(inside).rgb(), Edit()->palette().color(QPalette::Window).rgb());
+
+    // Many lines, plain text only.
+    QVERIFY(Edit()->document()->toRawText().isEmpty());
+    QTest::keyClicks(Edit(), QStringLiteral("one"));
+    QTest::keyClick(Edit(), Qt::Key_Return);
+    QTest::keyClicks(Edit(), QStringLiteral("two"));
+    QCOMPARE(m_pane->Text(), QStringLiteral("one\rtwo"));
+    QCOMPARE(Edit()->document()->blockCount(), 2);
+}
+
+void tst_PaneBox::twipsGeometryMovesTheWidget()
+{
+    m_pane->Move(120, 1320, 8655, 2055.5f);
+    QCOMPARE(m_pane->Height(), 2055.5f);
+    QCOMPARE(Edit()->geometry(), QRect(8, 88, 577, 137));
+}
+
+void tst_PaneBox::deletingTheParentIsClean()
+{
+    m_pane->SetText(QStringLiteral("abc"));
+    m_pane->SetSelStart(2);
+    QPointer<PaneBox> pane(m_pane);
+    QPointer<QPlainTextEdit> edit(Edit());
+    int events = 0;
+    connect(m_pane, &PaneBox::SelChange, this, [&] { ++events; });
+    m_window.reset();
+    QVERIFY(pane.isNull());
+    QVERIFY(edit.isNull());
+    QCOMPARE(events, 0);
+}
+
+QTEST_MAIN(tst_PaneBox)
+#include "tst_panebox.moc"

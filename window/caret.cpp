@@ -1,0 +1,3 @@
+#include "window/frmlanguage.h"
+
+void frmLanguage::AnalyzeSelection(Pane) {}

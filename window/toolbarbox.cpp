@@ -1,0 +1,120 @@
+#include "window/toolbarbox.h"
+
+#include "window/twips.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QToolButton>
+
+namespace {
+
+// Room before the first button.
+constexpr float LeadingSpace = 30;
+
+} // namespace
+
+ToolbarButton::ToolbarButton(QString key, QString caption, ButtonStyle style, float left,
+                             float top, float width, float height, QAbstractButton *widget)
+    : m_key(std::move(key)), m_caption(std::move(caption)), m_style(style), m_left(left),
+      m_top(top), m_width(width), m_height(height), m_widget(widget)
+{
+}
+
+int ToolbarButton::Value() const
+{
+    return m_widget && m_widget->isChecked() ? 1 : 0;
+}
+
+void ToolbarButton::SetValue(int value)
+{
+    if (m_widget && m_widget->isCheckable())
+        m_widget->setChecked(value != 0);
+}
+
+ToolbarBox::ToolbarBox(QWidget *parent, float height, float buttonWidth, float buttonHeight)
+    : QWidget(parent), m_height(height), m_buttonWidth(buttonWidth), m_buttonHeight(buttonHeight),
+      m_nextLeft(LeadingSpace)
+{
+    setAutoFillBackground(true);
+    // Small type, so that a caption like "Destination" fits under its image.
+    setFont(QFont(QStringLiteral("Arial"), 8));
+    parent->installEventFilter(this);
+    Dock();
+}
+
+ToolbarBox::~ToolbarBox() = default;
+
+float ToolbarBox::Width() const
+{
+    return PixelsToTwips(width());
+}
+
+ToolbarButton *ToolbarBox::AddButton(const QString &key, const QString &caption,
+                                     const QIcon &image, ButtonStyle style, float width)
+{
+    const bool clickable = style == ButtonStyle::Plain || style == ButtonStyle::Check;
+    const float buttonWidth = clickable ? m_buttonWidth : width;
+    const float top = (m_height - m_buttonHeight) / 2;
+    const QRect pixels(TwipsToPixels(m_nextLeft), TwipsToPixels(top), TwipsToPixels(buttonWidth),
+                       TwipsToPixels(m_buttonHeight));
+
+    QAbstractButton *widget = nullptr;
+    if (clickable) {
+        widget = MakeButton(key, caption, image, style);
+        widget->setGeometry(pixels);
+    } else if (style == ButtonStyle::Separator) {
+        auto *line = new QFrame(this);
+        line->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+        line->setGeometry(pixels);
+    }
+
+    m_buttons.push_back(std::make_unique<ToolbarButton>(key, caption, style, m_nextLeft, top,
+                                                        buttonWidth, m_buttonHeight, widget));
+    m_nextLeft += buttonWidth;
+    ToolbarButton *button = m_buttons.back().get();
+    if (widget)
+        connect(widget, &QAbstractButton::clicked, this, [this, button] { emit ButtonClick(button); });
+    return button;
+}
+
+QAbstractButton *ToolbarBox::MakeButton(const QString &key, const QString &caption,
+                                        const QIcon &image, ButtonStyle style)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(key);
+    button->setText(caption);
+    button->setIcon(image);
+    button->setIconSize(QSize(22, 22));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setCheckable(style == ButtonStyle::Check);
+    // Clicking a button leaves the keyboard focus in the pane.
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+ToolbarButton *ToolbarBox::Buttons(const QString &key) const
+{
+    for (const auto &button : m_buttons) {
+        if (!key.isEmpty() && button->Key() == key)
+            return button.get();
+    }
+    return nullptr;
+}
+
+ToolbarButton *ToolbarBox::Buttons(int index) const
+{
+    return index >= 1 && index <= Count() ? m_buttons[size_t(index - 1)].get() : nullptr;
+}
+
+bool ToolbarBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        Dock();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ToolbarBox::Dock()
+{
+    setGeometry(0, 0, parentWidget()->width(), TwipsToPixels(m_height));
+}
