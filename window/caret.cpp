@@ -1,3 +1,60 @@
+// Caret tracking: every selection change in a pane shows the caret's offset
+// and field kind, keeps the line's keyword and, with auto-select down, links
+// the panes.
+
+#include "window/caret.h"
 #include "window/frmlanguage.h"
 
-void frmLanguage::AnalyzeSelection(Pane) {}
+#include "analysis/analysis.h"
+#include "window/panebox.h"
+#include "window/statusbarbox.h"
+#include "window/toolbarbox.h"
+
+namespace {
+
+// How many runs of AnalyzeSelection are under way, the running one included.
+int runsUnderWay = 0;
+
+// Counts the run it lives in as under way.
+class NestedRun
+{
+public:
+    NestedRun() : m_depth(++runsUnderWay) {}
+    ~NestedRun() { --runsUnderWay; }
+    NestedRun(const NestedRun &) = delete;
+    NestedRun &operator=(const NestedRun &) = delete;
+
+    bool BeyondBound() const { return m_depth > SelectionNestingBound; }
+
+private:
+    int m_depth;
+};
+
+} // namespace
+
+void frmLanguage::AnalyzeSelection(Pane pane)
+{
+    const NestedRun run;
+    PaneBox *box = PaneOf(pane);
+
+    const bool autoSelect = Toolbar->Buttons(QStringLiteral("auto_select"))->Value() != 0;
+    StatusBar->Panels(1)->SetText(QStringLiteral("Counter: ") + QString::number(qint32(box->SelStart())));
+
+    // Text() is kept by the pane: reading it after a caret move copies
+    // nothing, and the analysis looks at the caret's line only.
+    const QString text = box->Text();
+    const LineFields fields = AnalyzeLine(text, box->SelStart());
+
+    if (!run.BeyondBound()) {
+        CurrentKeyword = fields.keyword;
+        if (autoSelect) {
+            PaneOf(pane == SourcePane ? DestinationPane : SourcePane)->SetSelStart(box->SelStart());
+            // What the runs nested in the copy left, not necessarily this run's keyword.
+            rtbS->Find(CurrentKeyword);
+        }
+    }
+
+    // This run's own kind: the outermost run paints last.
+    if (fields.fieldIndex >= int(FieldKind::Nothing) && fields.fieldIndex <= int(FieldKind::Info))
+        ShowKind(FieldLabel(fields.fieldIndex));
+}
