@@ -1,6 +1,7 @@
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
+#include "window/picturebox.h"
 #include "window/textbox.h"
 #include "window/toolbarbox.h"
 
@@ -10,27 +11,49 @@
 
 namespace {
 
-// Answers No and cancels every file dialog, so no command changes a pane.
+// Answers No and cancels every file dialog, so no command changes a pane;
+// notes each question and dialog in the log.
 class RefusingDialogs : public Dialogs
 {
 public:
-    bool Ask(QWidget *, const QString &) override { return false; }
-    void ShowMessage(QWidget *, const QString &) override {}
-    bool ShowOpen(QWidget *, FileDialogState &) override { return false; }
-    bool ShowSave(QWidget *, FileDialogState &) override { return false; }
+    bool Ask(QWidget *, const QString &question) override
+    {
+        log << "ask: " + question;
+        return false;
+    }
+    void ShowMessage(QWidget *, const QString &text) override { log << "message: " + text; }
+    bool ShowOpen(QWidget *, FileDialogState &dialog) override
+    {
+        log << "open: " + NameOf(dialog);
+        return false;
+    }
+    bool ShowSave(QWidget *, FileDialogState &dialog) override
+    {
+        log << "save: " + NameOf(dialog);
+        return false;
+    }
+
+    frmLanguage *window = nullptr;
+    QStringList log;
+
+private:
+    QString NameOf(const FileDialogState &dialog) const
+    {
+        return &dialog == &window->cmdlgS ? "cmdlgS" : &dialog == &window->cmdlgD ? "cmdlgD" : "?";
+    }
 };
 
-// Each ButtonClick as "key:value", the value as the command sees it.
+// Notes each ButtonClick as "key:value" in the log, the value as the
+// command sees it, for as long as it lives.
 class ClickLog : public QObject
 {
 public:
-    explicit ClickLog(ToolbarBox *toolbar)
+    ClickLog(ToolbarBox *toolbar, QStringList &log)
     {
-        connect(toolbar, &ToolbarBox::ButtonClick, this, [this](ToolbarButton *button) {
-            entries << button->Key() + u':' + QString::number(button->Value());
+        connect(toolbar, &ToolbarBox::ButtonClick, this, [&log](ToolbarButton *button) {
+            log << button->Key() + u':' + QString::number(button->Value());
         });
     }
-    QStringList entries;
 };
 
 } // namespace
@@ -42,6 +65,7 @@ class tst_shortcuts : public QObject
 private slots:
     void shortcutClicksItsButton_data();
     void shortcutClicksItsButton();
+    void autoSelectShortcutLinksThePanes();
     void shortcutWorksFromTheExampleLine();
     void buttonsHaveNoToolTips();
 };
@@ -52,30 +76,34 @@ void tst_shortcuts::shortcutClicksItsButton_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("check");
+    QTest::addColumn<QString>("dialog"); // what one press asks or opens
 
     const Qt::KeyboardModifiers none = Qt::NoModifier;
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
-    QTest::newRow("Ctrl+N clears the destination") << int(Qt::Key_N) << ctrl << "new_destination" << false;
-    QTest::newRow("Ctrl+O opens the source") << int(Qt::Key_O) << ctrl << "open_source" << false;
+    QTest::newRow("Ctrl+N clears the destination") << int(Qt::Key_N) << ctrl << "new_destination" << false
+        << "ask: Are you shure to clear the Destination text?";
+    QTest::newRow("Ctrl+O opens the source") << int(Qt::Key_O) << ctrl << "open_source" << false << "open: cmdlgS";
     QTest::newRow("Ctrl+Shift+O opens the destination")
-        << int(Qt::Key_O) << (ctrl | Qt::ShiftModifier) << "open_destination" << false;
-    QTest::newRow("Ctrl+S saves the destination") << int(Qt::Key_S) << ctrl << "save_destination" << false;
-    QTest::newRow("F1 flips help") << int(Qt::Key_F1) << none << "help" << true;
-    QTest::newRow("Ctrl+L flips auto select") << int(Qt::Key_L) << ctrl << "auto_select" << true;
+        << int(Qt::Key_O) << (ctrl | Qt::ShiftModifier) << "open_destination" << false << "open: cmdlgD";
+    QTest::newRow("Ctrl+S saves the destination") << int(Qt::Key_S) << ctrl << "save_destination" << false << "save: cmdlgD";
+    QTest::newRow("F1 flips help") << int(Qt::Key_F1) << none << "help" << true << "";
+    QTest::newRow("Ctrl+L flips auto select") << int(Qt::Key_L) << ctrl << "auto_select" << true << "";
 }
 
 // The key, pressed in either pane, runs what a mouse click on the button
-// runs: the same ButtonClick, a check button flipped down and then up again,
-// and nothing typed into the pane.
+// runs: the same ButtonClick and the same question or file dialog, a check
+// button flipped down and then up again, and nothing typed into the pane.
 void tst_shortcuts::shortcutClicksItsButton()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QString, button);
     QFETCH(bool, check);
+    QFETCH(QString, dialog);
 
     RefusingDialogs dialogs;
     frmLanguage window(&dialogs);
+    dialogs.window = &window;
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -84,28 +112,59 @@ void tst_shortcuts::shortcutClicksItsButton()
     window.rtbS->SetText(QStringLiteral(";Test.Info;Source"));
     window.rtbD->SetText(QStringLiteral(";Test.Info;Destination"));
 
+    QStringList once;
+    if (!dialog.isEmpty())
+        once << dialog;
+    QStringList expected = once;
+    expected << button + (check ? ":1" : ":0") << once << button + ":0";
+
     for (PaneBox *pane : {window.rtbS, window.rtbD}) {
         pane->Widget()->setFocus();
         QVERIFY(pane->Widget()->hasFocus());
 
-        QStringList byKey;
+        dialogs.log.clear();
         {
-            ClickLog log(window.Toolbar);
+            ClickLog clicks(window.Toolbar, dialogs.log);
             QTest::keyClick(pane->Widget(), Qt::Key(key), modifiers);
+            if (button == u"help")
+                QVERIFY(window.picExample->isVisible() && window.txtExample->isVisible());
             QTest::keyClick(pane->Widget(), Qt::Key(key), modifiers);
-            byKey = log.entries;
         }
-        const QStringList expected{button + (check ? ":1" : ":0"), button + ":0"};
+        const QStringList byKey = dialogs.log;
         QCOMPARE(byKey, expected);
         QCOMPARE(target->Value(), 0);
+        QVERIFY(!window.picExample->isVisible());
 
-        ClickLog byMouse(window.Toolbar);
+        dialogs.log.clear();
+        ClickLog clicks(window.Toolbar, dialogs.log);
         QTest::mouseClick(target->Widget(), Qt::LeftButton);
         QTest::mouseClick(target->Widget(), Qt::LeftButton);
-        QCOMPARE(byMouse.entries, byKey);
+        QCOMPARE(dialogs.log, byKey);
     }
     QCOMPARE(window.rtbS->Text(), QStringLiteral(";Test.Info;Source"));
     QCOMPARE(window.rtbD->Text(), QStringLiteral(";Test.Info;Destination"));
+}
+
+// Ctrl+L puts auto select down for caret tracking: the Destination caret
+// follows the Source caret, and no longer after the second Ctrl+L.
+void tst_shortcuts::autoSelectShortcutLinksThePanes()
+{
+    RefusingDialogs dialogs;
+    frmLanguage window(&dialogs);
+    dialogs.window = &window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.rtbS->SetText(QStringLiteral(";Test.Info;Source text"));
+    window.rtbD->SetText(QStringLiteral(";Other.Key;Destination text"));
+
+    QTest::keyClick(window.rtbS->Widget(), Qt::Key_L, Qt::ControlModifier);
+    window.rtbS->SetSelStart(4);
+    QCOMPARE(window.rtbD->SelStart(), 4);
+
+    QTest::keyClick(window.rtbS->Widget(), Qt::Key_L, Qt::ControlModifier);
+    window.rtbS->SetSelStart(2);
+    QCOMPARE(window.rtbD->SelStart(), 4);
 }
 
 void tst_shortcuts::shortcutWorksFromTheExampleLine()
@@ -119,10 +178,11 @@ void tst_shortcuts::shortcutWorksFromTheExampleLine()
     window.txtExample->setFocus();
     QVERIFY(window.txtExample->hasFocus());
 
-    ClickLog log(window.Toolbar);
+    dialogs.window = &window;
+    ClickLog clicks(window.Toolbar, dialogs.log);
     QTest::keyClick(window.txtExample, Qt::Key_L, Qt::ControlModifier);
     QTest::keyClick(window.txtExample, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(log.entries, QStringList({"auto_select:1", "save_destination:0"}));
+    QCOMPARE(dialogs.log, QStringList({"auto_select:1", "save: cmdlgD", "save_destination:0"}));
     QCOMPARE(window.txtExample->text(), QStringLiteral(";Test.Info;You can read me;Location = start"));
 }
 
