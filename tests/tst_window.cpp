@@ -105,6 +105,7 @@ void tst_Window::startState()
 {
     frmLanguage window;
     QCOMPARE(window.windowTitle(), QStringLiteral("VEK-5 Language"));
+    QCOMPARE(window.windowIcon().availableSizes(), QList<QSize>{QSize(16, 16)});
     QCOMPARE(PixelsToTwips(window.width()), 9150.0f);
     QCOMPARE(PixelsToTwips(window.height()), 6690.0f);
     QVERIFY(window.rtbS->Text().isEmpty());

@@ -95,8 +95,10 @@ QAbstractButton *ToolbarBox::MakeButton(const QString &key, const QString &capti
 
 ToolbarButton *ToolbarBox::Buttons(const QString &key) const
 {
+    if (key.isEmpty())
+        return nullptr;     // separators and placeholders have no key
     for (const auto &button : m_buttons) {
-        if (!key.isEmpty() && button->Key() == key)
+        if (button->Key() == key)
             return button.get();
     }
     return nullptr;
