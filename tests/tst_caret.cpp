@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -52,6 +54,127 @@ int FieldOf(const QString &text, qsizetype caret)
     return emptyLine ? -1 : int(before.mid(lineStart + 1).count(u';'));
 }
 
+
+// The line analysis on its own terms: split the whole text into lines and
+// fields, and count the separators in front of the caret on its line.
+struct ReferenceFields {
+    QString keyword;
+    int fieldIndex;
+};
+
+ReferenceFields ReferenceAnalysis(const QString &text, qsizetype caret)
+{
+    const QChar cr(13);
+    const QString before = text.left(caret);
+    const qsizetype lineNo = before.count(cr);
+    const QString line = text.split(cr).at(lineNo);
+    if (lineNo == 0 && line.isEmpty())
+        return {QString(), -1};
+    const qsizetype lineStart = before.lastIndexOf(cr) + 1;
+    return {line.split(u';').value(1), int(before.mid(lineStart).count(u';'))};
+}
+
+// Caret tracking written out on plain values: two panes as text and
+// selection, with the selection events of the panes as direct calls.
+class TrackingModel
+{
+public:
+    struct PaneState {
+        QString text;
+        qsizetype start = 0;
+        qsizetype length = 0;
+        bool operator==(const PaneState &other) const = default;
+    };
+
+    PaneState panes[2];
+    QString keyword;
+    QString counter;
+    int kind = -1;
+    bool autoSelect = false;
+    int deepest = 0;
+    bool runaway = false;
+
+    void Run(Pane pane)
+    {
+        ++m_depth;
+        deepest = std::max(deepest, m_depth);
+        if (m_depth > 1000) {
+            runaway = true;
+        } else {
+            PaneState &p = State(pane);
+            counter = QStringLiteral("Counter: %1").arg(p.start);
+            const ReferenceFields fields = ReferenceAnalysis(p.text, p.start);
+            if (m_depth <= SelectionNestingBound) {
+                keyword = fields.keyword;
+                if (autoSelect) {
+                    SetSelStart(pane == SourcePane ? DestinationPane : SourcePane, p.start);
+                    Find(keyword);
+                }
+            }
+            if (fields.fieldIndex >= 0 && fields.fieldIndex <= 3)
+                kind = fields.fieldIndex;
+        }
+        --m_depth;
+    }
+
+private:
+    PaneState &State(Pane pane) { return panes[pane == SourcePane ? 0 : 1]; }
+
+    // The pane reports a change only when there is one.
+    void Select(Pane pane, qsizetype start, qsizetype length)
+    {
+        PaneState &p = State(pane);
+        if (p.start == start && p.length == length)
+            return;
+        p.start = start;
+        p.length = length;
+        Run(pane);
+    }
+
+    void SetSelStart(Pane pane, qsizetype offset)
+    {
+        Select(pane, std::clamp<qsizetype>(offset, 0, State(pane).text.size()), 0);
+    }
+
+    void Find(const QString &s)
+    {
+        PaneState &source = State(SourcePane);
+        const qsizetype found = s.isEmpty() ? -1 : source.text.indexOf(s, source.start);
+        if (found >= 0)
+            Select(SourcePane, found, s.size());
+    }
+
+    int m_depth = 0;
+};
+
+QString RandomLanguageText(QRandomGenerator &random)
+{
+    static const QString words[] = {
+        QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("Menu.Open"), QString(),
+        QStringLiteral("x y"), QStringLiteral(";"), QStringLiteral("K;A"),
+    };
+    const auto word = [&] { return words[random.bounded(int(std::size(words)))]; };
+    QStringList lines;
+    const int count = random.bounded(1, 9);
+    for (int i = 0; i < count; ++i) {
+        switch (random.bounded(6)) {
+        case 0:
+            lines << QString();
+            break;
+        case 1:
+            lines << word() + word();
+            break;
+        case 2:
+            lines << QStringLiteral(";%1;%2;%3;%4;%5").arg(word(), word(), word(), word(), word());
+            break;
+        default:
+            lines << QStringLiteral("%1;%2;%3;%4").arg(word(), word(), word(), word());
+            break;
+        }
+    }
+    return lines.join(QChar(13));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Key)
@@ -77,6 +200,8 @@ private slots:
     void nestedRunChangesTheKeywordBeforeTheSearch();
     void counterShowsOffsetsBeyondSixteenBits();
     void depthBoundStopsARunawayNesting();
+    void randomSessionsFollowTheModel_data();
+    void randomSessionsFollowTheModel();
 
 private:
     PaneBox *PaneOf(Pane pane) const { return pane == SourcePane ? m_window->rtbS : m_window->rtbD; }
@@ -85,6 +210,9 @@ private:
     void ClickAutoSelect();
     QString Counter() const { return m_window->StatusBar->Panels(1)->Text(); }
     Indicator Shown() const;
+    int ShownKind() const;
+    TrackingModel ModelOfNow() const;
+    void RandomAction(QRandomGenerator &random);
 
     std::unique_ptr<frmLanguage> m_window;
 };
@@ -397,6 +525,133 @@ void tst_Caret::depthBoundStopsARunawayNesting()
     QCOMPARE(m_window->rtbS->SelStart(), last - 1);
     QCOMPARE(Counter(), QStringLiteral("Counter: %1").arg(last));
     QCOMPARE(Shown(), Kinds[0]);
+}
+
+int tst_Caret::ShownKind() const
+{
+    const Indicator shown = Shown();
+    for (int kind = 0; kind < 4; ++kind) {
+        if (shown == Kinds[kind])
+            return kind;
+    }
+    return -1;
+}
+
+TrackingModel tst_Caret::ModelOfNow() const
+{
+    TrackingModel model;
+    for (Pane pane : {SourcePane, DestinationPane}) {
+        const PaneBox *box = PaneOf(pane);
+        model.panes[pane - 1] = {box->Text(), box->SelStart(), box->SelLength()};
+    }
+    model.keyword = m_window->CurrentKeyword;
+    model.counter = Counter();
+    model.kind = ShownKind();
+    model.autoSelect = m_window->Toolbar->Buttons(QStringLiteral("auto_select"))->Value() != 0;
+    return model;
+}
+
+void tst_Caret::RandomAction(QRandomGenerator &random)
+{
+    PaneBox *pane = PaneOf(random.bounded(2) == 0 ? SourcePane : DestinationPane);
+    static const Key keys[] = {
+        {Qt::Key_Left},  {Qt::Key_Right}, {Qt::Key_Up},
+        {Qt::Key_Down},  {Qt::Key_Home},  {Qt::Key_End},
+        {Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_End, Qt::ControlModifier},
+        {Qt::Key_Right, Qt::ShiftModifier},  {Qt::Key_Left, Qt::ShiftModifier},
+        {Qt::Key_End, Qt::ShiftModifier},    {Qt::Key_Down, Qt::ShiftModifier},
+        {Qt::Key_A, Qt::ControlModifier},
+    };
+    static const Key edits[] = {
+        {Qt::Key_Semicolon}, {Qt::Key_A}, {Qt::Key_K}, {Qt::Key_Return}, {Qt::Key_Backspace},
+        {Qt::Key_Delete},    {Qt::Key_Z, Qt::ControlModifier},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+    };
+    const int choice = random.bounded(100);
+    if (choice < 45) {
+        Press(pane, {keys[random.bounded(int(std::size(keys)))]});
+    } else if (choice < 70) {
+        const Qt::KeyboardModifiers modifiers = random.bounded(4) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
+        QTextCursor cursor(pane->Widget()->document());
+        cursor.setPosition(int(random.bounded(pane->Text().size() + 1)));
+        const QRect rect = pane->Widget()->cursorRect(cursor);
+        QTest::mouseClick(pane->Widget()->viewport(), Qt::LeftButton, modifiers,
+                          QPoint(rect.left() + 1, rect.center().y()));
+    } else if (choice < 95) {
+        Press(pane, {edits[random.bounded(int(std::size(edits)))]});
+    } else if (choice < 98) {
+        pane->SetSelStart(random.bounded(pane->Text().size() + 2));
+    } else {
+        pane->SetText(RandomLanguageText(random));
+    }
+}
+
+void tst_Caret::randomSessionsFollowTheModel_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u, 4u, 5u})
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void tst_Caret::randomSessionsFollowTheModel()
+{
+    // Every outermost run is checked against the model started from the
+    // state in which the run began: both selections, keyword, counter and
+    // indicator afterwards, and how deep the runs nested.
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    m_window->rtbS->SetText(RandomLanguageText(random));
+    m_window->rtbD->SetText(RandomLanguageText(random));
+    ClickAutoSelect();
+
+    int depth = 0;
+    int deepest = 0;
+    int outermostRuns = 0;
+    int labelledOutermost = 0;
+    TrackingModel model;
+    int outermostKind = -1;
+    const auto run = [&](Pane pane) {
+        if (depth == 0) {
+            model = ModelOfNow();
+            const TrackingModel::PaneState &state = model.panes[pane - 1];
+            outermostKind = ReferenceAnalysis(state.text, state.start).fieldIndex;
+            model.Run(pane);
+            QVERIFY(!model.runaway);
+        }
+        ++depth;
+        deepest = std::max(deepest, depth);
+        QVERIFY2(depth <= SelectionNestingBound, "the nesting reached the bound");
+        m_window->AnalyzeSelection(pane);
+        --depth;
+        if (depth > 0)
+            return;
+
+        ++outermostRuns;
+        const TrackingModel now = ModelOfNow();
+        QCOMPARE(now.panes[0], model.panes[0]);
+        QCOMPARE(now.panes[1], model.panes[1]);
+        QCOMPARE(now.keyword, model.keyword);
+        QCOMPARE(now.counter, model.counter);
+        QCOMPARE(now.kind, model.kind);
+        if (outermostKind >= 0 && outermostKind <= 3) {
+            ++labelledOutermost;
+            QCOMPARE(Shown(), Kinds[outermostKind]);
+        }
+    };
+    disconnect(m_window->rtbS, &PaneBox::SelChange, m_window.get(), nullptr);
+    disconnect(m_window->rtbD, &PaneBox::SelChange, m_window.get(), nullptr);
+    connect(m_window->rtbS, &PaneBox::SelChange, this, [&] { run(SourcePane); });
+    connect(m_window->rtbD, &PaneBox::SelChange, this, [&] { run(DestinationPane); });
+
+    for (int action = 0; action < 2000; ++action) {
+        RandomAction(random);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(QStringLiteral("after action %1 of seed %2").arg(action).arg(seed)));
+        QCOMPARE(depth, 0);
+    }
+    QVERIFY(outermostRuns > 1000);
+    QVERIFY(labelledOutermost > 500);
+    qInfo("%d outermost runs, deepest nesting %d", outermostRuns, deepest);
 }
 
 QTEST_MAIN(tst_Caret)
