@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QRectF>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(WindowSizes)
@@ -76,6 +77,24 @@ QFontMetrics IndicatorMetrics(const QImage &image)
     return QFontMetrics(QFont(QStringLiteral("Arial"), 8), &image);
 }
 
+// Chooses one file in every file dialog and answers every question with No.
+class ChoosingDialogs : public Dialogs
+{
+public:
+    explicit ChoosingDialogs(QString path) : m_path(std::move(path)) {}
+    bool Ask(QWidget *, const QString &) override { return false; }
+    void ShowMessage(QWidget *, const QString &) override {}
+    bool ShowOpen(QWidget *, FileDialogState &dialog) override
+    {
+        dialog.FileName = m_path;
+        return true;
+    }
+    bool ShowSave(QWidget *, FileDialogState &dialog) override { return ShowOpen(nullptr, dialog); }
+
+private:
+    QString m_path;
+};
+
 } // namespace
 
 class tst_Window : public QObject
@@ -85,6 +104,7 @@ class tst_Window : public QObject
 private slots:
     void startState();
     void sourcePaneHasFocusWhenShown();
+    void captionStaysWhenAFileIsOpen();
     void toolbarButtons_data();
     void toolbarButtons();
     void statusPanels();
@@ -140,6 +160,23 @@ void tst_Window::sourcePaneHasFocusWhenShown()
         widget = widget->nextInFocusChain();
     } while (widget != window.rtbS->Widget());
     QCOMPARE(order, (QList<QWidget *>{window.rtbD->Widget(), window.txtExample}));
+}
+
+void tst_Window::captionStaysWhenAFileIsOpen()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("german.lan")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(";Test.Info;Du kannst mich lesen;Location = start\r\n");
+    file.close();
+    ChoosingDialogs dialogs(file.fileName());
+    frmLanguage window(&dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QTest::mouseClick(window.Toolbar->Buttons(QStringLiteral("open_source"))->Widget(), Qt::LeftButton);
+    QVERIFY(window.rtbS->Text().startsWith(QStringLiteral(";Test.Info;Du kannst")));
+    QCOMPARE(window.windowTitle(), QStringLiteral("VEK-5 Language"));
 }
 
 void tst_Window::toolbarButtons_data()
