@@ -2,9 +2,10 @@
 # cmake --install lays out the program as a desktop application: the
 # executable, a launcher, the icon in the hicolor theme and AppStream
 # metadata, and the freedesktop and AppStream validators accept them.
-#   tst_install.sh <build folder>
+#   tst_install.sh <build folder> <source folder>
 set -u
 build="$1"
+source="$2"
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 fail=0
@@ -48,6 +49,8 @@ check appstreamcli validate-tree --no-net "$root"
 check grep -q '<id>org.vek5.Language</id>' "$metainfo"
 check grep -q '<launchable type="desktop-id">org.vek5.Language.desktop</launchable>' "$metainfo"
 image=$(sed -n 's|.*<image[^>]*>\(.*\)</image>.*|\1|p' "$metainfo")
+# The screenshot is the project's docs/screenshot.png, as published.
 [[ "$image" == https://*/docs/screenshot.png ]] || { echo "FAIL: screenshot image: $image"; fail=1; }
+[[ "$(file -b "$source/docs/screenshot.png")" == "PNG image data,"* ]] || { echo "FAIL: no docs/screenshot.png"; fail=1; }
 
 exit $fail
