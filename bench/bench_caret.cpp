@@ -2,8 +2,8 @@
 // size: in the real window with auto_select up (counter, analysis of the
 // caret's line, indicator) and in a bare QPlainTextEdit holding the same
 // text. Neither cost should grow with the text. Each press is followed by the
-// repaint it causes. At the end the ratios of the 16 MB cost to the 1 KB
-// cost are printed for both.
+// repaint it causes. Typing a character is measured the same way. At the end
+// the ratios of the 16 MB cost to the 1 KB cost are printed.
 
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -11,14 +11,17 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -49,10 +52,10 @@ qsizetype StartOf(const QString &text)
     return std::min(middle, latest) / 60 * 60;
 }
 
-// The caret moving right from the start, taken back there every Stretch
-// presses without counting the time.
+// Presses from the start, taken back there every Stretch presses without
+// counting the time.
 template<typename Press, typename Reset>
-void PressRight(benchmark::State &state, qsizetype start, Press press, Reset reset)
+void PressFromStart(benchmark::State &state, qsizetype start, Press press, Reset reset)
 {
     reset(start);
     qsizetype presses = 0;
@@ -109,7 +112,7 @@ void BM_RightInWindow(benchmark::State &state)
 {
     Subjects &s = SubjectsFor(state.range(0));
     PaneBox *pane = s.window->rtbS;
-    PressRight(
+    PressFromStart(
         state, s.start, [pane] { QTest::keyClick(pane->Widget(), Qt::Key_Right); },
         [pane](qsizetype start) {
             pane->SetSelStart(start);
@@ -121,7 +124,7 @@ void BM_RightInBareEdit(benchmark::State &state)
 {
     Subjects &s = SubjectsFor(state.range(0));
     QPlainTextEdit *edit = s.edit;
-    PressRight(
+    PressFromStart(
         state, s.start, [edit] { QTest::keyClick(edit, Qt::Key_Right); },
         [edit](qsizetype start) {
             QTextCursor cursor = edit->textCursor();
@@ -130,6 +133,47 @@ void BM_RightInBareEdit(benchmark::State &state)
             QCoreApplication::processEvents();
         });
 }
+
+// Types an "a" at the caret; the reset removes what was typed.
+void TypeAt(benchmark::State &state, QPlainTextEdit *edit, qsizetype start, const std::function<void(qsizetype)> &moveTo)
+{
+    PressFromStart(
+        state, start, [edit] { QTest::keyClick(edit, Qt::Key_A); },
+        [edit, &moveTo](qsizetype from) {
+            QTextCursor cursor = edit->textCursor();
+            if (cursor.position() > from) {
+                cursor.setPosition(int(from), QTextCursor::KeepAnchor);
+                cursor.removeSelectedText();
+            }
+            moveTo(from);
+            QCoreApplication::processEvents();
+        });
+}
+
+void BM_TypeInWindow(benchmark::State &state)
+{
+    Subjects &s = SubjectsFor(state.range(0));
+    PaneBox *pane = s.window->rtbS;
+    TypeAt(state, pane->Widget(), s.start, [pane](qsizetype at) { pane->SetSelStart(at); });
+}
+
+void BM_TypeInBareEdit(benchmark::State &state)
+{
+    Subjects &s = SubjectsFor(state.range(0));
+    QPlainTextEdit *edit = s.edit;
+    TypeAt(state, edit, s.start, [edit](qsizetype at) {
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(int(at));
+        edit->setTextCursor(cursor);
+    });
+}
+
+const std::pair<const char *, void (*)(benchmark::State &)> Benchmarks[] = {
+    {"BM_RightInWindow", BM_RightInWindow},
+    {"BM_RightInBareEdit", BM_RightInBareEdit},
+    {"BM_TypeInWindow", BM_TypeInWindow},
+    {"BM_TypeInBareEdit", BM_TypeInBareEdit},
+};
 
 // Prints as usual and keeps each benchmark's time per press for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -158,24 +202,21 @@ private:
 
 } // namespace
 
-// Size by size, so that each text is set up once for both.
-BENCHMARK(BM_RightInWindow)->Arg(OneKB)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RightInBareEdit)->Arg(OneKB)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RightInWindow)->Arg(OneMB)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RightInBareEdit)->Arg(OneMB)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RightInWindow)->Arg(SixteenMB)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RightInBareEdit)->Arg(SixteenMB)->Unit(benchmark::kMicrosecond);
-
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // Size by size, so that each text is set up once for all four.
+    for (qsizetype size : {OneKB, OneMB, SixteenMB}) {
+        for (const auto &[name, function] : Benchmarks)
+            benchmark::RegisterBenchmark(name, function)->Arg(size)->Unit(benchmark::kMicrosecond);
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_RightInWindow");
-    reporter.PrintRatio("BM_RightInBareEdit");
+    for (const auto &benchmark : Benchmarks)
+        reporter.PrintRatio(benchmark.first);
     subjects = Subjects();
     benchmark::Shutdown();
     return 0;
