@@ -1,4 +1,5 @@
 #include "analysis/analysis.h"
+#include "tests/reference_analysis.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
@@ -9,25 +10,6 @@ namespace {
 const QString CR = QStringLiteral("\r");
 const QString LF = QStringLiteral("\n");
 const QString Example = QStringLiteral(";Test.Info;You can read me;Location = start");
-
-// A second, independent way to the same answer: split the whole text into
-// lines and fields, and count what stands in front of the caret.
-LineFields ReferenceAnalysis(const QString &text, qsizetype caret)
-{
-    const qsizetype inFront = std::clamp<qsizetype>(caret, 0, text.size());
-    const QString before = text.left(inFront);
-    const QStringList lines = text.split(CR);
-    const qsizetype lineNo = before.count(CR);
-    const QString line = lineNo == 0 ? lines[0] : CR + lines[lineNo];
-
-    const QStringList pieces = line.split(u';');
-    LineFields expected{pieces.value(1), pieces.value(2), pieces.value(3), -1};
-    if (!line.isEmpty()) {
-        const qsizetype lineStart = lineNo == 0 ? 0 : before.lastIndexOf(CR);
-        expected.fieldIndex = int(before.mid(lineStart).count(u';'));
-    }
-    return expected;
-}
 
 QString RandomText(QRandomGenerator &random, int maxLength)
 {
@@ -51,6 +33,7 @@ private slots:
     void analyzeLine_data();
     void analyzeLine();
     void analyzeLineMatchesReferenceOnRandomTexts();
+    void extractSegmentMatchesReferenceOnRandomTexts();
     void longTextsBeyondSixteenBitPositions();
     void fieldLabels_data();
     void fieldLabels();
@@ -162,6 +145,26 @@ void tst_Analysis::analyzeLineMatchesReferenceOnRandomTexts()
             QVERIFY2(actual.keyword == expected.keyword, where);
             QVERIFY2(actual.text == expected.text, where);
             QVERIFY2(actual.info == expected.info, where);
+        }
+    }
+}
+
+void tst_Analysis::extractSegmentMatchesReferenceOnRandomTexts()
+{
+    QRandomGenerator random(20261223);
+    const QChar delimiters[] = {LineSeparator, FieldSeparator, QChar(10)};
+    for (int round = 0; round < 20000; ++round) {
+        const QString text = RandomText(random, 24);
+        const QChar delimiter = delimiters[random.bounded(3)];
+        for (qsizetype position = -2; position <= text.size() + 2; ++position) {
+            qsizetype actualPosition = position;
+            const QString actual = ExtractSegment(text, actualPosition, delimiter);
+            const ReferenceSegmentResult expected = ReferenceSegment(text, position, delimiter);
+            const QByteArray where = QString(text).replace(CR, "<CR>").replace(LF, "<LF>").toUtf8()
+                                     + " delimiter " + QByteArray::number(delimiter.unicode())
+                                     + " position " + QByteArray::number(position);
+            QVERIFY2(actual == expected.segment, where);
+            QVERIFY2(actualPosition == expected.position, where);
         }
     }
 }

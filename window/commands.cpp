@@ -1,5 +1,83 @@
+// The toolbar's commands and the insertion of the example line.
+
 #include "window/frmlanguage.h"
 
-void frmLanguage::ButtonClick(ToolbarButton *) {}
+#include "files/languagefile.h"
+#include "window/panebox.h"
+#include "window/picturebox.h"
+#include "window/textbox.h"
+#include "window/toolbarbox.h"
 
-void frmLanguage::txtExample_DblClick() {}
+namespace {
+
+const QString ClearQuestion = QStringLiteral("Are you shure to clear the Destination text?");
+const QString FillQuestion =
+    QStringLiteral("Would you like to fill the destination textbox with the source text too?");
+const QString CRLF = QStringLiteral("\r\n");
+
+} // namespace
+
+void frmLanguage::ButtonClick(ToolbarButton *button)
+{
+    const QString key = button->Key();
+    if (key == u"new_destination")
+        NewDestination();
+    else if (key == u"open_source")
+        OpenSource();
+    else if (key == u"open_destination")
+        OpenDestination();
+    else if (key == u"save_destination")
+        SaveDestinationCommand();
+    else if (key == u"help")
+        ShowHelp(button->Value() != 0);
+}
+
+void frmLanguage::txtExample_DblClick()
+{
+    const QString example = txtExample->Text();
+    const QString destination = rtbD->Text();
+    rtbD->SetText(destination + example + CRLF);
+}
+
+void frmLanguage::NewDestination()
+{
+    if (rtbD->Text().isEmpty())
+        return;
+    if (!Ask(ClearQuestion))
+        return;
+    rtbD->SetText(QString());
+}
+
+// Loading reports its own failures, so the question comes in any case.
+void frmLanguage::OpenSource()
+{
+    if (!m_dialogs->ShowOpen(this, cmdlgS))
+        return;
+    const QString path = cmdlgS.FileName;
+    LoadFile(*this, path, SourcePane);
+    if (Ask(FillQuestion))
+        LoadFile(*this, path, DestinationPane);
+}
+
+void frmLanguage::OpenDestination()
+{
+    if (!m_dialogs->ShowOpen(this, cmdlgD))
+        return;
+    LoadFile(*this, cmdlgD.FileName, DestinationPane);
+}
+
+void frmLanguage::SaveDestinationCommand()
+{
+    if (!m_dialogs->ShowSave(this, cmdlgD))
+        return;
+    const SaveOutcome outcome = SaveDestination(*this, cmdlgD.FileName);
+    if (outcome.result == SaveResult::Failed)
+        ShowMessage(outcome.description);
+}
+
+void frmLanguage::ShowHelp(bool pressed)
+{
+    picExample->SetVisible(pressed);
+    txtExample->SetVisible(pressed);
+    Resize();
+}

@@ -6,6 +6,7 @@
 
 #include "window/toolbarbox.h"
 
+#include <QKeySequence>
 #include <QString>
 
 #include <vector>
@@ -40,6 +41,9 @@ struct ToolbarButtonDescription
     ButtonStyle style = ButtonStyle::Plain;
     float width = 0;  // separators and placeholders only
     QString accessibleName = {};
+    // The keys that click the button: a standard key where one fits, else `shortcut`.
+    QKeySequence::StandardKey standardKey = QKeySequence::UnknownKey;
+    QKeySequence shortcut = {};
 };
 
 struct StatusPanelDescription

@@ -25,6 +25,15 @@ QHash<QString, QIcon> ImageListOf(const WindowDescription &description)
     return images;
 }
 
+QList<QKeySequence> ShortcutsOf(const ToolbarButtonDescription &button)
+{
+    if (button.standardKey != QKeySequence::UnknownKey)
+        return QKeySequence::keyBindings(button.standardKey);
+    if (!button.shortcut.isEmpty())
+        return {button.shortcut};
+    return {};
+}
+
 // The widget that takes the keyboard focus for a control, if any.
 QWidget *FocusWidgetOf(QObject *control)
 {
@@ -88,7 +97,6 @@ void frmLanguage::BuildControls()
         switch (c.kind) {
         case ControlKind::RichTextBox: {
             auto *pane = new PaneBox(c.name, parent);
-            pane->Widget()->setObjectName(c.name);
             pane->Widget()->setAccessibleName(c.accessibleName);
             pane->Move(c.left, c.top, c.width, c.height);
             control = pane;
@@ -124,6 +132,7 @@ void frmLanguage::BuildControls()
                                                            b.style, b.width);
                 if (button->Widget())
                     button->Widget()->setAccessibleName(b.accessibleName);
+                toolbar->SetShortcuts(button, ShortcutsOf(b));
             }
             control = toolbar;
             break;

@@ -73,6 +73,13 @@ private:
     void SetUpIndicator();
     PaneBox *PaneOf(Pane pane) const;
 
+    // The toolbar's commands (commands.cpp).
+    void NewDestination();
+    void OpenSource();
+    void OpenDestination();
+    void SaveDestinationCommand();
+    void ShowHelp(bool pressed);
+
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs *m_dialogs;
 };

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace {
@@ -91,6 +92,17 @@ QAbstractButton *ToolbarBox::MakeButton(const QString &key, const QString &capti
     // Clicking a button leaves the keyboard focus in the pane.
     button->setFocusPolicy(Qt::NoFocus);
     return button;
+}
+
+void ToolbarBox::SetShortcuts(ToolbarButton *button, const QList<QKeySequence> &keys)
+{
+    if (!button->Widget() || keys.isEmpty())
+        return;
+    auto *shortcut = new QShortcut(this);
+    shortcut->setKeys(keys);
+    // Held down, a key would flip a check button to and fro.
+    shortcut->setAutoRepeat(false);
+    connect(shortcut, &QShortcut::activated, button->Widget(), &QAbstractButton::click);
 }
 
 ToolbarButton *ToolbarBox::Buttons(const QString &key) const

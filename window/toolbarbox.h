@@ -5,6 +5,8 @@
 // coordinates, the coordinates of controls placed on the toolbar.
 
 #include <QIcon>
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -59,6 +61,10 @@ public:
     // `width`; buttons take the toolbar's button size.
     ToolbarButton *AddButton(const QString &key, const QString &caption, const QIcon &image,
                              ButtonStyle style, float width = 0);
+
+    // Any of `keys`, pressed while the toolbar's window is active, clicks the
+    // button as the mouse does: a check button flips, then ButtonClick.
+    void SetShortcuts(ToolbarButton *button, const QList<QKeySequence> &keys);
 
     // The button with that key, or nullptr.
     ToolbarButton *Buttons(const QString &key) const;

@@ -1,0 +1,223 @@
+#include "files/codepage.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr QChar CR = QChar(13);
+constexpr QChar LF = QChar(10);
+constexpr QChar Replacement = QChar(QChar::ReplacementCharacter);
+// Undefined bytes live here, one private-use character per byte value.
+constexpr char16_t UndefinedByteBase = 0xF700;
+
+using ByteSet = std::array<bool, 256>;
+
+// The Windows ANSI code pages of the languages that do not use windows-1252.
+struct LocaleCodePage
+{
+    const char *codePage;
+    const char *languages; // separated by spaces
+};
+
+const LocaleCodePage LocaleCodePages[] = {
+    {"windows-1250", "cs hr hu pl ro sk sl sq"},
+    {"windows-1251", "be bg mk ru sr uk"},
+    {"windows-1253", "el"},
+    {"windows-1254", "az tr"},
+    {"windows-1255", "he"},
+    {"windows-1256", "ar fa ur"},
+    {"windows-1257", "et lt lv"},
+    {"windows-1258", "vi"},
+    {"windows-874", "th"},
+};
+
+// "sr_RS.UTF-8@latin" -> "sr"
+QString LocaleLanguage(QStringView locale)
+{
+    qsizetype length = 0;
+    while (length < locale.size() && locale[length] != u'_' && locale[length] != u'.'
+           && locale[length] != u'@')
+        ++length;
+    return locale.first(length).toString().toLower();
+}
+
+QString EnvironmentLocale()
+{
+    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty())
+            return value;
+    }
+    return {};
+}
+
+// Bytes that the code page does not define: Qt decodes them to U+FFFD.
+ByteSet UndefinedBytes(const QByteArray &codePage)
+{
+    QByteArray all(256, Qt::Uninitialized);
+    for (int byte = 0; byte < 256; ++byte)
+        all[byte] = char(byte);
+    QStringDecoder decoder(codePage.constData(), QStringConverter::Flag::Stateless);
+    const QString decoded = decoder(all);
+    ByteSet undefined{};
+    if (decoded.size() == all.size()) {
+        for (int byte = 0; byte < 256; ++byte)
+            undefined[byte] = decoded[byte] == Replacement;
+    }
+    return undefined;
+}
+
+// The byte that a mended undefined byte stands for, or -1.
+int MendedByte(QChar c, const ByteSet &undefined)
+{
+    const int byte = c.unicode() - UndefinedByteBase;
+    return byte >= 0 && byte < 256 && undefined[byte] ? byte : -1;
+}
+
+// Lines end with a CR LF pair, a lone CR or a lone LF.
+void NormalizeInPlace(QString &text)
+{
+    const QChar *in = text.constData();
+    const QChar *const end = in + text.size();
+    QChar *const begin = text.data();
+    in = begin;
+    QChar *out = begin;
+    while (in != end) {
+        QChar c = *in++;
+        if (c == LF)
+            c = CR;
+        else if (c == CR && in != end && *in == LF)
+            ++in;
+        *out++ = c;
+    }
+    text.truncate(out - begin);
+}
+
+UnencodableCharacter Locate(QStringView text, qsizetype index)
+{
+    UnencodableCharacter found;
+    found.line = 1;
+    found.column = 1;
+    for (qsizetype i = 0; i < index; ++i) {
+        const QChar c = text[i];
+        if (c == CR || c == LF) {
+            if (c == CR && i + 1 < index && text[i + 1] == LF)
+                ++i;
+            ++found.line;
+            found.column = 1;
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < index && text[i + 1].isLowSurrogate())
+            ++i;
+        ++found.column;
+    }
+    const QChar c = text[index];
+    if (c.isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate())
+        found.character = QChar::surrogateToUcs4(c, text[index + 1]);
+    else
+        found.character = c.unicode();
+    return found;
+}
+
+} // namespace
+
+QString CodePageForLocale(QStringView locale)
+{
+    const QString language = LocaleLanguage(locale);
+    if (!language.isEmpty()) {
+        for (const LocaleCodePage &entry : LocaleCodePages) {
+            if (QString::fromLatin1(entry.languages).split(u' ').contains(language))
+                return QString::fromLatin1(entry.codePage);
+        }
+    }
+    return QStringLiteral("windows-1252");
+}
+
+QString SystemCodePage()
+{
+    return CodePageForLocale(EnvironmentLocale());
+}
+
+bool CodePageAvailable(const QString &codePage)
+{
+    const QByteArray name = codePage.toLatin1();
+    return QStringDecoder(name.constData()).isValid() && QStringEncoder(name.constData()).isValid();
+}
+
+QString NormalizeLineEnds(QStringView text)
+{
+    QString result = text.toString();
+    NormalizeInPlace(result);
+    return result;
+}
+
+QString DecodeBytes(QByteArrayView bytes, const QString &codePage)
+{
+    const QByteArray name = codePage.toLatin1();
+    QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError() && text.size() == bytes.size()) {
+        const ByteSet undefined = UndefinedBytes(name);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const uchar byte = uchar(bytes[i]);
+            if (text[i] == Replacement && undefined[byte])
+                text[i] = QChar(char16_t(UndefinedByteBase + byte));
+        }
+    }
+    return text;
+}
+
+EncodedText EncodeText(QStringView text, const QString &codePage)
+{
+    const QByteArray name = codePage.toLatin1();
+    const ByteSet undefined = UndefinedBytes(name);
+    // Stateless: a lone high surrogate at the end is an error, not held back.
+    QStringEncoder encoder(name.constData(), QStringConverter::Flag::Stateless);
+
+    EncodedText result;
+    result.bytes.reserve(text.size());
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int byte = MendedByte(text[i], undefined);
+        if (byte < 0)
+            continue;
+        result.bytes += QByteArray(encoder(text.sliced(runStart, i - runStart)));
+        result.bytes += char(byte);
+        runStart = i + 1;
+    }
+    result.bytes += QByteArray(encoder(text.sliced(runStart)));
+
+    // What decodes back to the text was written as it stands; anything else
+    // (a substitute, a look-alike, a dropped character) marks the first failure.
+    const QString back = DecodeBytes(result.bytes, codePage);
+    if (back == text)
+        return result;
+    const qsizetype first =
+        std::mismatch(text.begin(), text.end(), back.begin(), back.end()).first - text.begin();
+    result.bytes.clear();
+    result.unencodable = Locate(text, std::min(first, text.size() - 1));
+    return result;
+}
+
+QString PaneTextFromFile(QByteArrayView bytes, const QString &codePage)
+{
+    QString text = DecodeBytes(bytes, codePage);
+    NormalizeInPlace(text);
+    return text;
+}
+
+EncodedText FileBytesFromPane(QStringView paneText, const QString &codePage)
+{
+    QString text;
+    text.reserve(paneText.size() + 2);
+    text += paneText;
+    text += CR;
+    text += LF;
+    return EncodeText(text, codePage);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// Conversion between the bytes of a language file and the text of a pane.
+// Pure functions of their arguments (SystemCodePage reads the environment):
+// nothing here opens a file or touches a widget.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// The Windows ANSI code page of a POSIX locale name such as "ru_RU.UTF-8",
+// chosen by its language: "windows-1251" for ru, "windows-1252" for C, POSIX,
+// an empty name and every language without a code page of its own.
+QString CodePageForLocale(QStringView locale);
+
+// The code page of this process: the locale from LC_ALL, else LC_CTYPE, else
+// LANG (an empty variable counts as unset).
+QString SystemCodePage();
+
+// Whether Qt can convert with the code page on this system.
+bool CodePageAvailable(const QString &codePage);
+
+// Every CR LF, every lone LF and every lone CR becomes one CR; nothing else
+// changes, and a text without a line end at its end gets none.
+QString NormalizeLineEnds(QStringView text);
+
+// One character per byte. A byte that the code page leaves undefined becomes
+// the private-use character U+F700 + byte, so that it is written back as it came.
+QString DecodeBytes(QByteArrayView bytes, const QString &codePage);
+
+// The first character of a text that the code page cannot hold. Lines and
+// columns count from 1; CR LF, a lone CR and a lone LF each end a line, and a
+// surrogate pair is one character.
+struct UnencodableCharacter
+{
+    char32_t character = 0;
+    qsizetype line = 0;
+    qsizetype column = 0;
+};
+
+// Either the bytes of the whole text or, when the code page cannot hold all
+// of it, the first character that it cannot hold (and no bytes).
+struct EncodedText
+{
+    QByteArray bytes;
+    std::optional<UnencodableCharacter> unencodable;
+};
+
+// One byte per character; the inverse of DecodeBytes. A character is taken
+// only if its byte decodes back to it, so nothing is replaced by a look-alike.
+EncodedText EncodeText(QStringView text, const QString &codePage);
+
+// The bytes of a language file as a pane holds them: decoded, line ends made CR.
+QString PaneTextFromFile(QByteArrayView bytes, const QString &codePage);
+
+// The bytes written for a pane's text: the text as it is, then CR LF.
+EncodedText FileBytesFromPane(QStringView paneText, const QString &codePage);

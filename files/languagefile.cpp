@@ -1,0 +1,244 @@
+#include "files/languagefile.h"
+
+#include "files/codepage.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+const QString OverwriteQuestion = QStringLiteral("File already exist! Overwrite?");
+
+// Shows the busy cursor for its lifetime when the work is large.
+class BusyCursor
+{
+public:
+    BusyCursor(FileHost &host, bool large) : m_host(host), m_on(large)
+    {
+        if (m_on)
+            m_host.SetBusy(true);
+    }
+    ~BusyCursor()
+    {
+        if (m_on)
+            m_host.SetBusy(false);
+    }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+
+private:
+    FileHost &m_host;
+    bool m_on;
+};
+
+QString SystemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// "Cannot open /srv/lang/de.lan: Permission denied"
+QString Failure(QLatin1StringView what, const QString &path, const QString &reason)
+{
+    return QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(path), reason);
+}
+
+QString CannotOpen(const QString &path, const QString &reason)
+{
+    return Failure(QLatin1StringView("Cannot open"), path, reason);
+}
+
+QString CannotSave(const QString &path, const QString &reason)
+{
+    return Failure(QLatin1StringView("Cannot save"), path, reason);
+}
+
+QString CodePageMissing(const QString &codePage)
+{
+    return QStringLiteral("The code page %1 is not available on this system").arg(codePage);
+}
+
+QString TooLarge(const QString &path, qint64 size)
+{
+    return CannotOpen(path, QStringLiteral("File too large (%1 bytes; the limit is 64 MiB, %2 bytes)")
+                                .arg(size)
+                                .arg(LoadLimit));
+}
+
+QString CharacterName(char32_t character)
+{
+    const QString code = QStringLiteral("U+%1").arg(uint(character), 4, 16, QChar(u'0')).toUpper();
+    const bool showable = QChar::isPrint(character) && !QChar::isSurrogate(character)
+                          && !QChar::isSpace(character);
+    if (!showable)
+        return code;
+    return QStringLiteral("\"%1\" (%2)").arg(QString::fromUcs4(&character, 1), code);
+}
+
+QString Unencodable(const QString &path, const QString &codePage, const UnencodableCharacter &found)
+{
+    return CannotSave(path, QStringLiteral("The character %1 in line %2, column %3 is not in the code page %4")
+                                .arg(CharacterName(found.character))
+                                .arg(found.line)
+                                .arg(found.column)
+                                .arg(codePage));
+}
+
+// The whole file, or the failure's description. Reads to the end rather than
+// trusting the size, and stops once the limit is passed.
+QString ReadWhole(const QString &path, QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return CannotOpen(path, file.errorString());
+    bytes.resize(qMin(file.size(), LoadLimit) + 1);
+    qint64 filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(qMin(bytes.size() * 2, LoadLimit + 1));
+        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 || file.error() != QFileDevice::NoError)
+            return Failure(QLatin1StringView("Cannot read"), path, file.errorString());
+        if (got == 0)
+            break;
+        filled += got;
+        if (filled > LoadLimit)
+            return TooLarge(path, qMax(file.size(), filled));
+    }
+    bytes.truncate(filled);
+    return {};
+}
+
+QString ReadIntoPane(FileHost &host, const QString &path, Pane pane)
+{
+    const QString codePage = SystemCodePage();
+    if (!CodePageAvailable(codePage))
+        return CannotOpen(path, CodePageMissing(codePage));
+    QByteArray bytes;
+    if (QString failure = ReadWhole(path, bytes); !failure.isEmpty())
+        return failure;
+    const QString text = PaneTextFromFile(bytes, codePage);
+    bytes.clear();
+    if (pane == SourcePane || pane == DestinationPane)
+        host.SetPaneText(pane, text);
+    return {};
+}
+
+bool IsCharacterDevice(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+// What stands at the path and may not be replaced; empty when it may.
+QString ExistingTargetFault(const QString &path)
+{
+    const QFileInfo target(path);
+    if (!target.isWritable())
+        return CannotSave(path, SystemReason(EACCES));
+    if (!target.isFile() && !IsCharacterDevice(path))
+        return CannotSave(path, QStringLiteral("Not a regular file"));
+    return {};
+}
+
+// Writes everything or returns why not. Unbuffered, so that a short write is
+// followed by the write that tells the reason.
+QString WriteAll(QFileDevice &file, const QByteArray &bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 got = file.write(bytes.constData() + written, bytes.size() - written);
+        if (got <= 0)
+            return file.error() != QFileDevice::NoError ? file.errorString() : SystemReason(EIO);
+        written += got;
+    }
+    return {};
+}
+
+// A temporary file beside the target, renamed over it once all is written.
+QString WriteSafely(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return CannotSave(path, file.errorString());
+    if (const QString reason = WriteAll(file, bytes); !reason.isEmpty()) {
+        file.cancelWriting();
+        return CannotSave(path, reason);
+    }
+    if (!file.commit())
+        return CannotSave(path, file.errorString());
+    return {};
+}
+
+// A device (/dev/null, a terminal) is written in place: renaming over it
+// would replace the device.
+QString WriteDirectly(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return CannotSave(path, file.errorString());
+    if (const QString reason = WriteAll(file, bytes); !reason.isEmpty())
+        return CannotSave(path, reason);
+    return {};
+}
+
+SaveOutcome Failed(const QString &description)
+{
+    return {SaveResult::Failed, description};
+}
+
+} // namespace
+
+void LoadFile(FileHost &host, const QString &path, Pane pane)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isHidden())
+        return;
+    if (info.size() > LoadLimit) {
+        host.ShowMessage(TooLarge(path, info.size()));
+        return;
+    }
+    QString failure;
+    {
+        const BusyCursor busy(host, info.size() >= BusyThreshold);
+        failure = ReadIntoPane(host, path, pane);
+    }
+    if (!failure.isEmpty())
+        host.ShowMessage(failure);
+}
+
+SaveOutcome SaveDestination(FileHost &host, const QString &path)
+{
+    if (path.isEmpty())
+        return Failed(QStringLiteral("Cannot save the file: No file name was given"));
+    const QFileInfo target(path);
+    if (target.isDir())
+        return Failed(CannotSave(path, SystemReason(EISDIR)));
+    if (target.exists()) {
+        if (!host.Ask(OverwriteQuestion))
+            return {SaveResult::Declined, {}};
+        if (QString fault = ExistingTargetFault(path); !fault.isEmpty())
+            return Failed(fault);
+    }
+
+    const QString codePage = SystemCodePage();
+    if (!CodePageAvailable(codePage))
+        return Failed(CannotSave(path, CodePageMissing(codePage)));
+    const QString text = host.PaneText(DestinationPane);
+    const BusyCursor busy(host, text.size() >= BusyThreshold);
+    const EncodedText encoded = FileBytesFromPane(text, codePage);
+    if (encoded.unencodable)
+        return Failed(Unencodable(path, codePage, *encoded.unencodable));
+    const QString failure = IsCharacterDevice(path) ? WriteDirectly(path, encoded.bytes)
+                                                    : WriteSafely(path, encoded.bytes);
+    if (!failure.isEmpty())
+        return Failed(failure);
+    return {SaveResult::Written, {}};
+}

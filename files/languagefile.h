@@ -1,0 +1,39 @@
+#pragma once
+
+// Reading a language file into a pane and writing the Destination pane to a
+// file, through the window's services (FileHost), never through a widget.
+
+#include "files/filehost.h"
+
+#include <QString>
+#include <QtGlobal>
+
+// Larger files are refused: a pane is no place for them.
+inline constexpr qint64 LoadLimit = qint64(64) << 20;
+// From this many bytes on, loading and saving show the busy cursor.
+inline constexpr qint64 BusyThreshold = qint64(1) << 20;
+
+// Replaces the whole text of the pane with the file's text, its line ends made
+// single CRs. Nothing happens where no ordinary, non-hidden file exists; any
+// other failure is shown with host.ShowMessage and leaves the pane as it was.
+// For a pane other than SourcePane and DestinationPane the file is read but
+// stored nowhere.
+void LoadFile(FileHost &host, const QString &path, Pane pane);
+
+enum class SaveResult {
+    Written,  // the file holds the Destination text, then CR LF
+    Declined, // the user answered No to the overwrite question
+    Failed,   // nothing was changed; description says why
+};
+
+struct SaveOutcome
+{
+    SaveResult result = SaveResult::Failed;
+    QString description;
+};
+
+// Writes the Destination pane's text and CR LF to the path, after asking
+// before anything existing there is replaced. The file is replaced only once
+// the whole text is written, keeping its permissions; on every failure the old
+// file stays as it was.
+SaveOutcome SaveDestination(FileHost &host, const QString &path);

@@ -1,0 +1,86 @@
+"""The window as a user first sees it, and the help strip shown by Help."""
+
+import os
+import unittest
+
+import harness
+
+WHITE = (255, 255, 255)
+EXAMPLE_TOOLTIP = "Double click to put this text in the Destination field"
+# The example picture's height in pixels, 510 twips.
+STRIP_HEIGHT = 34
+
+
+class WindowTest(unittest.TestCase):
+
+    def test_indicator_white_then_help_shows_the_strip(self):
+        with harness.App() as app:
+            indicator = app.find("Field kind")
+            app.wait_until(lambda: indicator.description == "NOTHING", "the indicator's kind")
+            tile = app.extents(indicator)
+
+            # The indicator lies exactly over the toolbar's button without a caption.
+            color = app.find(name="", role="push button")
+            self.assertEqual(app.extents(color), tile)
+
+            source = app.find("Source")
+            example = app.find(role="text", description=EXAMPLE_TOOLTIP)
+            self.assertEqual(app.text_of(example), ";Test.Info;You can read me;Location = start")
+            self.assertFalse(app.has_state(example, "showing"))
+            source_top = app.extents(source)[1]
+
+            before = app.wait_until(lambda: self.white_tile(app, tile), "a white indicator")
+            self.assertFalse(self.picture_shown(app, before), "the example picture is hidden")
+
+            help_button = app.find("Help", "check box")
+            self.assertFalse(app.has_state(help_button, "checked"))
+            app.click_on(help_button)
+            app.wait_until(lambda: app.has_state(help_button, "checked"), "Help pressed")
+            app.wait_until(lambda: app.has_state(example, "showing"), "the example line shown")
+            app.wait_until(lambda: app.extents(source)[1] == source_top + STRIP_HEIGHT,
+                           "the Source pane moved below the strip")
+
+            after = app.wait_until(lambda: self.strip_shown(app, example), "the strip on the screen")
+            self.assertTrue(self.white_tile(app, tile, after), "the indicator stays white")
+
+            app.save_window_image(os.path.join(harness.output_dir(), "screenshot.png"))
+
+    def test_example_line_shows_its_tooltip(self):
+        with harness.App() as app:
+            help_button = app.find("Help", "check box")
+            app.click_on(help_button)
+            example = app.find(role="text", description=EXAMPLE_TOOLTIP)
+            app.wait_until(lambda: app.has_state(example, "showing"), "the example line shown")
+            x, y, width, height = app.extents(example)
+            app.move_mouse(x + width // 2, y + height // 2)
+            app.find_top_level("tool tip", EXAMPLE_TOOLTIP)
+
+    @staticmethod
+    def white_tile(app, tile, shot=None):
+        shot = shot or app.screenshot()
+        x, y, width, height = tile
+        # Corners inside the two-pixel border, clear of the label.
+        corners = [(x + 3, y + 3), (x + width - 4, y + 3), (x + 3, y + height - 4),
+                   (x + width - 4, y + height - 4)]
+        return shot if all(shot.pixel(*p) == WHITE for p in corners) else None
+
+    @staticmethod
+    def picture_shown(app, shot):
+        # The example picture, white with dark text, stands 100 twips from the
+        # window's left edge, just below the toolbar (48 pixels).
+        wx, wy, _, _ = app.window_geometry()
+        picture = shot.region(wx + 9, wy + 50, 476, 30)
+        return picture.count(WHITE) > len(picture) // 2 and min(sum(p) for p in picture) < 300
+
+    def strip_shown(self, app, example):
+        shot = app.screenshot()
+        x, y, width, height = app.extents(example)
+        # The example line: a white box with dark text.
+        line = shot.region(x + 3, y + 3, width - 6, height - 6)
+        if WHITE not in line or min(sum(p) for p in line) > 300:
+            return None
+        return shot if self.picture_shown(app, shot) else None
+
+
+if __name__ == "__main__":
+    harness.main()

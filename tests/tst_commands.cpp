@@ -1,0 +1,422 @@
+// The toolbar's commands and the example insertion, on the real window with
+// real files; the questions and file dialogs are answered by the test.
+
+#include "window/dialogs.h"
+#include "window/frmlanguage.h"
+#include "window/panebox.h"
+#include "window/picturebox.h"
+#include "window/textbox.h"
+#include "window/toolbarbox.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString Example = QStringLiteral(";Test.Info;You can read me;Location = start");
+const QString ClearQuestion = QStringLiteral("ask: Are you shure to clear the Destination text?");
+const QString FillQuestion =
+    QStringLiteral("ask: Would you like to fill the destination textbox with the source text too?");
+const QString OverwriteQuestion = QStringLiteral("ask: File already exist! Overwrite?");
+
+// Answers for the user and logs, in order, what the window asked and showed.
+class TestDialogs : public Dialogs
+{
+public:
+    bool Ask(QWidget *, const QString &question) override
+    {
+        log << "ask: " + question;
+        return answers.isEmpty() || answers.takeFirst();
+    }
+    void ShowMessage(QWidget *, const QString &text) override { log << "message: " + text; }
+    bool ShowOpen(QWidget *, FileDialogState &dialog) override { return Choose("open", dialog); }
+    bool ShowSave(QWidget *, FileDialogState &dialog) override { return Choose("save", dialog); }
+
+    QStringList log;
+    QList<bool> answers;  // taken in turn; Yes once they are used up
+    QStringList choices;  // taken in turn; a null string (or none left) cancels
+
+private:
+    bool Choose(const char *kind, FileDialogState &dialog)
+    {
+        log << QStringLiteral("%1 from \"%2\"").arg(QLatin1StringView(kind), dialog.FileName);
+        const QString choice = choices.isEmpty() ? QString() : choices.takeFirst();
+        if (choice.isNull())
+            return false;
+        dialog.FileName = choice;
+        return true;
+    }
+};
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void Click(frmLanguage &window, const QString &key)
+{
+    ToolbarButton *button = window.Toolbar->Buttons(key);
+    QVERIFY2(button && button->Widget(), qPrintable(key));
+    QTest::mouseClick(button->Widget(), Qt::LeftButton);
+}
+
+} // namespace
+
+class tst_Commands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void newDestination_data();
+    void newDestination();
+    void openSource_data();
+    void openSource();
+    void openSourceThatCannotBeRead_data();
+    void openSourceThatCannotBeRead();
+    void openDestination();
+    void cancelledDialogEndsTheCommand_data();
+    void cancelledDialogEndsTheCommand();
+    void dialogsOfferTheNameLastChosenInThem();
+    void saveDestination_data();
+    void saveDestination();
+    void helpShowsAndHidesTheStrip();
+    void buttonsWithoutCommand_data();
+    void buttonsWithoutCommand();
+    void exampleInsertion_data();
+    void exampleInsertion();
+    void exampleInsertionTakesWhatTheLineHolds();
+    void insertedExampleIsSavedWithThePanesLineEnd();
+
+private:
+    QString Path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    TestDialogs m_dialogs;
+    std::unique_ptr<frmLanguage> m_window;
+};
+
+void tst_Commands::init()
+{
+    qputenv("LC_ALL", "C.UTF-8");
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_dialogs = TestDialogs();
+    m_window = std::make_unique<frmLanguage>(&m_dialogs);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    WriteBytes(Path("de.lan"), ";A;a\r\n;B;b\r\n");
+}
+
+void tst_Commands::cleanup()
+{
+    m_window.reset();
+    m_dir.reset();
+}
+
+void tst_Commands::newDestination_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("empty pane: nothing asked") << "" << QList<bool>{} << QStringList{} << "";
+    QTest::newRow("No keeps the text") << "A\rB" << QList<bool>{false} << QStringList{ClearQuestion}
+                                       << "A\rB";
+    QTest::newRow("Yes clears") << "A\rB" << QList<bool>{true} << QStringList{ClearQuestion} << "";
+}
+
+void tst_Commands::newDestination()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, log);
+    QFETCH(QString, after);
+
+    m_window->rtbD->SetText(text);
+    m_window->rtbS->SetText("source");
+    m_dialogs.answers = answers;
+    Click(*m_window, "new_destination");
+    QCOMPARE(m_dialogs.log, log);
+    QCOMPARE(m_window->rtbD->Text(), after);
+    QCOMPARE(m_window->rtbS->Text(), "source");
+}
+
+void tst_Commands::openSource_data()
+{
+    QTest::addColumn<bool>("fill");
+    QTest::addColumn<QString>("destination");
+
+    QTest::newRow("Yes fills the Destination too") << true << ";A;a\r;B;b\r";
+    QTest::newRow("No changes only the Source") << false << "old";
+}
+
+void tst_Commands::openSource()
+{
+    QFETCH(bool, fill);
+    QFETCH(QString, destination);
+
+    m_window->rtbS->SetText("old");
+    m_window->rtbD->SetText("old");
+    m_dialogs.choices = {Path("de.lan")};
+    m_dialogs.answers = {fill};
+    Click(*m_window, "open_source");
+    QCOMPARE(m_dialogs.log, (QStringList{"open from \"\"", FillQuestion}));
+    QCOMPARE(m_window->rtbS->Text(), ";A;a\r;B;b\r");
+    QCOMPARE(m_window->rtbD->Text(), destination);
+    QCOMPARE(m_window->cmdlgS.FileName, Path("de.lan"));
+    QCOMPARE(m_window->cmdlgD.FileName, QString());
+}
+
+void tst_Commands::openSourceThatCannotBeRead_data()
+{
+    QTest::addColumn<bool>("fill");
+    QTest::addColumn<QStringList>("log");
+
+    const QString failure = "message: Cannot read /proc/self/mem: Input/output error";
+    QTest::newRow("Yes tries again for the Destination")
+        << true << QStringList{"open from \"\"", failure, FillQuestion, failure};
+    QTest::newRow("No") << false << QStringList{"open from \"\"", failure, FillQuestion};
+}
+
+void tst_Commands::openSourceThatCannotBeRead()
+{
+    QFETCH(bool, fill);
+    QFETCH(QStringList, log);
+
+    m_window->rtbS->SetText("source");
+    m_window->rtbD->SetText("destination");
+    m_dialogs.choices = {"/proc/self/mem"}; // a read error stops root too
+    m_dialogs.answers = {fill};
+    Click(*m_window, "open_source");
+    QCOMPARE(m_dialogs.log, log);
+    QCOMPARE(m_window->rtbS->Text(), "source");
+    QCOMPARE(m_window->rtbD->Text(), "destination");
+}
+
+void tst_Commands::openDestination()
+{
+    m_window->rtbS->SetText("source");
+    m_dialogs.choices = {Path("de.lan")};
+    Click(*m_window, "open_destination");
+    QCOMPARE(m_dialogs.log, QStringList{"open from \"\""});
+    QCOMPARE(m_window->rtbD->Text(), ";A;a\r;B;b\r");
+    QCOMPARE(m_window->rtbS->Text(), "source");
+    QCOMPARE(m_window->cmdlgD.FileName, Path("de.lan"));
+}
+
+void tst_Commands::cancelledDialogEndsTheCommand_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("dialog");
+
+    QTest::newRow("open_source") << "open_source" << "open";
+    QTest::newRow("open_destination") << "open_destination" << "open";
+    QTest::newRow("save_destination") << "save_destination" << "save";
+}
+
+void tst_Commands::cancelledDialogEndsTheCommand()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, dialog);
+
+    // The dialogs still hold a name that names an existing file: a cancel
+    // must not go on with it.
+    m_window->cmdlgS.FileName = Path("de.lan");
+    m_window->cmdlgD.FileName = Path("de.lan");
+    m_window->rtbS->SetText("source");
+    m_window->rtbD->SetText("destination");
+    m_dialogs.choices = {QString()};
+    Click(*m_window, key);
+    QCOMPARE(m_dialogs.log, QStringList{dialog + " from \"" + Path("de.lan") + "\""});
+    QCOMPARE(m_window->rtbS->Text(), "source");
+    QCOMPARE(m_window->rtbD->Text(), "destination");
+    QCOMPARE(ReadBytes(Path("de.lan")), QByteArray(";A;a\r\n;B;b\r\n"));
+    QCOMPARE(m_window->cmdlgS.FileName, Path("de.lan"));
+    QCOMPARE(m_window->cmdlgD.FileName, Path("de.lan"));
+}
+
+void tst_Commands::dialogsOfferTheNameLastChosenInThem()
+{
+    WriteBytes(Path("fr.lan"), ";A;fr\r\n");
+    m_dialogs.choices = {Path("de.lan"), Path("fr.lan"), Path("saved.lan"), Path("de.lan")};
+    m_dialogs.answers = {false};
+    Click(*m_window, "open_source");
+    Click(*m_window, "open_destination");
+    Click(*m_window, "save_destination");
+    Click(*m_window, "open_source");
+    Click(*m_window, "save_destination"); // cancelled: no choices left
+
+    QCOMPARE(m_dialogs.log, (QStringList{
+                                "open from \"\"",
+                                FillQuestion,
+                                "open from \"\"",                           // cmdlgD has no name yet
+                                "save from \"" + Path("fr.lan") + "\"",     // cmdlgD serves both
+                                "open from \"" + Path("de.lan") + "\"",     // cmdlgS kept its own
+                                FillQuestion,
+                                "save from \"" + Path("saved.lan") + "\"",
+                            }));
+    QCOMPARE(ReadBytes(Path("saved.lan")), QByteArray(";A;fr\r\r\n"));
+}
+
+void tst_Commands::saveDestination_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QString dialog = "save from \"\"";
+    QTest::newRow("new file: nothing asked")
+        << "new.lan" << "A\rB" << QList<bool>{} << QStringList{dialog} << QByteArray("A\rB\r\n");
+    QTest::newRow("empty pane") << "new.lan" << "" << QList<bool>{} << QStringList{dialog}
+                                << QByteArray("\r\n");
+    QTest::newRow("existing file, Yes") << "de.lan" << "A" << QList<bool>{true}
+                                        << QStringList{dialog, OverwriteQuestion} << QByteArray("A\r\n");
+    QTest::newRow("existing file, No") << "de.lan" << "A" << QList<bool>{false}
+                                       << QStringList{dialog, OverwriteQuestion}
+                                       << QByteArray(";A;a\r\n;B;b\r\n");
+    QTest::newRow("directory: the failure is shown")
+        << "folder.lan" << "A" << QList<bool>{} << QStringList{dialog, "message: Cannot save %1: Is a directory"}
+        << QByteArray();
+    QTest::newRow("character the code page lacks: shown, nothing written")
+        << "de.lan" << u"A\r\u0100"_qs << QList<bool>{true}
+        << QStringList{dialog, OverwriteQuestion,
+                       "message: Cannot save %1: The character \"\u0100\" (U+0100) in line 2, column 1 is not "
+                       "in the code page windows-1252"}
+        << QByteArray(";A;a\r\n;B;b\r\n");
+}
+
+void tst_Commands::saveDestination()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, log);
+    QFETCH(QByteArray, bytes);
+
+    QVERIFY(QDir(m_dir->path()).mkdir("folder.lan"));
+    const QString path = Path(name);
+    m_window->rtbD->SetText(text);
+    m_dialogs.choices = {path};
+    m_dialogs.answers = answers;
+    Click(*m_window, "save_destination");
+    for (QString &entry : log)
+        entry.replace("%1", path);
+    QCOMPARE(m_dialogs.log, log);
+    QCOMPARE(ReadBytes(path), bytes);
+    QCOMPARE(m_window->rtbD->Text(), text);
+}
+
+void tst_Commands::helpShowsAndHidesTheStrip()
+{
+    frmLanguage &window = *m_window;
+    ToolbarButton *help = window.Toolbar->Buttons("help");
+    const float paneTopWithout = window.rtbS->Top();
+    QCOMPARE(paneTopWithout, window.Toolbar->Height() + 100);
+
+    Click(window, "help");
+    QVERIFY(help->Value() != 0);
+    QVERIFY(window.picExample->Visible());
+    QVERIFY(window.txtExample->Visible());
+    QVERIFY(window.picExample->isVisible());
+    QCOMPARE(window.rtbS->Top(), paneTopWithout + qRound(window.picExample->Height()));
+
+    Click(window, "help");
+    QCOMPARE(help->Value(), 0);
+    QVERIFY(!window.picExample->Visible());
+    QVERIFY(!window.txtExample->Visible());
+    QCOMPARE(window.rtbS->Top(), paneTopWithout);
+    QCOMPARE(m_dialogs.log, QStringList());
+}
+
+void tst_Commands::buttonsWithoutCommand_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("color") << "color";
+    QTest::newRow("auto_select") << "auto_select";
+}
+
+void tst_Commands::buttonsWithoutCommand()
+{
+    QFETCH(QString, key);
+    m_window->rtbS->SetText("source");
+    m_window->rtbD->SetText("destination");
+    ToolbarButton *button = m_window->Toolbar->Buttons(key);
+    QVERIFY(button);
+    m_window->ButtonClick(button);
+    if (button->Widget())
+        QTest::mouseClick(button->Widget(), Qt::LeftButton);
+    QCOMPARE(m_dialogs.log, QStringList());
+    QCOMPARE(m_window->rtbS->Text(), "source");
+    QCOMPARE(m_window->rtbD->Text(), "destination");
+    QVERIFY(!m_window->picExample->Visible());
+}
+
+void tst_Commands::exampleInsertion_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QString>("after");
+
+    // The pane keeps the CR LF that the insertion appends as one line end, CR.
+    QTest::newRow("empty pane") << "" << 1 << Example + "\r";
+    QTest::newRow("twice") << "" << 2 << Example + "\r" + Example + "\r";
+    QTest::newRow("joined to a last line without line end") << "X" << 1 << "X" + Example + "\r";
+    QTest::newRow("after a line end: a line of its own") << ";A;a\r" << 1 << ";A;a\r" + Example + "\r";
+}
+
+void tst_Commands::exampleInsertion()
+{
+    QFETCH(QString, text);
+    QFETCH(int, clicks);
+    QFETCH(QString, after);
+
+    Click(*m_window, "help");
+    m_window->rtbD->SetText(text);
+    for (int i = 0; i < clicks; ++i)
+        QTest::mouseDClick(m_window->txtExample, Qt::LeftButton);
+    QCOMPARE(m_window->rtbD->Text(), after);
+    QCOMPARE(m_window->txtExample->Text(), Example);
+}
+
+void tst_Commands::exampleInsertionTakesWhatTheLineHolds()
+{
+    Click(*m_window, "help");
+    TextBox *line = m_window->txtExample;
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, ";K;T;I");
+    QTest::mouseDClick(line, Qt::LeftButton);
+    QCOMPARE(m_window->rtbD->Text(), ";K;T;I\r");
+}
+
+void tst_Commands::insertedExampleIsSavedWithThePanesLineEnd()
+{
+    Click(*m_window, "help");
+    QTest::mouseDClick(m_window->txtExample, Qt::LeftButton);
+    m_dialogs.choices = {Path("example.lan")};
+    Click(*m_window, "save_destination");
+    QCOMPARE(ReadBytes(Path("example.lan")), Example.toLatin1() + "\r\r\n");
+}
+
+QTEST_MAIN(tst_Commands)
+#include "tst_commands.moc"

@@ -1,0 +1,805 @@
+#include "files/codepage.h"
+#include "files/languagefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace {
+
+const QString OverwriteQuestion = QStringLiteral("File already exist! Overwrite?");
+
+// Stands in for the window: panes, messages and questions are plain data.
+class TestHost : public FileHost
+{
+public:
+    QString PaneText(Pane pane) const override { return texts.value(pane); }
+    void SetPaneText(Pane pane, const QString &text) override
+    {
+        texts[pane] = text;
+        ++stores;
+        storedWhileBusy = busy;
+    }
+    void ShowMessage(const QString &text) override { messages << text; }
+    bool Ask(const QString &question) override
+    {
+        questions << question;
+        return answers.isEmpty() || answers.takeFirst();
+    }
+    void SetBusy(bool on) override
+    {
+        busyCalls << on;
+        busy = on;
+    }
+
+    QHash<Pane, QString> texts;
+    QStringList messages;
+    QStringList questions;
+    QList<bool> answers; // taken in turn; Yes once they are used up
+    QList<bool> busyCalls;
+    bool busy = false;
+    bool storedWhileBusy = false;
+    int stores = 0;
+};
+
+QByteArray AllBytes()
+{
+    QByteArray all(256, Qt::Uninitialized);
+    for (int byte = 0; byte < 256; ++byte)
+        all[byte] = char(byte);
+    return all;
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+bool RunningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+const QStringList CodePages = {
+    "windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254",
+    "windows-1255", "windows-1256", "windows-1257", "windows-1258", "windows-874",
+};
+
+} // namespace
+
+class tst_Files : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void codePageForLocale_data();
+    void codePageForLocale();
+    void systemCodePageReadsTheEnvironmentInOrder_data();
+    void systemCodePageReadsTheEnvironmentInOrder();
+    void everyCodePageIsAvailable();
+
+    void normalizeLineEnds_data();
+    void normalizeLineEnds();
+    void everyByteDecodesToItsOwnCharacterAndBack_data();
+    void everyByteDecodesToItsOwnCharacterAndBack();
+    void encodeFindsTheFirstCharacterTheCodePageLacks_data();
+    void encodeFindsTheFirstCharacterTheCodePageLacks();
+
+    void loadMakesEveryLineEndOneCr_data();
+    void loadMakesEveryLineEndOneCr();
+    void loadIgnoresWhatIsNoOrdinaryFile_data();
+    void loadIgnoresWhatIsNoOrdinaryFile();
+    void loadIntoNoPaneStoresNothing_data();
+    void loadIntoNoPaneStoresNothing();
+    void loadFailureShowsItsDescription_data();
+    void loadFailureShowsItsDescription();
+    void loadRefusedWithoutReadPermission();
+    void loadAtTheSizeLimit();
+    void busyCursorWhileLoadingLargeFiles_data();
+    void busyCursorWhileLoadingLargeFiles();
+
+    void saveWritesTextThenCrLf_data();
+    void saveWritesTextThenCrLf();
+    void saveAsksBeforeReplacingAnyExistingFile_data();
+    void saveAsksBeforeReplacingAnyExistingFile();
+    void saveKeepsPermissionsAndLinks();
+    void saveFailureLeavesEverythingAsItWas_data();
+    void saveFailureLeavesEverythingAsItWas();
+    void saveFailingPartWayKeepsTheOldFile();
+    void saveRefusesAReadOnlyFile();
+    void saveToADeviceWritesInPlace();
+    void busyCursorWhileSavingLargeTexts();
+
+    void roundTripKeepsEveryByte_data();
+    void roundTripKeepsEveryByte();
+    void textWithoutFinalLineEndComesBackWithOneCr();
+
+private:
+    QString Path(const QString &name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+};
+
+void tst_Files::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void tst_Files::init()
+{
+    // Every test starts with the C locale, whose code page is windows-1252.
+    qputenv("LC_ALL", "C.UTF-8");
+    qunsetenv("LC_CTYPE");
+    qunsetenv("LANG");
+}
+
+void tst_Files::cleanup()
+{
+    QDir dir(m_dir.path());
+    dir.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : dir.entryInfoList()) {
+        QFile::setPermissions(entry.filePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+}
+
+// --- code page ---------------------------------------------------------------
+
+void tst_Files::codePageForLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("codePage");
+
+    const QList<std::pair<const char *, QStringList>> languages = {
+        {"windows-1250", {"cs", "hr", "hu", "pl", "ro", "sk", "sl", "sq"}},
+        {"windows-1251", {"be", "bg", "mk", "ru", "sr", "uk"}},
+        {"windows-1253", {"el"}},
+        {"windows-1254", {"az", "tr"}},
+        {"windows-1255", {"he"}},
+        {"windows-1256", {"ar", "fa", "ur"}},
+        {"windows-1257", {"et", "lt", "lv"}},
+        {"windows-1258", {"vi"}},
+        {"windows-874", {"th"}},
+    };
+    for (const auto &[codePage, names] : languages) {
+        for (const QString &language : names) {
+            const QString locale = language + "_XX.UTF-8";
+            QTest::addRow("%s", qPrintable(locale)) << locale << QString(codePage);
+        }
+    }
+
+    QTest::newRow("C") << "C" << "windows-1252";
+    QTest::newRow("C.UTF-8") << "C.UTF-8" << "windows-1252";
+    QTest::newRow("POSIX") << "POSIX" << "windows-1252";
+    QTest::newRow("empty") << "" << "windows-1252";
+    QTest::newRow("German") << "de_DE.UTF-8" << "windows-1252";
+    QTest::newRow("Chinese has none of its own here") << "zh_CN.UTF-8" << "windows-1252";
+    QTest::newRow("language alone") << "ru" << "windows-1251";
+    QTest::newRow("modifier without territory") << "sr@latin" << "windows-1251";
+    QTest::newRow("territory and modifier") << "sr_RS@latin" << "windows-1251";
+    QTest::newRow("charset ignored") << "uk_UA.KOI8-U" << "windows-1251";
+    QTest::newRow("language by prefix only") << "cy_GB.UTF-8" << "windows-1252";
+    QTest::newRow("three-letter language") << "ast_ES.UTF-8" << "windows-1252";
+    QTest::newRow("upper case") << "PL_PL" << "windows-1250";
+}
+
+void tst_Files::codePageForLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, codePage);
+    QCOMPARE(CodePageForLocale(locale), codePage);
+}
+
+void tst_Files::systemCodePageReadsTheEnvironmentInOrder_data()
+{
+    QTest::addColumn<QByteArray>("lcAll");
+    QTest::addColumn<QByteArray>("lcCtype");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<QString>("codePage");
+
+    const QByteArray unset; // a null value: the variable is removed
+    QTest::newRow("LC_ALL first") << QByteArray("ru_RU.UTF-8") << QByteArray("el_GR.UTF-8")
+                                  << QByteArray("tr_TR.UTF-8") << "windows-1251";
+    QTest::newRow("then LC_CTYPE") << unset << QByteArray("el_GR.UTF-8") << QByteArray("tr_TR.UTF-8")
+                                   << "windows-1253";
+    QTest::newRow("then LANG") << unset << unset << QByteArray("tr_TR.UTF-8") << "windows-1254";
+    QTest::newRow("empty counts as unset") << QByteArray("") << QByteArray("") << QByteArray("he_IL")
+                                           << "windows-1255";
+    QTest::newRow("nothing set") << unset << unset << unset << "windows-1252";
+    QTest::newRow("C wins over LANG") << QByteArray("C") << unset << QByteArray("ru_RU") << "windows-1252";
+}
+
+void tst_Files::systemCodePageReadsTheEnvironmentInOrder()
+{
+    QFETCH(QByteArray, lcAll);
+    QFETCH(QByteArray, lcCtype);
+    QFETCH(QByteArray, lang);
+    QFETCH(QString, codePage);
+
+    const auto set = [](const char *name, const QByteArray &value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    set("LC_ALL", lcAll);
+    set("LC_CTYPE", lcCtype);
+    set("LANG", lang);
+    QCOMPARE(SystemCodePage(), codePage);
+}
+
+void tst_Files::everyCodePageIsAvailable()
+{
+    for (const QString &codePage : CodePages)
+        QVERIFY2(CodePageAvailable(codePage), qPrintable(codePage));
+    QVERIFY(!CodePageAvailable("no-such-code-page"));
+}
+
+// --- pure conversions --------------------------------------------------------
+
+void tst_Files::normalizeLineEnds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("CR LF") << "a\r\nb\r\n" << "a\rb\r";
+    QTest::newRow("CR LF empty line") << "a\r\n\r\nb" << "a\r\rb";
+    QTest::newRow("LF") << "a\nb\n" << "a\rb\r";
+    QTest::newRow("LF empty line survives") << "a\n\nb" << "a\r\rb";
+    QTest::newRow("three LF give three CR") << "a\n\n\nb" << "a\r\r\rb";
+    QTest::newRow("CR stays") << "a\rb" << "a\rb";
+    QTest::newRow("CR empty line survives") << "a\r\rb" << "a\r\rb";
+    QTest::newRow("LF CR is two line ends") << "a\n\rb" << "a\r\rb";
+    QTest::newRow("CR CR LF") << "a\r\r\nb" << "a\r\rb";
+    QTest::newRow("mixed") << "1\r\n2\n3\r4\r\n\n5" << "1\r2\r3\r4\r\r5";
+    QTest::newRow("no line end at the end") << "a;b" << "a;b";
+    QTest::newRow("only line ends") << "\r\n\n\r" << "\r\r\r";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("other controls untouched") << "\t\v\f\x1a" << "\t\v\f\x1a";
+}
+
+void tst_Files::normalizeLineEnds()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(NormalizeLineEnds(text), expected);
+}
+
+void tst_Files::everyByteDecodesToItsOwnCharacterAndBack_data()
+{
+    QTest::addColumn<QString>("codePage");
+    for (const QString &codePage : CodePages)
+        QTest::newRow(qPrintable(codePage)) << codePage;
+}
+
+void tst_Files::everyByteDecodesToItsOwnCharacterAndBack()
+{
+    QFETCH(QString, codePage);
+    const QString text = DecodeBytes(AllBytes(), codePage);
+    QCOMPARE(text.size(), 256);
+    QCOMPARE(QSet<QChar>(text.begin(), text.end()).size(), 256);
+    QVERIFY(!text.contains(QChar(QChar::ReplacementCharacter)));
+    const EncodedText back = EncodeText(text, codePage);
+    QVERIFY(!back.unencodable);
+    QCOMPARE(back.bytes, AllBytes());
+}
+
+void tst_Files::encodeFindsTheFirstCharacterTheCodePageLacks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("codePage");
+    QTest::addColumn<uint>("character");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+
+    const QString cp1252 = "windows-1252";
+    QTest::newRow("Latin A with macron") << u"x\u0100y"_qs << cp1252 << 0x100u << 1 << 2;
+    QTest::newRow("first of two") << u"\u0100\u0112"_qs << cp1252 << 0x100u << 1 << 1;
+    QTest::newRow("after CR LF") << u"ab\r\ncd\u0100"_qs << cp1252 << 0x100u << 2 << 3;
+    QTest::newRow("after lone CR") << u"a\r\rb\u0100"_qs << cp1252 << 0x100u << 3 << 2;
+    QTest::newRow("after lone LF") << u"a\nb\u0100"_qs << cp1252 << 0x100u << 2 << 2;
+    QTest::newRow("Cyrillic under 1252") << u";K;\u041F"_qs << cp1252 << 0x41Fu << 1 << 4;
+    QTest::newRow("Latin under 1251") << u";K;caf\u00E9"_qs << "windows-1251" << 0xE9u << 1 << 7;
+    QTest::newRow("no look-alike for fullwidth !") << u"a\uFF01"_qs << cp1252 << 0xFF01u << 1 << 2;
+    QTest::newRow("mark that would vanish") << u"a\u200Eb"_qs << cp1252 << 0x200Eu << 1 << 2;
+    QTest::newRow("replacement character") << u"\uFFFD"_qs << cp1252 << 0xFFFDu << 1 << 1;
+    QTest::newRow("surrogate pair is one character") << u"a\U0001F600b"_qs << cp1252 << 0x1F600u << 1 << 2;
+    QTest::newRow("lone high surrogate at the end") << u"ab"_qs + QChar(0xD800) << cp1252 << 0xD800u << 1 << 3;
+    QTest::newRow("lone low surrogate") << u"a"_qs + QChar(0xDC00) + u"b"_qs << cp1252 << 0xDC00u << 1 << 2;
+    QTest::newRow("stand-in of a byte this page defines") << u"a\uF741"_qs << cp1252 << 0xF741u << 1 << 2;
+    QTest::newRow("Thai under 1252") << u"\u0E01"_qs << cp1252 << 0xE01u << 1 << 1;
+}
+
+void tst_Files::encodeFindsTheFirstCharacterTheCodePageLacks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, codePage);
+    QFETCH(uint, character);
+    QFETCH(int, line);
+    QFETCH(int, column);
+
+    const EncodedText encoded = EncodeText(text, codePage);
+    QVERIFY(encoded.unencodable);
+    QCOMPARE(uint(encoded.unencodable->character), character);
+    QCOMPARE(int(encoded.unencodable->line), line);
+    QCOMPARE(int(encoded.unencodable->column), column);
+    QVERIFY(encoded.bytes.isEmpty());
+}
+
+// --- loading -----------------------------------------------------------------
+
+void tst_Files::loadMakesEveryLineEndOneCr_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Pane>("pane");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("CR LF, Source") << QByteArray(";A;a\r\n;B;b\r\n") << SourcePane << ";A;a\r;B;b\r";
+    QTest::newRow("CR LF, Destination") << QByteArray(";A;a\r\n;B;b\r\n") << DestinationPane << ";A;a\r;B;b\r";
+    QTest::newRow("CR LF empty line") << QByteArray("A\r\n\r\nB\r\n") << SourcePane << "A\r\rB\r";
+    QTest::newRow("LF empty line") << QByteArray("A\n\nB\n") << SourcePane << "A\r\rB\r";
+    QTest::newRow("three LF") << QByteArray("A\n\n\nB") << SourcePane << "A\r\r\rB";
+    QTest::newRow("CR empty line") << QByteArray("A\r\rB\r") << SourcePane << "A\r\rB\r";
+    QTest::newRow("LF CR") << QByteArray("A\n\rB") << SourcePane << "A\r\rB";
+    QTest::newRow("mixed") << QByteArray("1\r\n2\n3\r\r\n4") << DestinationPane << "1\r2\r3\r\r4";
+    QTest::newRow("no line end at the end") << QByteArray("A\r\nB") << SourcePane << "A\rB";
+    QTest::newRow("empty file empties the pane") << QByteArray() << DestinationPane << "";
+    QTest::newRow("windows-1252 letters") << QByteArray("\xc4\xd6\xdc\x80") << SourcePane << u"\u00C4\u00D6\u00DC\u20AC"_qs;
+    QTest::newRow("NUL byte kept") << QByteArray("a\0b", 3) << SourcePane << QString("a") + QChar(0) + "b";
+}
+
+void tst_Files::loadMakesEveryLineEndOneCr()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Pane, pane);
+    QFETCH(QString, expected);
+
+    const QString path = Path("de.lan");
+    WriteBytes(path, bytes);
+    TestHost host;
+    host.texts[SourcePane] = "old source";
+    host.texts[DestinationPane] = "old destination";
+    const QString other = host.texts[pane == SourcePane ? DestinationPane : SourcePane];
+
+    LoadFile(host, path, pane);
+    QCOMPARE(host.texts[pane], expected);
+    QCOMPARE(host.texts[pane == SourcePane ? DestinationPane : SourcePane], other);
+    QCOMPARE(host.stores, 1);
+    QCOMPARE(host.messages, QStringList());
+    QCOMPARE(host.questions, QStringList());
+}
+
+void tst_Files::loadIgnoresWhatIsNoOrdinaryFile_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("nothing there") << "missing.lan";
+    QTest::newRow("empty path") << "";
+    QTest::newRow("directory") << "folder.lan";
+    QTest::newRow("hidden file") << ".hidden.lan";
+    QTest::newRow("below a regular file") << "plain.lan/de.lan";
+    QTest::newRow("name too long") << QString(300, u'n') + ".lan";
+    QTest::newRow("pipe") << "pipe.lan";
+    QTest::newRow("device") << "/dev/null";
+    QTest::newRow("link to nothing") << "dangling.lan";
+}
+
+void tst_Files::loadIgnoresWhatIsNoOrdinaryFile()
+{
+    QFETCH(QString, name);
+
+    QVERIFY(QDir(m_dir.path()).mkdir("folder.lan"));
+    WriteBytes(Path(".hidden.lan"), "hidden\r\n");
+    WriteBytes(Path("plain.lan"), "plain\r\n");
+    QCOMPARE(::mkfifo(QFile::encodeName(Path("pipe.lan")).constData(), 0644), 0);
+    QVERIFY(QFile::link(Path("missing.lan"), Path("dangling.lan")));
+
+    TestHost host;
+    host.texts[SourcePane] = "source";
+    host.texts[DestinationPane] = "destination";
+    const QString path = name.isEmpty() || name.startsWith('/') ? name : Path(name);
+    LoadFile(host, path, SourcePane);
+    LoadFile(host, path, DestinationPane);
+    QCOMPARE(host.stores, 0);
+    QCOMPARE(host.texts[SourcePane], "source");
+    QCOMPARE(host.texts[DestinationPane], "destination");
+    QCOMPARE(host.messages, QStringList());
+}
+
+void tst_Files::loadIntoNoPaneStoresNothing_data()
+{
+    QTest::addColumn<Pane>("pane");
+    QTest::newRow("0") << Pane(0);
+    QTest::newRow("3") << Pane(3);
+    QTest::newRow("-1") << Pane(-1);
+}
+
+void tst_Files::loadIntoNoPaneStoresNothing()
+{
+    QFETCH(Pane, pane);
+    WriteBytes(Path("de.lan"), "A\r\n");
+    TestHost host;
+    LoadFile(host, Path("de.lan"), pane);
+    QCOMPARE(host.stores, 0);
+    QCOMPARE(host.messages, QStringList());
+
+    // The file is still read, so a failure to read it is still shown.
+    LoadFile(host, "/proc/self/mem", pane);
+    QCOMPARE(host.stores, 0);
+    QCOMPARE(host.messages.size(), 1);
+}
+
+void tst_Files::loadFailureShowsItsDescription_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("description");
+
+    // Both stop root as well as anyone.
+    QTest::newRow("read error") << "/proc/self/mem" << "Cannot read %1: Input/output error";
+    QTest::newRow("too large") << "big.lan"
+                               << "Cannot open %1: File too large (67108865 bytes; the limit is 64 MiB, "
+                                  "67108864 bytes)";
+}
+
+void tst_Files::loadFailureShowsItsDescription()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, description);
+
+    QFile big(Path("big.lan"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(LoadLimit + 1)); // sparse: takes no room on disk
+    big.close();
+    if (!path.startsWith('/'))
+        path = Path(path);
+    description = description.arg(path);
+
+    TestHost host;
+    host.texts[SourcePane] = "kept";
+    LoadFile(host, path, SourcePane);
+    QCOMPARE(host.messages, QStringList{description});
+    QCOMPARE(host.texts[SourcePane], "kept");
+    QCOMPARE(host.stores, 0);
+
+    // Trying again behaves the same way.
+    LoadFile(host, path, SourcePane);
+    QCOMPARE(host.messages, QStringList(2, description));
+    QCOMPARE(host.texts[SourcePane], "kept");
+    QCOMPARE(host.busyCalls.count(true), host.busyCalls.count(false));
+}
+
+void tst_Files::loadRefusedWithoutReadPermission()
+{
+    if (RunningAsRoot())
+        QSKIP("file modes do not stop root");
+    const QString path = Path("locked.lan");
+    WriteBytes(path, "A\r\n");
+    QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    TestHost host;
+    host.texts[DestinationPane] = "kept";
+    LoadFile(host, path, DestinationPane);
+    QCOMPARE(host.messages, QStringList{"Cannot open " + path + ": Permission denied"});
+    QCOMPARE(host.texts[DestinationPane], "kept");
+}
+
+void tst_Files::loadAtTheSizeLimit()
+{
+    const QString path = Path("limit.lan");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(LoadLimit));
+    QVERIFY(file.seek(LoadLimit - 2));
+    file.write("\r\n");
+    file.close();
+
+    TestHost host;
+    LoadFile(host, path, SourcePane);
+    QCOMPARE(host.messages, QStringList());
+    const QString &text = host.texts[SourcePane];
+    QCOMPARE(text.size(), qsizetype(LoadLimit - 1));
+    QCOMPARE(text.right(2), QString(QChar(0)) + u'\r');
+}
+
+void tst_Files::busyCursorWhileLoadingLargeFiles_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QList<bool>>("busyCalls");
+
+    QTest::newRow("small") << qint64(1000) << QList<bool>();
+    QTest::newRow("just below") << BusyThreshold - 1 << QList<bool>();
+    QTest::newRow("large") << BusyThreshold << QList<bool>{true, false};
+}
+
+void tst_Files::busyCursorWhileLoadingLargeFiles()
+{
+    QFETCH(qint64, size);
+    QFETCH(QList<bool>, busyCalls);
+
+    const QString path = Path("large.lan");
+    WriteBytes(path, QByteArray(size, 'x'));
+    TestHost host;
+    LoadFile(host, path, SourcePane);
+    QCOMPARE(host.busyCalls, busyCalls);
+    QCOMPARE(host.storedWhileBusy, !busyCalls.isEmpty());
+    QCOMPARE(host.texts[SourcePane].size(), qsizetype(size));
+}
+
+// --- saving ------------------------------------------------------------------
+
+void tst_Files::saveWritesTextThenCrLf_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("empty pane") << "" << QByteArray("\r\n");
+    QTest::newRow("two loaded lines") << "A\rB" << QByteArray("A\rB\r\n");
+    QTest::newRow("line ends kept as they are") << "A\r\nB\nC\r" << QByteArray("A\r\nB\nC\r\r\n");
+    QTest::newRow("example line") << ";Test.Info;You can read me;Location = start\r\n"
+                                  << QByteArray(";Test.Info;You can read me;Location = start\r\n\r\n");
+    QTest::newRow("windows-1252 letters") << u"\u00C4\u00D6\u00DC\u20AC"_qs << QByteArray("\xc4\xd6\xdc\x80\r\n");
+}
+
+void tst_Files::saveWritesTextThenCrLf()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+
+    TestHost host;
+    host.texts[DestinationPane] = text;
+    host.texts[SourcePane] = "never written";
+    const SaveOutcome outcome = SaveDestination(host, Path("new.lan"));
+    QCOMPARE(outcome.result, SaveResult::Written);
+    QCOMPARE(outcome.description, QString());
+    QCOMPARE(ReadBytes(Path("new.lan")), bytes);
+    QCOMPARE(host.questions, QStringList()); // nothing was there to ask about
+    QCOMPARE(host.messages, QStringList());
+}
+
+void tst_Files::saveAsksBeforeReplacingAnyExistingFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("answer");
+
+    QTest::newRow("Yes") << "de.lan" << true;
+    QTest::newRow("No") << "de.lan" << false;
+    QTest::newRow("hidden, Yes") << ".de.lan" << true;
+    QTest::newRow("hidden, No") << ".de.lan" << false;
+}
+
+void tst_Files::saveAsksBeforeReplacingAnyExistingFile()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, answer);
+
+    const QString path = Path(name);
+    WriteBytes(path, "old\r\n");
+    TestHost host;
+    host.texts[DestinationPane] = "new";
+    host.answers = {answer};
+    const SaveOutcome outcome = SaveDestination(host, path);
+    QCOMPARE(host.questions, QStringList{OverwriteQuestion});
+    QCOMPARE(outcome.result, answer ? SaveResult::Written : SaveResult::Declined);
+    QCOMPARE(ReadBytes(path), answer ? QByteArray("new\r\n") : QByteArray("old\r\n"));
+    QCOMPARE(host.messages, QStringList());
+}
+
+void tst_Files::saveKeepsPermissionsAndLinks()
+{
+    const QString path = Path("de.lan");
+    WriteBytes(path, "old\r\n");
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    const auto permissions = [&path] {
+        struct stat status;
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+    };
+    QVERIFY(QFile::link(path, Path("link.lan")));
+
+    TestHost host;
+    host.texts[DestinationPane] = "new";
+    QCOMPARE(SaveDestination(host, path).result, SaveResult::Written);
+    QCOMPARE(permissions(), 0640u);
+
+    host.texts[DestinationPane] = "through the link";
+    QCOMPARE(SaveDestination(host, Path("link.lan")).result, SaveResult::Written);
+    QVERIFY(QFileInfo(Path("link.lan")).isSymLink());
+    QCOMPARE(ReadBytes(path), QByteArray("through the link\r\n"));
+    QCOMPARE(permissions(), 0640u);
+    QCOMPARE(host.questions.size(), 2);
+}
+
+void tst_Files::saveFailureLeavesEverythingAsItWas_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("description");
+
+    // Each stops root as well as anyone.
+    QTest::newRow("directory") << "folder.lan" << "A" << 0 << "Cannot save %1: Is a directory";
+    QTest::newRow("below a regular file") << "plain.lan/de.lan" << "A" << 0 << "Cannot save %1: Not a directory";
+    QTest::newRow("name too long") << QString(300, u'n') + ".lan" << "A" << 0
+                                   << "Cannot save %1: File name too long";
+    QTest::newRow("missing folder") << "missing/de.lan" << "A" << 0
+                                    << "Cannot save %1: No such file or directory";
+    QTest::newRow("pipe") << "pipe.lan" << "A" << 1 << "Cannot save %1: Not a regular file";
+    QTest::newRow("unencodable character, new file")
+        << "new.lan" << u";A;a\r;B;\u0100b"_qs << 0
+        << "Cannot save %1: The character \"\u0100\" (U+0100) in line 2, column 4 is not in the code page "
+           "windows-1252";
+    QTest::newRow("unencodable character over a file")
+        << "plain.lan" << u"\r\n\r\n\u200E"_qs << 1
+        << "Cannot save %1: The character U+200E in line 3, column 1 is not in the code page windows-1252";
+    QTest::newRow("unencodable pair")
+        << "plain.lan" << u"x\U0001F600"_qs << 1
+        << "Cannot save %1: The character \"\U0001F600\" (U+1F600) in line 1, column 2 is not in the code "
+           "page windows-1252";
+}
+
+void tst_Files::saveFailureLeavesEverythingAsItWas()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(int, questions);
+    QFETCH(QString, description);
+
+    QVERIFY(QDir(m_dir.path()).mkdir("folder.lan"));
+    WriteBytes(Path("plain.lan"), "plain\r\n");
+    QCOMPARE(::mkfifo(QFile::encodeName(Path("pipe.lan")).constData(), 0644), 0);
+    QDir dir(m_dir.path());
+    dir.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList before = dir.entryList();
+
+    const QString path = Path(name);
+    TestHost host;
+    host.texts[DestinationPane] = text;
+    const SaveOutcome outcome = SaveDestination(host, path);
+    QCOMPARE(outcome.result, SaveResult::Failed);
+    QCOMPARE(outcome.description, description.arg(path));
+    QCOMPARE(host.questions.size(), questions);
+    QCOMPARE(host.messages, QStringList()); // the command shows the description
+    dir.refresh();
+    QCOMPARE(dir.entryList(), before); // no file made, no temporary file left
+    QCOMPARE(ReadBytes(Path("plain.lan")), QByteArray("plain\r\n"));
+}
+
+void tst_Files::saveFailingPartWayKeepsTheOldFile()
+{
+    // A limit on file size makes writes fail part way, for root too.
+    const QString path = Path("de.lan");
+    WriteBytes(path, "old content\r\n");
+    TestHost host;
+    host.texts[DestinationPane] = QString(100000, u'x');
+
+    rlimit saved;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const SaveOutcome outcome = SaveDestination(host, path);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(outcome.result, SaveResult::Failed);
+    QCOMPARE(outcome.description, "Cannot save " + path + ": File too large");
+    QCOMPARE(ReadBytes(path), QByteArray("old content\r\n"));
+    QDir dir(m_dir.path());
+    dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
+    QCOMPARE(dir.entryList(), QStringList{"de.lan"});
+}
+
+void tst_Files::saveRefusesAReadOnlyFile()
+{
+    if (RunningAsRoot())
+        QSKIP("file modes do not stop root");
+    const QString path = Path("readonly.lan");
+    WriteBytes(path, "old\r\n");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+    TestHost host;
+    host.texts[DestinationPane] = "new";
+    const SaveOutcome outcome = SaveDestination(host, path);
+    QCOMPARE(outcome.result, SaveResult::Failed);
+    QCOMPARE(outcome.description, "Cannot save " + path + ": Permission denied");
+    QCOMPARE(ReadBytes(path), QByteArray("old\r\n"));
+}
+
+void tst_Files::saveToADeviceWritesInPlace()
+{
+    TestHost host;
+    host.texts[DestinationPane] = "A";
+    host.answers = {true, true};
+    const SaveOutcome full = SaveDestination(host, "/dev/full");
+    QCOMPARE(full.result, SaveResult::Failed);
+    QCOMPARE(full.description, "Cannot save /dev/full: No space left on device");
+
+    const SaveOutcome null = SaveDestination(host, "/dev/null");
+    QCOMPARE(null.result, SaveResult::Written);
+    QCOMPARE(host.questions, QStringList(2, OverwriteQuestion));
+    QVERIFY(!QFileInfo("/dev/full").isFile()); // still the device
+    QVERIFY(!QFileInfo("/dev/null").isFile());
+}
+
+void tst_Files::busyCursorWhileSavingLargeTexts()
+{
+    TestHost host;
+    host.texts[DestinationPane] = QString(BusyThreshold, u'x');
+    QCOMPARE(SaveDestination(host, Path("large.lan")).result, SaveResult::Written);
+    QCOMPARE(host.busyCalls, (QList<bool>{true, false}));
+    QCOMPARE(QFileInfo(Path("large.lan")).size(), BusyThreshold + 2);
+
+    host.busyCalls.clear();
+    host.texts[DestinationPane] = "small";
+    host.answers = {true};
+    QCOMPARE(SaveDestination(host, Path("large.lan")).result, SaveResult::Written);
+    QCOMPARE(host.busyCalls, QList<bool>());
+}
+
+// --- round trip ----------------------------------------------------------------
+
+void tst_Files::roundTripKeepsEveryByte_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addRow("windows-1252") << QByteArray("de_DE.UTF-8");
+    QTest::addRow("windows-1251") << QByteArray("ru_RU.UTF-8");
+    QTest::addRow("windows-1255, undefined bytes") << QByteArray("he_IL.UTF-8");
+}
+
+void tst_Files::roundTripKeepsEveryByte()
+{
+    QFETCH(QByteArray, locale);
+    qputenv("LC_ALL", locale);
+
+    const QString source = Path("all.lan");
+    const QString target = Path("saved.lan");
+    WriteBytes(source, AllBytes());
+    TestHost host;
+    LoadFile(host, source, DestinationPane);
+    QCOMPARE(host.messages, QStringList());
+    QCOMPARE(SaveDestination(host, target).result, SaveResult::Written);
+
+    // Only the line ends change: the lone LF (10) becomes a CR, the lone CR
+    // (13) stays, and CR LF ends the file.
+    QByteArray expected = AllBytes();
+    expected[10] = '\r';
+    expected += "\r\n";
+    QCOMPARE(ReadBytes(target), expected);
+}
+
+void tst_Files::textWithoutFinalLineEndComesBackWithOneCr()
+{
+    TestHost host;
+    host.texts[DestinationPane] = ";A;a\r;B;b";
+    QCOMPARE(SaveDestination(host, Path("de.lan")).result, SaveResult::Written);
+    LoadFile(host, Path("de.lan"), SourcePane);
+    QCOMPARE(host.texts[SourcePane], ";A;a\r;B;b\r");
+}
+
+QTEST_GUILESS_MAIN(tst_Files)
+#include "tst_files.moc"

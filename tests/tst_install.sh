@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# cmake --install lays out the program as a desktop application: the
+# executable, a launcher, the icon in the hicolor theme and AppStream
+# metadata, and the freedesktop and AppStream validators accept them.
+#   tst_install.sh <build folder> <source folder>
+set -u
+build="$1"
+source="$2"
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+fail=0
+check() { "$@" || { echo "FAIL: $*"; fail=1; }; }
+
+DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
+cd "$root" || exit 1
+
+expected='usr/bin/vek-language
+usr/share/applications/org.vek5.Language.desktop
+usr/share/icons/hicolor/16x16/apps/org.vek5.Language.png
+usr/share/icons/hicolor/22x22/apps/org.vek5.Language.png
+usr/share/icons/hicolor/32x32/apps/org.vek5.Language.png
+usr/share/icons/hicolor/48x48/apps/org.vek5.Language.png
+usr/share/icons/hicolor/scalable/apps/org.vek5.Language.svg
+usr/share/metainfo/org.vek5.Language.metainfo.xml'
+actual=$(find . -not -type d | sed 's|^\./||' | LC_ALL=C sort)
+[ "$actual" == "$expected" ] || { echo "FAIL: installed files:"; echo "$actual"; fail=1; }
+
+check test -x usr/bin/vek-language
+for size in 16 22 32 48; do
+    info=$(file -b "usr/share/icons/hicolor/${size}x${size}/apps/org.vek5.Language.png")
+    [[ "$info" == "PNG image data, $size x $size,"* ]] || { echo "FAIL: $size px icon: $info"; fail=1; }
+done
+check grep -q '<svg' usr/share/icons/hicolor/scalable/apps/org.vek5.Language.svg
+
+desktop=usr/share/applications/org.vek5.Language.desktop
+out=$(desktop-file-validate "$desktop" 2>&1)
+[ $? -eq 0 ] && [ -z "$out" ] || { echo "FAIL: desktop-file-validate: $out"; fail=1; }
+key() { sed -n "s/^$1=//p" "$desktop"; }
+[ "$(key Name)" == "VEK-5 Language" ] || { echo "FAIL: Name=$(key Name)"; fail=1; }
+[ -n "$(key Comment)" ] || { echo "FAIL: no Comment"; fail=1; }
+[ -x "usr/bin/$(key Exec)" ] || { echo "FAIL: Exec=$(key Exec) is not the installed program"; fail=1; }
+[ -f "usr/share/icons/hicolor/16x16/apps/$(key Icon).png" ] || { echo "FAIL: Icon=$(key Icon) not in the theme"; fail=1; }
+[[ ";$(key Categories)" =~ \;(Office|Translation)\; ]] || { echo "FAIL: Categories=$(key Categories)"; fail=1; }
+[ "$(key Type)" == "Application" ] || { echo "FAIL: Type=$(key Type)"; fail=1; }
+
+metainfo=usr/share/metainfo/org.vek5.Language.metainfo.xml
+check appstreamcli validate --no-net "$metainfo"
+check appstreamcli validate-tree --no-net "$root"
+check grep -q '<id>org.vek5.Language</id>' "$metainfo"
+check grep -q '<launchable type="desktop-id">org.vek5.Language.desktop</launchable>' "$metainfo"
+image=$(sed -n 's|.*<image[^>]*>\(.*\)</image>.*|\1|p' "$metainfo")
+# The screenshot is the project's docs/screenshot.png, as published.
+[[ "$image" == https://*/docs/screenshot.png ]] || { echo "FAIL: screenshot image: $image"; fail=1; }
+[[ "$(file -b "$source/docs/screenshot.png")" == "PNG image data,"* ]] || { echo "FAIL: no docs/screenshot.png"; fail=1; }
+
+exit $fail

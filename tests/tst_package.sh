@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# CPack builds a Debian package that holds exactly the install tree, depends
+# on the Qt libraries the program links (found by dpkg-shlibdeps) and
+# installs into and removes from a scratch dpkg root without leftovers.
+#   tst_package.sh <build folder> <version>
+set -u
+build="$1"
+version="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+check() { "$@" || { echo "FAIL: $*"; fail=1; }; }
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 \
+    || { cat "$work/cpack.log"; echo "FAIL: cpack"; exit 1; }
+debs=("$work"/out/*.deb)
+[ ${#debs[@]} -eq 1 ] || { echo "FAIL: packages: ${debs[*]}"; exit 1; }
+deb="${debs[0]}"
+field() { dpkg-deb -f "$deb" "$1"; }
+
+[ "$(field Package)" == "vek-language" ] || { echo "FAIL: Package: $(field Package)"; fail=1; }
+[ "$(field Version)" == "$version" ] || { echo "FAIL: Version: $(field Version)"; fail=1; }
+[ "$(field Architecture)" == "$(dpkg --print-architecture)" ] || { echo "FAIL: Architecture: $(field Architecture)"; fail=1; }
+for name in Maintainer Description Section Priority Installed-Size; do
+    [ -n "$(field $name)" ] || { echo "FAIL: no $name"; fail=1; }
+done
+
+# Every Qt library the program links is a dependency, with the version
+# dpkg-shlibdeps wrote, and the machine that built it satisfies them all.
+depends=$(field Depends)
+check grep -q 'libc6 (>= ' <<<"$depends"
+dpkg-deb -x "$deb" "$work/tree"
+for soname in $(readelf -d "$work/tree/usr/bin/vek-language" | sed -n 's/.*Shared library: \[\(libQt6[A-Za-z]*\)\.so\.6\]/\1/p'); do
+    package=$(tr 'A-Z' 'a-z' <<<"$soname")6
+    grep -Eq "(^|, )$package \(>= 6\.[0-9.]*\)" <<<"$depends" || { echo "FAIL: $soname not in Depends: $depends"; fail=1; }
+done
+check grep -q 'libqt6widgets6' <<<"$depends"
+IFS=',' read -ra items <<<"$depends"
+for item in "${items[@]}"; do
+    read -r name op want <<<"$(tr -d '()' <<<"$item")"
+    have=$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null) || { echo "FAIL: $name is not installed here"; fail=1; continue; }
+    [ -z "$op" ] || dpkg --compare-versions "$have" "$op" "$want" || { echo "FAIL: $name $have, wanted $op $want"; fail=1; }
+done
+
+# Contents: what cmake --install lays out, owned by root, under /usr.
+DESTDIR="$work/installed" cmake --install "$build" --prefix /usr >/dev/null
+packaged=$(cd "$work/tree" && find . -not -type d | LC_ALL=C sort)
+installed=$(cd "$work/installed" && find . -not -type d | LC_ALL=C sort)
+[ "$packaged" == "$installed" ] || { echo "FAIL: package contents:"; echo "$packaged"; fail=1; }
+listing=$(dpkg-deb -c "$deb")
+check grep -q '^-rwxr-xr-x root/root .* \./usr/bin/vek-language$' <<<"$listing"
+! grep -v ' root/root ' <<<"$listing" || { echo "FAIL: files not owned by root"; fail=1; }
+! grep -v ' \./usr/' <<<"$listing" | grep -v ' \./$' || { echo "FAIL: files outside /usr"; fail=1; }
+check grep -q 'stripped' <<<"$(file -b "$work/tree/usr/bin/vek-language")"
+
+# Install and remove in a scratch dpkg database (no dependencies there).
+scratch="$work/root"
+mkdir -p "$scratch/var/lib/dpkg/info" "$scratch/var/lib/dpkg/updates" "$scratch/var/lib/dpkg/triggers"
+touch "$scratch/var/lib/dpkg/status"
+dpkg=(dpkg --root="$scratch" --log=/dev/null --force-not-root --force-depends)
+"${dpkg[@]}" -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; echo "FAIL: dpkg -i"; fail=1; }
+[ "$(dpkg-query --admindir="$scratch/var/lib/dpkg" -W -f='${Status}' vek-language)" == "install ok installed" ] \
+    || { echo "FAIL: not installed"; fail=1; }
+check test -x "$scratch/usr/bin/vek-language"
+"${dpkg[@]}" -r vek-language >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; echo "FAIL: dpkg -r"; fail=1; }
+left=$(find "$scratch" -mindepth 1 -not -path "$scratch/var" -not -path "$scratch/var/lib" -not -path "$scratch/var/lib/dpkg*")
+[ -z "$left" ] || { echo "FAIL: left after removal:"; echo "$left"; fail=1; }
+
+exit $fail
