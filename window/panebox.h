@@ -35,10 +35,11 @@ public:
     // CR LF, LF and CR each become one line end; the caret goes to offset 0.
     void SetText(const QString &text);
 
-    // The caret's line as Text() holds it, from the CR in front of it (none on
-    // the first line) to the CR that ends it, not included; the line analysis
-    // finds the same fields in it as in the whole text. Costs the length of
-    // the line, also right after an edit.
+    // The stretch of Text() around the caret from the CR in front of its line
+    // (none on the first line) to the CR that ends it, not included: the
+    // caret's line, or a few lines where line separators stand inside one
+    // paragraph. The line analysis finds the same fields in it as in the whole
+    // text. Costs the length of the line, also right after an edit.
     PaneLine CaretLine() const;
 
     qsizetype SelStart() const;
