@@ -55,6 +55,6 @@ void frmLanguage::AnalyzeSelection(Pane pane)
     }
 
     // This run's own kind: the outermost run paints last.
-    if (fields.fieldIndex >= int(FieldKind::Nothing) && fields.fieldIndex <= int(FieldKind::Info))
+    if (fields.fieldIndex >= int(FieldKind::NOTHING) && fields.fieldIndex <= int(FieldKind::INFO))
         ShowKind(FieldLabel(fields.fieldIndex));
 }
