@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -26,6 +27,11 @@ PaneBox::PaneBox(QPlainTextEdit *edit, const QString &name, QWidget *parent)
     QPalette palette = m_edit->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     m_edit->setPalette(palette);
+    // Lines wrap at word boundaries only. Qt's default, which also breaks a
+    // word wider than the pane anywhere, lays out such a word in time that
+    // grows with the square of its length: a 1 MB line without spaces froze
+    // the window for over a minute.
+    m_edit->setWordWrapMode(QTextOption::WordWrap);
 
     QTextDocument *document = m_edit->document();
     connect(document, &QTextDocument::contentsChange, this, &PaneBox::ForgetText);
