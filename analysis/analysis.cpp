@@ -68,13 +68,13 @@ LineFields AnalyzeLine(QStringView text, qsizetype caretOffset)
 QString FieldLabel(int fieldIndex)
 {
     switch (fieldIndex) {
-    case int(FieldKind::Nothing):
+    case int(FieldKind::NOTHING):
         return QStringLiteral("  NOTHING");
-    case int(FieldKind::Keyword):
+    case int(FieldKind::KEYWORD):
         return QStringLiteral(" KEYWORD");
-    case int(FieldKind::Text):
+    case int(FieldKind::TEXT):
         return QStringLiteral("     TEXT");
-    case int(FieldKind::Info):
+    case int(FieldKind::INFO):
         return QStringLiteral("     INFO");
     default:
         return QString();

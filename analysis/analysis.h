@@ -26,10 +26,10 @@ struct LineFields {
 LineFields AnalyzeLine(QStringView text, qsizetype caretOffset);
 
 enum class FieldKind : int {
-    Nothing = 0,
-    Keyword = 1,
-    Text = 2,
-    Info = 3,
+    NOTHING = 0,
+    KEYWORD = 1,
+    TEXT = 2,
+    INFO = 3,
 };
 
 // The indicator label of a field index, leading spaces included; empty for

@@ -63,7 +63,9 @@ void tst_Analysis::extractSegment_data()
     QTest::newRow("field delimiter") << ";K;T" << qsizetype(2) << ";" << ";K" << qsizetype(1);
     QTest::newRow("negative position") << "ab" + CR << qsizetype(-3) << CR << "ab" << qsizetype(-4);
     QTest::newRow("LF is no line delimiter") << "a" + LF + "b" << qsizetype(2) << CR << "a" + LF + "b" << qsizetype(1);
-    QTest::newRow("exact code, no folding") << "aAbB" << qsizetype(4) << "A" << "Ab" + QString("B") << qsizetype(2);
+    // With case folding the scans would stop at the "a" and give "aB" and "Ab".
+    QTest::newRow("backward scan by exact code") << "AbaB" << qsizetype(4) << "A" << "AbaB" << qsizetype(3);
+    QTest::newRow("forward search by exact code") << "Aba" << qsizetype(1) << "A" << "Aba" << qsizetype(0);
 }
 
 void tst_Analysis::extractSegment()

@@ -620,7 +620,7 @@ void tst_Caret::randomSessionsFollowTheModel()
         }
         ++depth;
         deepest = std::max(deepest, depth);
-        QVERIFY2(depth <= SelectionNestingBound, "the nesting reached the bound");
+        QVERIFY2(depth < SelectionNestingBound, "the nesting reached the bound");
         m_window->AnalyzeSelection(pane);
         --depth;
         if (depth > 0)

@@ -126,6 +126,7 @@ private slots:
     void saveWritesTextThenCrLf();
     void saveAsksBeforeReplacingAnyExistingFile_data();
     void saveAsksBeforeReplacingAnyExistingFile();
+    void saveReadsTheTextAfterTheQuestion();
     void saveKeepsPermissionsAndLinks();
     void saveFailureLeavesEverythingAsItWas_data();
     void saveFailureLeavesEverythingAsItWas();
@@ -608,6 +609,29 @@ void tst_Files::saveAsksBeforeReplacingAnyExistingFile()
     QCOMPARE(outcome.result, answer ? SaveResult::Written : SaveResult::Declined);
     QCOMPARE(ReadBytes(path), answer ? QByteArray("new\r\n") : QByteArray("old\r\n"));
     QCOMPARE(host.messages, QStringList());
+}
+
+// The Destination text is taken once the question is answered, so what the
+// pane holds then is what is written.
+void tst_Files::saveReadsTheTextAfterTheQuestion()
+{
+    class ChangingHost : public TestHost
+    {
+    public:
+        bool Ask(const QString &question) override
+        {
+            texts[DestinationPane] = "changed while asked";
+            return TestHost::Ask(question);
+        }
+    };
+
+    const QString path = Path("de.lan");
+    WriteBytes(path, "old\r\n");
+    ChangingHost host;
+    host.texts[DestinationPane] = "before the question";
+    QCOMPARE(SaveDestination(host, path).result, SaveResult::Written);
+    QCOMPARE(host.questions, QStringList{OverwriteQuestion});
+    QCOMPARE(ReadBytes(path), QByteArray("changed while asked\r\n"));
 }
 
 void tst_Files::saveKeepsPermissionsAndLinks()

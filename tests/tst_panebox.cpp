@@ -1,6 +1,9 @@
 #include "window/panebox.h"
 
+#include "analysis/analysis.h"
+
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -41,6 +44,9 @@ private slots:
     void offsetsAgreeWithText();
     void textIsKeptAcrossCaretMoves();
     void textFollowsEdits();
+    void caretLineGivesTheFieldsOfTheWholeText_data();
+    void caretLineGivesTheFieldsOfTheWholeText();
+    void caretLineFollowsEdits();
     void setSelStart_data();
     void setSelStart();
 
@@ -227,6 +233,65 @@ void tst_PaneBox::textFollowsEdits()
     QCOMPARE(m_pane->Text(), QStringLiteral("ab;K\rcd\re"));
     Edit()->clear();
     QCOMPARE(m_pane->Text(), QString());
+}
+
+void tst_PaneBox::caretLineGivesTheFieldsOfTheWholeText_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("example") << Example;
+    QTest::newRow("lines") << QStringLiteral("a;b\r") + Example + QStringLiteral("\r;K;T;I;X;Y");
+    QTest::newRow("starts with CR") << QStringLiteral("\r;a;b");
+    QTest::newRow("empty lines") << QStringLiteral("\r\r;x\r\r");
+    QTest::newRow("line separators inside a line") << QStringLiteral(";a;b\u2028;c;d\u2028\u2028e;f\r;g");
+    QTest::newRow("starts with a line separator") << QStringLiteral("\u2028;a");
+    QRandomGenerator random(7);
+    static const QChar alphabet[] = {u';', QChar(13), QChar(0x2028), u'a', u'b'};
+    for (int row = 0; row < 30; ++row) {
+        QString text;
+        const int length = random.bounded(25);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[random.bounded(5)];
+        QTest::addRow("random %d", row) << text;
+    }
+}
+
+void tst_PaneBox::caretLineGivesTheFieldsOfTheWholeText()
+{
+    QFETCH(QString, text);
+
+    m_pane->SetText(text);
+    const QString whole = m_pane->Text();
+    for (qsizetype caret = 0; caret <= whole.size(); ++caret) {
+        m_pane->SetSelStart(caret);
+        const PaneLine line = m_pane->CaretLine();
+        QCOMPARE(line.text, whole.mid(line.start, line.text.size()));
+        QVERIFY(line.start <= caret && caret <= line.start + line.text.size());
+
+        const LineFields expected = AnalyzeLine(whole, caret);
+        const LineFields fields = AnalyzeLine(line.text, caret - line.start);
+        QCOMPARE(fields.keyword, expected.keyword);
+        QCOMPARE(fields.text, expected.text);
+        QCOMPARE(fields.info, expected.info);
+        QCOMPARE(fields.fieldIndex, expected.fieldIndex);
+    }
+}
+
+void tst_PaneBox::caretLineFollowsEdits()
+{
+    m_pane->SetText(QStringLiteral(";a;b\r;c;d"));
+    m_pane->SetSelStart(7);
+    QCOMPARE(m_pane->CaretLine().text, QStringLiteral("\r;c;d"));
+    QTest::keyClicks(Edit(), QStringLiteral("xy"));
+    QCOMPARE(m_pane->CaretLine().text, QStringLiteral("\r;cxy;d"));
+    QCOMPARE(m_pane->CaretLine().start, 4);
+    QTest::keyClick(Edit(), Qt::Key_Return);
+    QCOMPARE(m_pane->CaretLine().text, QStringLiteral("\r;d"));
+    QCOMPARE(m_pane->CaretLine().start, 9);
+    QTest::keyClick(Edit(), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(m_pane->CaretLine().text, QStringLiteral(";a;b"));
+    QCOMPARE(m_pane->CaretLine().start, 0);
 }
 
 void tst_PaneBox::setSelStart_data()

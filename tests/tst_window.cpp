@@ -8,8 +8,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QIcon>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QRectF>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(WindowSizes)
@@ -71,10 +74,40 @@ int InkLeft(const QImage &image, const QColor &background)
     return -1;
 }
 
+// The 22 x 22 image that a toolbar button shows; null when it shows none.
+QImage ButtonImage(const ToolbarButton &button)
+{
+    const QIcon icon = button.Widget()->icon();
+    return icon.isNull() ? QImage() : icon.pixmap(QSize(22, 22)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage ImageListImage(const QString &key)
+{
+    return QImage(QStringLiteral(":/assets/%1.png").arg(key)).convertToFormat(QImage::Format_ARGB32);
+}
+
 QFontMetrics IndicatorMetrics(const QImage &image)
 {
     return QFontMetrics(QFont(QStringLiteral("Arial"), 8), &image);
 }
+
+// Chooses one file in every file dialog and answers every question with No.
+class ChoosingDialogs : public Dialogs
+{
+public:
+    explicit ChoosingDialogs(QString path) : m_path(std::move(path)) {}
+    bool Ask(QWidget *, const QString &) override { return false; }
+    void ShowMessage(QWidget *, const QString &) override {}
+    bool ShowOpen(QWidget *, FileDialogState &dialog) override
+    {
+        dialog.FileName = m_path;
+        return true;
+    }
+    bool ShowSave(QWidget *, FileDialogState &dialog) override { return ShowOpen(nullptr, dialog); }
+
+private:
+    QString m_path;
+};
 
 } // namespace
 
@@ -85,6 +118,7 @@ class tst_Window : public QObject
 private slots:
     void startState();
     void sourcePaneHasFocusWhenShown();
+    void captionStaysWhenAFileIsOpen();
     void toolbarButtons_data();
     void toolbarButtons();
     void statusPanels();
@@ -105,6 +139,7 @@ void tst_Window::startState()
 {
     frmLanguage window;
     QCOMPARE(window.windowTitle(), QStringLiteral("VEK-5 Language"));
+    QCOMPARE(window.windowIcon().availableSizes(), QList<QSize>{QSize(16, 16)});
     QCOMPARE(PixelsToTwips(window.width()), 9150.0f);
     QCOMPARE(PixelsToTwips(window.height()), 6690.0f);
     QVERIFY(window.rtbS->Text().isEmpty());
@@ -141,28 +176,46 @@ void tst_Window::sourcePaneHasFocusWhenShown()
     QCOMPARE(order, (QList<QWidget *>{window.rtbD->Widget(), window.txtExample}));
 }
 
+void tst_Window::captionStaysWhenAFileIsOpen()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("german.lan")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(";Test.Info;Du kannst mich lesen;Location = start\r\n");
+    file.close();
+    ChoosingDialogs dialogs(file.fileName());
+    frmLanguage window(&dialogs);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QTest::mouseClick(window.Toolbar->Buttons(QStringLiteral("open_source"))->Widget(), Qt::LeftButton);
+    QVERIFY(window.rtbS->Text().startsWith(QStringLiteral(";Test.Info;Du kannst")));
+    QCOMPARE(window.windowTitle(), QStringLiteral("VEK-5 Language"));
+}
+
 void tst_Window::toolbarButtons_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("image");    // key in the image list; empty: none
     QTest::addColumn<QString>("accessibleName");
     QTest::addColumn<int>("style");
     QTest::addColumn<float>("width");
 
     const int plain = int(ButtonStyle::Plain);
     const int check = int(ButtonStyle::Check);
-    QTest::newRow("clear") << 1 << "new_destination" << "Destination" << "Clear destination" << plain << 915.0f;
-    QTest::newRow("separator") << 2 << "" << "" << "" << int(ButtonStyle::Separator) << -1.0f;
-    QTest::newRow("open source") << 3 << "open_source" << "Source" << "Open source" << plain << 915.0f;
-    QTest::newRow("open destination") << 4 << "open_destination" << "Destination" << "Open destination" << plain << 915.0f;
-    QTest::newRow("placeholder 0") << 5 << "" << "" << "" << int(ButtonStyle::Placeholder) << 0.0f;
-    QTest::newRow("save") << 6 << "save_destination" << "Destination" << "Save destination" << plain << 915.0f;
-    QTest::newRow("placeholder 1000") << 7 << "" << "" << "" << int(ButtonStyle::Placeholder) << 1000.0f;
-    QTest::newRow("color") << 8 << "color" << "" << "" << plain << 915.0f;
-    QTest::newRow("placeholder 1500") << 9 << "" << "" << "" << int(ButtonStyle::Placeholder) << 1500.0f;
-    QTest::newRow("auto select") << 10 << "auto_select" << "Auto select" << "Auto select" << check << 915.0f;
-    QTest::newRow("help") << 11 << "help" << "Help" << "Help" << check << 915.0f;
+    QTest::newRow("clear") << 1 << "new_destination" << "Destination" << "new" << "Clear destination" << plain << 915.0f;
+    QTest::newRow("separator") << 2 << "" << "" << "" << "" << int(ButtonStyle::Separator) << -1.0f;
+    QTest::newRow("open source") << 3 << "open_source" << "Source" << "open" << "Open source" << plain << 915.0f;
+    QTest::newRow("open destination") << 4 << "open_destination" << "Destination" << "open" << "Open destination" << plain << 915.0f;
+    QTest::newRow("placeholder 0") << 5 << "" << "" << "" << "" << int(ButtonStyle::Placeholder) << 0.0f;
+    QTest::newRow("save") << 6 << "save_destination" << "Destination" << "save" << "Save destination" << plain << 915.0f;
+    QTest::newRow("placeholder 1000") << 7 << "" << "" << "" << "" << int(ButtonStyle::Placeholder) << 1000.0f;
+    QTest::newRow("color") << 8 << "color" << "" << "" << "" << plain << 915.0f;
+    QTest::newRow("placeholder 1500") << 9 << "" << "" << "" << "" << int(ButtonStyle::Placeholder) << 1500.0f;
+    QTest::newRow("auto select") << 10 << "auto_select" << "Auto select" << "mark" << "Auto select" << check << 915.0f;
+    QTest::newRow("help") << 11 << "help" << "Help" << "help" << "Help" << check << 915.0f;
 }
 
 void tst_Window::toolbarButtons()
@@ -170,6 +223,7 @@ void tst_Window::toolbarButtons()
     QFETCH(int, index);
     QFETCH(QString, key);
     QFETCH(QString, caption);
+    QFETCH(QString, image);
     QFETCH(QString, accessibleName);
     QFETCH(int, style);
     QFETCH(float, width);
@@ -196,6 +250,7 @@ void tst_Window::toolbarButtons()
     QCOMPARE(button->Value(), 0);
     QCOMPARE(button->Widget()->objectName(), key);
     QCOMPARE(button->Widget()->text(), caption);
+    QCOMPARE(ButtonImage(*button), image.isEmpty() ? QImage() : ImageListImage(image));
     QCOMPARE(button->Widget()->accessibleName(), accessibleName);
     QVERIFY(button->Widget()->isEnabled());
     QVERIFY(button->Widget()->toolTip().isEmpty());

@@ -40,10 +40,10 @@ void frmLanguage::AnalyzeSelection(Pane pane)
     const bool autoSelect = Toolbar->Buttons(QStringLiteral("auto_select"))->Value() != 0;
     StatusBar->Panels(1)->SetText(QStringLiteral("Counter: ") + QString::number(qint32(box->SelStart())));
 
-    // Text() is kept by the pane: reading it after a caret move copies
-    // nothing, and the analysis looks at the caret's line only.
-    const QString text = box->Text();
-    const LineFields fields = AnalyzeLine(text, box->SelStart());
+    // The caret's line gives the same fields as the whole text, at the cost
+    // of the line alone, also right after an edit.
+    const PaneLine line = box->CaretLine();
+    const LineFields fields = AnalyzeLine(line.text, box->SelStart() - line.start);
 
     if (!run.BeyondBound()) {
         CurrentKeyword = fields.keyword;
@@ -54,7 +54,8 @@ void frmLanguage::AnalyzeSelection(Pane pane)
         }
     }
 
-    // This run's own kind: the outermost run paints last.
-    if (fields.fieldIndex >= int(FieldKind::Nothing) && fields.fieldIndex <= int(FieldKind::Info))
-        ShowKind(FieldLabel(fields.fieldIndex));
+    // This run's own kind: the outermost run paints last. A field without a
+    // label (-1, 4 and more) leaves the indicator as it is.
+    if (const QString label = FieldLabel(fields.fieldIndex); !label.isEmpty())
+        ShowKind(label);
 }

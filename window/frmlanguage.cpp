@@ -8,10 +8,10 @@
 #include "window/textbox.h"
 #include "window/toolbarbox.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QHash>
 #include <QIcon>
-#include <QAbstractButton>
 #include <QMap>
 #include <QPlainTextEdit>
 

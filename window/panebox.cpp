@@ -3,6 +3,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
@@ -55,6 +56,18 @@ QString PaneBox::Text() const
         m_textKnown = true;
     }
     return m_text;
+}
+
+PaneLine PaneBox::CaretLine() const
+{
+    // The block of the caret holds the character in front of it, or begins
+    // right after it; with line separators inside, it holds several lines.
+    const QTextBlock block = m_edit->document()->findBlock(int(SelStart()));
+    QString text = block.text();
+    text.replace(QChar::LineSeparator, QChar(13));
+    if (block.position() == 0)
+        return {text, 0};
+    return {QChar(13) + text, block.position() - 1};
 }
 
 void PaneBox::SetText(const QString &text)

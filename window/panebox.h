@@ -16,6 +16,12 @@
 class QPlainTextEdit;
 class QWidget;
 
+// A stretch of a pane's Text() and the offset in Text() where it starts.
+struct PaneLine {
+    QString text;
+    qsizetype start;
+};
+
 class PaneBox : public QObject, public TwipsGeometry
 {
     Q_OBJECT
@@ -28,6 +34,13 @@ public:
     QString Text() const;
     // CR LF, LF and CR each become one line end; the caret goes to offset 0.
     void SetText(const QString &text);
+
+    // The stretch of Text() around the caret from the CR in front of its line
+    // (none on the first line) to the CR that ends it, not included: the
+    // caret's line, or a few lines where line separators stand inside one
+    // paragraph. The line analysis finds the same fields in it as in the whole
+    // text. Costs the length of the line, also right after an edit.
+    PaneLine CaretLine() const;
 
     qsizetype SelStart() const;
     qsizetype SelLength() const;

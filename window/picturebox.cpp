@@ -76,7 +76,7 @@ void PictureBox::Print(const QString &text)
 
 QImage PictureBox::Image() const
 {
-    return const_cast<PictureBox *>(this)->Canvas();
+    return Canvas();
 }
 
 void PictureBox::paintEvent(QPaintEvent *event)
@@ -94,7 +94,7 @@ void PictureBox::paintEvent(QPaintEvent *event)
 
 // The image follows the box's inside: what was drawn stays at the top left,
 // new room takes the background colour.
-QImage &PictureBox::Canvas()
+QImage &PictureBox::Canvas() const
 {
     const QSize size = contentsRect().size().expandedTo(QSize(1, 1));
     if (m_image.size() != size) {

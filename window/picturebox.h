@@ -57,7 +57,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QImage &Canvas();
+    QImage &Canvas() const;
     void Erase();
     QFont DrawingFont() const;
     void FitToPicture();
@@ -68,7 +68,8 @@ private:
     bool m_autoRedraw = false;
     bool m_autoSize = false;
     QPixmap m_picture;
-    QImage m_image;
+    // Resized lazily to the box's inside, also from const readers.
+    mutable QImage m_image;
     int m_currentX = 0;
     int m_currentY = 0;
 };

@@ -107,8 +107,10 @@ void ToolbarBox::SetShortcuts(ToolbarButton *button, const QList<QKeySequence> &
 
 ToolbarButton *ToolbarBox::Buttons(const QString &key) const
 {
+    if (key.isEmpty())
+        return nullptr;     // separators and placeholders have no key
     for (const auto &button : m_buttons) {
-        if (!key.isEmpty() && button->Key() == key)
+        if (button->Key() == key)
             return button.get();
     }
     return nullptr;

@@ -1,0 +1,155 @@
+#include "window/qtdialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs `answer` on the modal dialog as soon as its event loop runs.
+template <typename Dialog>
+void WhenShown(std::function<void(Dialog *)> answer)
+{
+    QTimer::singleShot(0, qApp, [answer] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        answer(dialog);
+    });
+}
+
+QString WriteFile(const QTemporaryDir &dir, const QString &name)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write("x\r\n");
+    return file.fileName();
+}
+
+} // namespace
+
+class tst_Dialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void askLooksLikeTheApplicationsQuestion();
+    void askAnswers_data();
+    void askAnswers();
+    void messageHasOnlyOk();
+    void cancelledOpenKeepsTheName();
+    void openOffersTheLastNameInItsFolder();
+    void saveLeavesTheOverwriteQuestionToTheCaller();
+};
+
+void tst_Dialogs::askLooksLikeTheApplicationsQuestion()
+{
+    QtDialogs dialogs(FileFilter);
+    WhenShown<QMessageBox>([](QMessageBox *box) {
+        QCOMPARE(box->windowTitle(), QStringLiteral("VEK-5 Language"));
+        QCOMPARE(box->text(), QStringLiteral("Are you shure to clear the Destination text?"));
+        QCOMPARE(box->icon(), QMessageBox::NoIcon);
+        QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::Yes));
+        box->button(QMessageBox::Yes)->click();
+    });
+    QVERIFY(dialogs.Ask(nullptr, QStringLiteral("Are you shure to clear the Destination text?")));
+}
+
+void tst_Dialogs::askAnswers_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Return takes the default, Yes") << int(Qt::Key_Return) << true;
+    QTest::newRow("Y") << int(Qt::Key_Y) << true;
+    QTest::newRow("N") << int(Qt::Key_N) << false;
+    QTest::newRow("Escape is No") << int(Qt::Key_Escape) << false;
+}
+
+void tst_Dialogs::askAnswers()
+{
+    QFETCH(int, key);
+    QFETCH(bool, yes);
+    QtDialogs dialogs(FileFilter);
+    WhenShown<QMessageBox>([key](QMessageBox *box) { QTest::keyClick(box, Qt::Key(key)); });
+    QCOMPARE(dialogs.Ask(nullptr, QStringLiteral("Question?")), yes);
+}
+
+void tst_Dialogs::messageHasOnlyOk()
+{
+    QtDialogs dialogs(FileFilter);
+    bool seen = false;
+    WhenShown<QMessageBox>([&seen](QMessageBox *box) {
+        QCOMPARE(box->windowTitle(), QStringLiteral("VEK-5 Language"));
+        QCOMPARE(box->icon(), QMessageBox::NoIcon);
+        QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+        seen = true;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    dialogs.ShowMessage(nullptr, QStringLiteral("Cannot read file"));
+    QVERIFY(seen);
+}
+
+void tst_Dialogs::cancelledOpenKeepsTheName()
+{
+    QtDialogs dialogs(FileFilter);
+    FileDialogState state{QStringLiteral("/nowhere/old.lan")};
+    WhenShown<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    QVERIFY(!dialogs.ShowOpen(nullptr, state));
+    QCOMPARE(state.FileName, QStringLiteral("/nowhere/old.lan"));
+}
+
+void tst_Dialogs::openOffersTheLastNameInItsFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString first = WriteFile(dir, QStringLiteral("first.lan"));
+    QVERIFY(!first.isEmpty());
+    QtDialogs dialogs(FileFilter);
+    FileDialogState state;
+
+    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+        QCOMPARE(dialog->nameFilters(),
+                 QStringList({"VEK Language (*.lan)", "All filese (*.*)"}));
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("VEK Language (*.lan)"));
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(QStringLiteral("first.lan"));
+        static_cast<QDialog *>(dialog)->accept();   // as the Open or Save button does
+    });
+    QVERIFY(dialogs.ShowOpen(nullptr, state));
+    QCOMPARE(state.FileName, first);
+
+    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+        QCOMPARE(dialog->directory().absolutePath(), QDir(dir.path()).absolutePath());
+        QCOMPARE(dialog->selectedFiles(), QStringList{first});
+        static_cast<QDialog *>(dialog)->accept();   // as the Open or Save button does
+    });
+    QVERIFY(dialogs.ShowOpen(nullptr, state));
+    QCOMPARE(state.FileName, first);
+}
+
+void tst_Dialogs::saveLeavesTheOverwriteQuestionToTheCaller()
+{
+    QTemporaryDir dir;
+    const QString existing = WriteFile(dir, QStringLiteral("out.lan"));
+    QVERIFY(!existing.isEmpty());
+    QtDialogs dialogs(FileFilter);
+    FileDialogState state{existing};
+    WhenShown<QFileDialog>([](QFileDialog *dialog) {
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        static_cast<QDialog *>(dialog)->accept();   // as the Open or Save button does
+    });
+    QVERIFY(dialogs.ShowSave(nullptr, state));
+    QCOMPARE(state.FileName, existing);
+}
+
+QTEST_MAIN(tst_Dialogs)
+#include "tst_dialogs.moc"
