@@ -353,6 +353,7 @@ void tst_HostileFiles::linksAndSpecialFiles_data()
     QTest::newRow("hidden file") << "hidden" << Outcome::Silent;
     QTest::newRow("character device") << "device" << Outcome::Silent;
     QTest::newRow("path below a file") << "below-file" << Outcome::Silent;
+    QTest::newRow("file whose read fails (/proc/self/mem)") << "unreadable" << Outcome::Refused;
 }
 
 void tst_HostileFiles::linksAndSpecialFiles()
@@ -395,6 +396,8 @@ void tst_HostileFiles::linksAndSpecialFiles()
         opened = QStringLiteral("/dev/zero");
     } else if (kind == "below-file") {
         opened = target + QStringLiteral("/inside.lan");
+    } else if (kind == "unreadable") {
+        opened = QStringLiteral("/proc/self/mem");
     }
 
     {
@@ -407,6 +410,10 @@ void tst_HostileFiles::linksAndSpecialFiles()
         QVERIFY2(m_dialogs.messages.isEmpty(), qPrintable(m_dialogs.messages.join(u'\n')));
         QCOMPARE(m_form->rtbS->Text(), QString::fromLatin1(PaneBytes(bytes)));
         QVERIFY(QFileInfo(path).isSymLink());
+    } else if (outcome == Outcome::Refused) {
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        QVERIFY2(m_dialogs.messages.first().contains(opened), qPrintable(m_dialogs.messages.first()));
+        CheckUnchanged();
     } else {
         QVERIFY2(m_dialogs.messages.isEmpty(), qPrintable(m_dialogs.messages.join(u'\n')));
         CheckUnchanged();
