@@ -83,10 +83,10 @@ int MendedByte(QChar c, const ByteSet &undefined)
 // Lines end with a CR LF pair, a lone CR or a lone LF.
 void NormalizeInPlace(QString &text)
 {
-    const QChar *in = text.constData();
-    const QChar *const end = in + text.size();
+    // data() first: it detaches, and every pointer must point into the copy.
     QChar *const begin = text.data();
-    in = begin;
+    const QChar *const end = begin + text.size();
+    const QChar *in = begin;
     QChar *out = begin;
     while (in != end) {
         QChar c = *in++;

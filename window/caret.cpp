@@ -54,7 +54,8 @@ void frmLanguage::AnalyzeSelection(Pane pane)
         }
     }
 
-    // This run's own kind: the outermost run paints last.
-    if (fields.fieldIndex >= int(FieldKind::NOTHING) && fields.fieldIndex <= int(FieldKind::INFO))
-        ShowKind(FieldLabel(fields.fieldIndex));
+    // This run's own kind: the outermost run paints last. A field without a
+    // label (-1, 4 and more) leaves the indicator as it is.
+    if (const QString label = FieldLabel(fields.fieldIndex); !label.isEmpty())
+        ShowKind(label);
 }
