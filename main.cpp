@@ -1,12 +1,16 @@
 #include "window/frmlanguage.h"
 
 #include <QApplication>
+#include <QSettings>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     // Ties the window to its launcher, so desktops show the launcher's icon.
     QApplication::setDesktopFileName(QStringLiteral("org.vek5.Language"));
+    // The program keeps no settings, but Qt's file dialog writes its history
+    // to the user's settings: a folder that cannot be created keeps it unwritten.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral(":/no-settings"));
     frmLanguage window;
     window.show();
     return app.exec();
