@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -141,8 +142,9 @@ bool IsCharacterDevice(const QString &path)
 QString ExistingTargetFault(const QString &path)
 {
     const QFileInfo target(path);
-    if (!target.isWritable())
-        return CannotSave(path, SystemReason(EACCES));
+    // access() tells why: a read-only file system is no lack of permission.
+    if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return CannotSave(path, SystemReason(errno));
     if (!target.isFile() && !IsCharacterDevice(path))
         return CannotSave(path, QStringLiteral("Not a regular file"));
     return {};
