@@ -142,15 +142,18 @@ void tst_SaveSafety::cleanup()
 void tst_SaveSafety::failedSaveKeepsTheFile_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("full file system (tmpfs of 256 KiB)") << QStringLiteral("tmpfs");
-    QTest::newRow("file size limit (EFBIG)") << QStringLiteral("rlimit");
+    QTest::addColumn<int>("error");
+    QTest::newRow("full file system (tmpfs of 256 KiB)") << QStringLiteral("tmpfs") << ENOSPC;
+    QTest::newRow("read-only file system") << QStringLiteral("read-only") << EROFS;
+    QTest::newRow("file size limit (EFBIG)") << QStringLiteral("rlimit") << EFBIG;
 }
 
 void tst_SaveSafety::failedSaveKeepsTheFile()
 {
     QFETCH(QString, failure);
+    QFETCH(int, error);
     QString folder = m_dir->path();
-    if (failure == "tmpfs") {
+    if (failure != "rlimit") {
         if (!g_ownMountNamespace)
             QSKIP("needs root to mount a small file system in a mount namespace of its own");
         folder = m_dir->filePath(QStringLiteral("small"));
@@ -165,6 +168,11 @@ void tst_SaveSafety::failedSaveKeepsTheFile()
     old += "\r\n";
     QVERIFY(WriteFile(path, old));
     ::chmod(QFile::encodeName(path).constData(), 0640);
+    if (failure == "read-only") {
+        QVERIFY2(::mount(nullptr, QFile::encodeName(folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                         nullptr) == 0,
+                 std::strerror(errno));
+    }
 
     // Half a megabyte: more than the file system holds, and more than the limit.
     QString text;
@@ -184,13 +192,13 @@ void tst_SaveSafety::failedSaveKeepsTheFile()
     QCOMPARE(outcome.result, SaveResult::Failed);
     QCOMPARE(m_dialogs.questions, QStringList{QStringLiteral("File already exist! Overwrite?")});
     QVERIFY2(outcome.description.contains(path), qPrintable(outcome.description));
-    const QString reason = failure == "tmpfs" ? QString::fromLocal8Bit(std::strerror(ENOSPC))
-                                              : QString::fromLocal8Bit(std::strerror(EFBIG));
-    QVERIFY2(outcome.description.contains(reason), qPrintable(outcome.description));
+    QVERIFY2(outcome.description.contains(QString::fromLocal8Bit(std::strerror(error))),
+             qPrintable(outcome.description));
 
     QVERIFY(ReadFile(path) == old);
-    QCOMPARE(QFileInfo(path).permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                                | QFile::ReadUser | QFile::WriteUser);
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0640));
     QCOMPARE(Entries(folder), QStringList{QStringLiteral("de.lan")});
 }
 
