@@ -138,6 +138,7 @@ class App:
         self.executable = executable or _options.executable
         self.screen = screen
         self.extra_env = extra_env or {}
+        self._bound = set()
         self.display = None
         self.window_id = None
         self._xvfb = None
@@ -280,7 +281,22 @@ class App:
         self.xdotool("key", "--delay", "30", *keys)
 
     def type_text(self, text):
+        self._bind_characters(text)
         self.xdotool("type", "--delay", "20", text)
+
+    def _bind_characters(self, text):
+        """Gives each character of the text that no key types a free key of its
+        own, for the whole session. xdotool would bind one for a single key
+        press and undo it at once; a busy program reads the keymap after that
+        and loses the character ("Datei ffnen")."""
+        needed = sorted({c for c in text if ord(c) > 126} - self._bound)
+        if not needed:
+            return
+        free = [line.split()[1] for line in self.run_tool("xmodmap", "-pke").decode().splitlines()
+                if line.startswith("keycode") and line.rstrip().endswith("=")]
+        for character, keycode in zip(needed, free):
+            self.run_tool("xmodmap", "-e", "keycode %s = U%04X" % (keycode, ord(character)))
+            self._bound.add(character)
 
     def window_geometry(self):
         """(x, y, width, height) of the program's window on the screen."""
