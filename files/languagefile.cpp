@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,9 +97,21 @@ QString Unencodable(const QString &path, const QString &codePage, const Unencoda
 // trusting the size, and stops once the limit is passed.
 QString ReadWhole(const QString &path, QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without blocking and checked once open: a file swapped for a
+    // pipe after the existence test must not hang the window.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return CannotOpen(path, SystemReason(errno));
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return CannotOpen(path, QStringLiteral("Not a regular file"));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return CannotOpen(path, file.errorString());
+    }
     bytes.resize(qMin(file.size(), LoadLimit) + 1);
     qint64 filled = 0;
     for (;;) {

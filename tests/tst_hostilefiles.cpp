@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -143,6 +144,7 @@ private slots:
     void sizeDiffersFromContent();
     void fileChangesWhileRead_data();
     void fileChangesWhileRead();
+    void fileSwappedForFifoWhileOpened();
 
 private:
     void Preload();
@@ -495,6 +497,49 @@ void tst_HostileFiles::fileChangesWhileRead()
     writer.waitForFinished();
     qInfo("%lld different lengths loaded, %d loads refused", qlonglong(lengths.size()), refused);
     QVERIFY2(lengths.size() > 1, "the file did not change between the loads");
+}
+
+void tst_HostileFiles::fileSwappedForFifoWhileOpened()
+{
+    // Another thread puts a FIFO and a regular file in turn at the path, each
+    // by an atomic rename, so that some loads find a file at the existence
+    // test and a FIFO when they open it. Such a load must not wait for a
+    // writer: it loads the file, returns silently or refuses with a message.
+    const QByteArray bytes = ";Swapped;file\r\n";
+    const QByteArray path = QFile::encodeName(m_dir.filePath(QStringLiteral("swapped.lan")));
+    const QByteArray regular = path + ".file";
+    const QByteArray fifo = path + ".fifo";
+    QVERIFY(WriteFile(QFile::decodeName(path), bytes));
+
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        while (!stop) {
+            if (::mkfifo(fifo.constData(), 0600) == 0)
+                ::rename(fifo.constData(), path.constData());
+            if (WriteFile(QFile::decodeName(regular), bytes))
+                ::rename(regular.constData(), path.constData());
+        }
+    });
+
+    int loaded = 0;
+    {
+        const FreezeGuard guard("loads of a file swapped for a FIFO", 60s);
+        for (int round = 0; round < 3000; ++round) {
+            m_form->SetPaneText(SourcePane, Sentinel);
+            m_dialogs.Clear();
+            LoadFile(*m_form, QFile::decodeName(path), SourcePane);
+            const QString text = m_form->rtbS->Text();
+            if (text != Sentinel) {
+                QCOMPARE(text, QString::fromLatin1(PaneBytes(bytes)));
+                ++loaded;
+            }
+            for (const QString &message : std::as_const(m_dialogs.messages))
+                QVERIFY2(message.endsWith(QStringLiteral(": Not a regular file")), qPrintable(message));
+        }
+    }
+    stop = true;
+    swapper.join();
+    QVERIFY2(loaded > 0, "no load found the regular file");
 }
 
 QTEST_MAIN(tst_HostileFiles)
