@@ -4,6 +4,7 @@
 // what the window told, a guard that turns a frozen window into a failure,
 // and the line ends a file's bytes take in a pane.
 
+#include "tests/reference_lineends.h"
 #include "window/dialogs.h"
 
 #include <QByteArray>
@@ -96,21 +97,6 @@ private:
     bool m_finished = false;
     std::thread m_thread;
 };
-
-// The bytes of a file with each CR LF, lone LF and lone CR made one CR: what
-// a load must keep of them, one character for each byte.
-inline QByteArray PaneBytes(const QByteArray &file)
-{
-    QByteArray out;
-    out.reserve(file.size());
-    for (qsizetype i = 0; i < file.size(); ++i) {
-        const char c = file[i];
-        if (c == '\r' && i + 1 < file.size() && file[i + 1] == '\n')
-            ++i;
-        out += c == '\n' ? '\r' : c;
-    }
-    return out;
-}
 
 inline bool WriteFile(const QString &path, const QByteArray &bytes)
 {

@@ -10,6 +10,7 @@
 
 #include "files/codepage.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/reference_lineends.h"
 
 #include <QByteArray>
 #include <QList>
@@ -35,20 +36,6 @@ const QList<QString> &CodePages()
         return list;
     }();
     return pages;
-}
-
-// Each CR LF, lone LF and lone CR made one CR.
-QByteArray PaneBytes(QByteArrayView file)
-{
-    QByteArray out;
-    out.reserve(file.size());
-    for (qsizetype i = 0; i < file.size(); ++i) {
-        const char c = file[i];
-        if (c == '\r' && i + 1 < file.size() && file[i + 1] == '\n')
-            ++i;
-        out += c == '\n' ? '\r' : c;
-    }
-    return out;
 }
 
 QByteArray Hex(QByteArrayView bytes)
