@@ -1,0 +1,116 @@
+#include "analysis/placeholders.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+bool IsIdentifier(QChar c)
+{
+    return IsDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+qsizetype SkipDigits(QStringView text, qsizetype i)
+{
+    while (i < text.size() && IsDigit(text[i]))
+        ++i;
+    return i;
+}
+
+// Length of the printf conversion at `at` (a '%'), or 0 when there is none:
+// %[argument$][flags][width][.precision][length]conversion
+qsizetype PrintfLength(QStringView text, qsizetype at)
+{
+    // No space flag: "50% and" is prose, not the conversion "% a".
+    static constexpr QStringView flags = u"-+#0";
+    static constexpr QStringView lengths = u"hlLqjzt";
+    static constexpr QStringView conversions = u"diouxXeEfFgGaAcspn";
+    qsizetype i = at + 1;
+    const qsizetype digitsEnd = SkipDigits(text, i);
+    if (digitsEnd > i && digitsEnd < text.size() && text[digitsEnd] == u'$')
+        i = digitsEnd + 1;
+    while (i < text.size() && flags.contains(text[i]))
+        ++i;
+    i = (i < text.size() && text[i] == u'*') ? i + 1 : SkipDigits(text, i);
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        i = (i < text.size() && text[i] == u'*') ? i + 1 : SkipDigits(text, i);
+    }
+    while (i < text.size() && lengths.contains(text[i]))
+        ++i;
+    if (i < text.size() && conversions.contains(text[i]))
+        return i + 1 - at;
+    return 0;
+}
+
+// Length of %1 ... %99 at `at`, or 0.
+qsizetype NumberedLength(QStringView text, qsizetype at)
+{
+    const qsizetype i = at + 1;
+    if (i >= text.size() || !IsDigit(text[i]) || text[i] == u'0')
+        return 0;
+    return (i + 1 < text.size() && IsDigit(text[i + 1])) ? 3 : 2;
+}
+
+// Length of {identifier} or {identifier:format} at `at`, or 0.
+qsizetype BraceLength(QStringView text, qsizetype at)
+{
+    qsizetype i = at + 1;
+    while (i < text.size() && IsIdentifier(text[i]))
+        ++i;
+    if (i == at + 1)
+        return 0;
+    if (i < text.size() && text[i] == u':') {
+        while (i < text.size() && text[i] != u'}' && text[i] != u'{')
+            ++i;
+    }
+    return (i < text.size() && text[i] == u'}') ? i + 1 - at : 0;
+}
+
+} // namespace
+
+QList<Placeholder> FindPlaceholders(QStringView text)
+{
+    QList<Placeholder> found;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        qsizetype length = 0;
+        if (c == u'%') {
+            if (i + 1 < text.size() && text[i + 1] == u'%') {
+                i += 2; // a literal percent
+                continue;
+            }
+            length = PrintfLength(text, i);
+            if (length == 0)
+                length = NumberedLength(text, i);
+        } else if (c == u'{') {
+            length = BraceLength(text, i);
+        } else if (c == u'\\' && i + 1 < text.size()) {
+            const QChar next = text[i + 1];
+            if (next == u'\\') {
+                i += 2; // a literal backslash
+                continue;
+            }
+            if (next == u'n' || next == u't' || next == u'r')
+                length = 2;
+        }
+        if (length > 0) {
+            found.append({i, length});
+            i += length;
+        } else {
+            ++i;
+        }
+    }
+    return found;
+}
+
+QStringList PlaceholderMultiset(QStringView text)
+{
+    QStringList tokens;
+    for (const Placeholder &p : FindPlaceholders(text))
+        tokens.append(text.mid(p.start, p.length).toString());
+    std::sort(tokens.begin(), tokens.end());
+    return tokens;
+}

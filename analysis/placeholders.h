@@ -1,0 +1,25 @@
+#pragma once
+
+// Placeholders in the text field of a language file entry: the parts of a
+// text that a program fills in or interprets and a translation must keep.
+//   printf conversions   %s %d %5.2f %ld %1$s   (%% is a literal percent)
+//   numbered             %1 ... %99
+//   braces               {0} {name} {0:N2}
+//   escapes              \n \t \r, written as two characters (\\ is a literal backslash)
+// Pure text logic; nothing here touches a widget.
+
+#include <QList>
+#include <QStringList>
+#include <QStringView>
+
+struct Placeholder {
+    qsizetype start;
+    qsizetype length;
+    friend bool operator==(const Placeholder &, const Placeholder &) = default;
+};
+
+// Every placeholder of `text`, left to right, none overlapping.
+QList<Placeholder> FindPlaceholders(QStringView text);
+
+// The placeholders of `text` as a multiset: their texts, sorted.
+QStringList PlaceholderMultiset(QStringView text);

@@ -1,0 +1,65 @@
+#include "analysis/placeholders.h"
+
+#include <QTest>
+
+class tst_Placeholders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tokens_data();
+    void tokens();
+    void spans();
+};
+
+void tst_Placeholders::tokens_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("tokens");
+
+    QTest::newRow("none") << "You can read me" << QStringList();
+    QTest::newRow("empty") << QString() << QStringList();
+    QTest::newRow("printf string and number") << "%s has %d files" << QStringList{"%d", "%s"};
+    QTest::newRow("width and precision") << "%5.2f km" << QStringList{"%5.2f"};
+    QTest::newRow("length modifier") << "%ld bytes" << QStringList{"%ld"};
+    QTest::newRow("positional printf") << "%2$s of %1$s" << QStringList{"%1$s", "%2$s"};
+    QTest::newRow("flags and star") << "%-*s|%08.3lf" << QStringList{"%-*s", "%08.3lf"};
+    QTest::newRow("literal percent") << "100%% done" << QStringList();
+    QTest::newRow("literal percent before a letter") << "%%s" << QStringList();
+    QTest::newRow("literal percent, then a conversion") << "%%%d" << QStringList{"%d"};
+    QTest::newRow("numbered") << "%1 of %2" << QStringList{"%1", "%2"};
+    QTest::newRow("numbered two digits") << "%12 and %99" << QStringList{"%12", "%99"};
+    QTest::newRow("numbered stops after two digits") << "%123" << QStringList{"%12"};
+    QTest::newRow("percent zero is no placeholder") << "%0 and %" << QStringList();
+    QTest::newRow("percent before a word") << "50% and more" << QStringList();
+    QTest::newRow("lone percent at the end") << "50%" << QStringList();
+    QTest::newRow("brace number") << "{0} items" << QStringList{"{0}"};
+    QTest::newRow("brace name") << "Hello {name}!" << QStringList{"{name}"};
+    QTest::newRow("brace with format") << "{0:N2} EUR" << QStringList{"{0:N2}"};
+    QTest::newRow("empty braces") << "{} and {" << QStringList();
+    QTest::newRow("unclosed brace") << "{name" << QStringList();
+    QTest::newRow("brace with space") << "{a b}" << QStringList();
+    QTest::newRow("escapes") << "a\\nb\\tc\\r" << QStringList{"\\n", "\\r", "\\t"};
+    QTest::newRow("other escape") << "a\\xb" << QStringList();
+    QTest::newRow("literal backslash before n") << "C:\\\\new" << QStringList();
+    QTest::newRow("real line feed is no placeholder") << "a\nb" << QStringList();
+    QTest::newRow("multiset keeps repeats") << "%s %s %1 %1" << QStringList{"%1", "%1", "%s", "%s"};
+    QTest::newRow("mixed") << "{0}: %s\\n%1" << QStringList{"%1", "%s", "\\n", "{0}"};
+}
+
+void tst_Placeholders::tokens()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, tokens);
+    QCOMPARE(PlaceholderMultiset(text), tokens);
+}
+
+void tst_Placeholders::spans()
+{
+    const QString text = QStringLiteral("Hi %1, {n} %5.2f\\n");
+    const QList<Placeholder> expected{{3, 2}, {7, 3}, {11, 5}, {16, 2}};
+    QCOMPARE(FindPlaceholders(text), expected);
+}
+
+QTEST_GUILESS_MAIN(tst_Placeholders)
+#include "tst_placeholders.moc"
