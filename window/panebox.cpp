@@ -1,4 +1,5 @@
 #include "window/panebox.h"
+#include "window/paneedit.h"
 
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -11,7 +12,7 @@
 #include <algorithm>
 
 PaneBox::PaneBox(const QString &name, QWidget *parent)
-    : PaneBox(new QPlainTextEdit, name, parent)
+    : PaneBox(new PaneEdit, name, parent)
 {
 }
 

@@ -1,0 +1,6 @@
+#include "window/paneedit.h"
+
+PaneEdit::PaneEdit(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+}
