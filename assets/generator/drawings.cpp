@@ -18,18 +18,62 @@ QImage Canvas(int size)
     return image;
 }
 
-void Polygon(QPainter &p, std::initializer_list<QPoint> points, QColor fill, QColor line)
+// A toolbar image of 22 x 22 pixels on an image of `scale` times that size.
+// At scale 1 lines are one pixel wide and edges aliased. At scale 2 the same
+// coordinates are used: pixel (x, y) becomes the two-by-two block at (2x, 2y),
+// a line through whole coordinates runs along the first image pixel of its
+// blocks, one image pixel wide, and slants are smoothed.
+class Sketch
 {
-    p.setPen(line);
-    p.setBrush(fill);
-    p.drawPolygon(QPolygon(QList<QPoint>(points)));
+public:
+    explicit Sketch(int scale) : m_scale(scale), m_image(Canvas(22 * scale)), m_painter(&m_image)
+    {
+        if (scale > 1) {
+            m_painter.setRenderHint(QPainter::Antialiasing);
+            m_painter.setTransform(QTransform(scale, 0, 0, scale, 0.5, 0.5));
+        }
+    }
+
+    QPainter &Painter() { return m_painter; }
+    int Scale() const { return m_scale; }
+
+    // A line one pixel wide at scale 1, one image pixel wide above.
+    QPen Line(const QColor &colour, qreal width = 1) const
+    {
+        return m_scale == 1 ? QPen(colour, width) : QPen(colour, width / m_scale);
+    }
+
+    // Fills whole pixels: at scale 2 exactly their blocks.
+    void Fill(const QRectF &pixels, const QColor &colour)
+    {
+        const qreal shift = m_scale == 1 ? 0 : 0.5 / m_scale;
+        m_painter.fillRect(pixels.translated(-shift, -shift), colour);
+    }
+
+    QImage Finish()
+    {
+        m_painter.end();
+        return m_image;
+    }
+
+private:
+    int m_scale;
+    QImage m_image;
+    QPainter m_painter;
+};
+
+void Polygon(Sketch &s, std::initializer_list<QPoint> points, QColor fill, QColor line)
+{
+    s.Painter().setPen(s.Line(line));
+    s.Painter().setBrush(fill);
+    s.Painter().drawPolygon(QPolygon(QList<QPoint>(points)));
 }
 
-void Box(QPainter &p, QRect rect, QColor fill, QColor line)
+void Box(Sketch &s, QRect rect, QColor fill, QColor line)
 {
-    p.setPen(line);
-    p.setBrush(fill);
-    p.drawRect(rect);
+    s.Painter().setPen(s.Line(line));
+    s.Painter().setBrush(fill);
+    s.Painter().drawRect(rect);
 }
 
 // The example picture: its rows, the band colours and the ink blended on them.
@@ -103,31 +147,30 @@ QByteArray WindowIconSvg()
     return QByteArray(svg);
 }
 
-QImage DrawOpen()
+QImage DrawOpen(int scale)
 {
-    QImage image = Canvas(22);
-    QPainter p(&image);
+    Sketch s(scale);
     const QColor line(0x5a, 0x42, 0x00);
-    Polygon(p, {{1, 4}, {7, 4}, {9, 6}, {17, 6}, {17, 18}, {1, 18}}, QColor(0xd9, 0xa4, 0x00), line);
-    Box(p, QRect(3, 8, 12, 5), Qt::white, QColor(0x80, 0x80, 0x80));
-    Polygon(p, {{5, 10}, {21, 10}, {17, 18}, {1, 18}}, QColor(0xff, 0xd8, 0x3a), line);
-    p.setPen(QColor(0xff, 0xf2, 0xa0));
-    p.drawLine(6, 11, 19, 11);
-    return image;
+    Polygon(s, {{1, 4}, {7, 4}, {9, 6}, {17, 6}, {17, 18}, {1, 18}}, QColor(0xd9, 0xa4, 0x00), line);
+    Box(s, QRect(3, 8, 12, 5), Qt::white, QColor(0x80, 0x80, 0x80));
+    Polygon(s, {{5, 10}, {21, 10}, {17, 18}, {1, 18}}, QColor(0xff, 0xd8, 0x3a), line);
+    s.Painter().setPen(s.Line(QColor(0xff, 0xf2, 0xa0)));
+    s.Painter().drawLine(6, 11, 19, 11);
+    return s.Finish();
 }
 
-QImage DrawMark()
+QImage DrawMark(int scale)
 {
-    QImage image = Canvas(22);
-    QPainter p(&image);
+    Sketch s(scale);
+    QPainter &p = s.Painter();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x60, 0x60, 0x50), 1));
+    p.setPen(s.Line(QColor(0x60, 0x60, 0x50)));
     p.setBrush(Qt::white);
     p.drawRect(QRectF(1.5, 3.5, 14, 17));
-    p.setPen(QPen(QColor(0xb0, 0xb0, 0xa0), 1));
+    p.setPen(s.Line(QColor(0xb0, 0xb0, 0xa0)));
     for (int y = 7; y <= 17; y += 3)
         p.drawLine(QPointF(3.5, y + 0.5), QPointF(13.5, y + 0.5));
-    p.fillRect(QRectF(3, 9, 10, 3), QColor(0xff, 0xf0, 0x00, 0xb0));
+    s.Fill(QRectF(3, 9, 10, 3), QColor(0xff, 0xf0, 0x00, 0xb0));
 
     p.translate(10.5, 11.5);
     p.rotate(-50);
@@ -143,13 +186,12 @@ QImage DrawMark()
     p.drawRect(QRectF(12, -2.4, 2.4, 4.8));
     p.setPen(QPen(QColor(0xb8, 0xb8, 0x40), 0.8));
     p.drawLine(QPointF(4.6, -1.2), QPointF(11.4, -1.2));
-    return image;
+    return s.Finish();
 }
 
-QImage DrawHelp()
+QImage DrawHelp(int scale)
 {
-    QImage image = Canvas(22);
-    QPainter p(&image);
+    Sketch s(scale);
     QFont font(QStringLiteral("Liberation Sans"));
     font.setBold(true);
     font.setPixelSize(22);
@@ -157,45 +199,47 @@ QImage DrawHelp()
     mark.addText(0, 0, font, QStringLiteral("?"));
     const QRectF bounds = mark.boundingRect();
     mark.translate(11 - bounds.center().x(), 11 - bounds.center().y());
-    p.setPen(QPen(QColor(0x6b, 0x52, 0x00), 1));
-    p.setBrush(QColor(0xff, 0xd2, 0x00));
-    p.drawPath(mark);
-    return image;
+    s.Painter().setPen(s.Line(QColor(0x6b, 0x52, 0x00)));
+    s.Painter().setBrush(QColor(0xff, 0xd2, 0x00));
+    s.Painter().drawPath(mark);
+    return s.Finish();
 }
 
-QImage DrawNew()
+QImage DrawNew(int scale)
 {
-    QImage image = Canvas(22);
-    QPainter p(&image);
+    Sketch s(scale);
     const QColor line(0x40, 0x40, 0x40);
-    Polygon(p, {{4, 1}, {13, 1}, {18, 6}, {18, 20}, {4, 20}}, Qt::white, line);
-    Polygon(p, {{13, 1}, {13, 6}, {18, 6}}, QColor(0xd8, 0xd8, 0xd8), line);
-    return image;
+    Polygon(s, {{4, 1}, {13, 1}, {18, 6}, {18, 20}, {4, 20}}, Qt::white, line);
+    Polygon(s, {{13, 1}, {13, 6}, {18, 6}}, QColor(0xd8, 0xd8, 0xd8), line);
+    return s.Finish();
 }
 
-QImage DrawSave()
+QImage DrawSave(int scale)
 {
-    QImage image = Canvas(22);
-    QPainter p(&image);
+    Sketch s(scale);
     const QColor line(0x0f, 0x1f, 0x4a);
-    Polygon(p, {{2, 2}, {17, 2}, {20, 5}, {20, 20}, {2, 20}}, QColor(0x2b, 0x4f, 0xa8), line);
-    Box(p, QRect(6, 2, 9, 6), QColor(0xc8, 0xcc, 0xd4), line);
-    p.fillRect(QRect(11, 3, 2, 4), line);
-    Box(p, QRect(5, 11, 12, 9), Qt::white, line);
-    p.setPen(QColor(0x7f, 0x9f, 0xd8));
-    p.drawLine(7, 14, 15, 14);
-    p.drawLine(7, 17, 15, 17);
-    return image;
+    Polygon(s, {{2, 2}, {17, 2}, {20, 5}, {20, 20}, {2, 20}}, QColor(0x2b, 0x4f, 0xa8), line);
+    Box(s, QRect(6, 2, 9, 6), QColor(0xc8, 0xcc, 0xd4), line);
+    s.Fill(QRect(11, 3, 2, 4), line);
+    Box(s, QRect(5, 11, 12, 9), Qt::white, line);
+    s.Painter().setPen(s.Line(QColor(0x7f, 0x9f, 0xd8)));
+    s.Painter().drawLine(7, 14, 15, 14);
+    s.Painter().drawLine(7, 17, 15, 17);
+    return s.Finish();
 }
 
-IndexedPicture DrawExample(const QString &fontFamily)
+IndexedPicture DrawExample(const QString &fontFamily, int scale)
 {
+    // The places are worked out in the picture's own pixels, with the type
+    // size of the plain picture, and then taken `scale` times.
     QFont font(fontFamily);
     font.setPixelSize(11);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
     const QFontMetrics metrics(font);
     const int ascent = metrics.ascent();
     const int separator = metrics.horizontalAdvance(u';');
+    QFont type = font;
+    type.setPixelSize(11 * scale);
 
     const Row rows[] = {
         {QStringLiteral("Description:"),
@@ -212,35 +256,37 @@ IndexedPicture DrawExample(const QString &fontFamily)
     const int keywordWidth = std::max(metrics.horizontalAdvance(rows[0].fields[0]),
                                       metrics.horizontalAdvance(rows[1].fields[0]));
 
-    QImage ink(ExampleWidth, ExampleHeight, QImage::Format_ARGB32_Premultiplied);
+    const int width = ExampleWidth * scale;
+    const int height = ExampleHeight * scale;
+    QImage ink(width, height, QImage::Format_ARGB32_Premultiplied);
     ink.fill(Qt::transparent);
-    QList<int> ground(ExampleWidth * ExampleHeight, 0);
+    QList<int> ground(width * height, 0);
     {
         QPainter p(&ink);
-        p.setFont(font);
+        p.setFont(type);
         p.setPen(Qt::black);
         for (const Row &row : rows) {
-            const int baseline = row.bandTop + ascent;
-            p.drawText(1, baseline, row.label);
+            const int baseline = (row.bandTop + ascent) * scale;
+            p.drawText(scale, baseline, row.label);
             int x = FieldColumn - separator - 1;
             for (int f = 0; f < 3; ++f) {
-                p.drawText(x, baseline, QStringLiteral(";"));
+                p.drawText(x * scale, baseline, QStringLiteral(";"));
                 x += separator + 1;
-                const int width = f == 0 ? keywordWidth : metrics.horizontalAdvance(row.fields[f]);
-                for (int y = row.bandTop; y < row.bandTop + bandHeight; ++y)
-                    std::fill_n(ground.begin() + y * ExampleWidth + x, width, row.firstGround + f);
-                p.drawText(x, baseline, row.fields[f]);
-                x += width + 1;
+                const int fieldWidth = f == 0 ? keywordWidth : metrics.horizontalAdvance(row.fields[f]);
+                for (int y = row.bandTop * scale; y < (row.bandTop + bandHeight) * scale; ++y)
+                    std::fill_n(ground.begin() + y * width + x * scale, fieldWidth * scale, row.firstGround + f);
+                p.drawText(x * scale, baseline, row.fields[f]);
+                x += fieldWidth + 1;
             }
         }
     }
 
-    IndexedPicture picture{ExampleWidth, ExampleHeight, ExamplePalette(), {}};
-    picture.indices.resize(ExampleWidth * ExampleHeight);
-    for (int y = 0; y < ExampleHeight; ++y) {
-        for (int x = 0; x < ExampleWidth; ++x) {
+    IndexedPicture picture{width, height, ExamplePalette(), {}};
+    picture.indices.resize(width * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             const int level = (qAlpha(ink.pixel(x, y)) * InkLevels + 127) / 255;
-            picture.indices[y * ExampleWidth + x] = char(PaletteIndex(ground[y * ExampleWidth + x], level));
+            picture.indices[y * width + x] = char(PaletteIndex(ground[y * width + x], level));
         }
     }
     return picture;

@@ -112,16 +112,32 @@ void Generate(const QDir &out)
             throw std::runtime_error(qPrintable(QStringLiteral("cannot write %1").arg(name)));
     }
 
-    WriteIndexedPng(out.filePath(QStringLiteral("open.png")), DrawOpen(), 16);
-    WriteIndexedPng(out.filePath(QStringLiteral("mark.png")), DrawMark(), 256);
-    WriteIndexedPng(out.filePath(QStringLiteral("help.png")), DrawHelp(), 16);
-    WriteIndexedPng(out.filePath(QStringLiteral("new.png")), DrawNew(), 16);
-    WriteIndexedPng(out.filePath(QStringLiteral("save.png")), DrawSave(), 16);
+    // Each picture of the window also at twice its size, for screens of two
+    // image pixels a pixel (Qt finds name@2x.png beside name.png).
+    WriteIndexedPng(out.filePath(QStringLiteral("vek-language@2x.png")), RenderSvg(svg, 32), 256);
 
-    const IndexedPicture example = DrawExample(sans);
-    const QString gif = out.filePath(QStringLiteral("example.gif"));
-    WriteFile(gif, EncodeGif(example.width, example.height, example.palette, example.indices));
-    CheckGif(gif, example);
+    const struct
+    {
+        const char *name;
+        QImage (*draw)(int scale);
+        int colours;
+    } toolbarImages[] = {
+        {"open", DrawOpen, 16}, {"mark", DrawMark, 256}, {"help", DrawHelp, 16},
+        {"new", DrawNew, 16}, {"save", DrawSave, 16},
+    };
+    for (const auto &image : toolbarImages) {
+        const QString name = QString::fromLatin1(image.name);
+        WriteIndexedPng(out.filePath(name + QStringLiteral(".png")), image.draw(1), image.colours);
+        WriteIndexedPng(out.filePath(name + QStringLiteral("@2x.png")), image.draw(2), 256);
+    }
+
+    for (const int scale : {1, 2}) {
+        const IndexedPicture example = DrawExample(sans, scale);
+        const QString gif = out.filePath(scale == 1 ? QStringLiteral("example.gif")
+                                                    : QStringLiteral("example@2x.gif"));
+        WriteFile(gif, EncodeGif(example.width, example.height, example.palette, example.indices));
+        CheckGif(gif, example);
+    }
 }
 
 } // namespace
