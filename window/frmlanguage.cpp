@@ -1,5 +1,6 @@
 #include "window/frmlanguage.h"
 
+#include "window/density.h"
 #include "window/description.h"
 #include "window/panebox.h"
 #include "window/picturebox.h"
@@ -21,7 +22,7 @@ QHash<QString, QIcon> ImageListOf(const WindowDescription &description)
 {
     QHash<QString, QIcon> images;
     for (const ImageDescription &image : description.images)
-        images.insert(image.key, QIcon(image.resource));
+        images.insert(image.key, IconAt(image.resource));
     return images;
 }
 
@@ -70,7 +71,7 @@ frmLanguage::frmLanguage(Dialogs *dialogs, QWidget *parent)
     const WindowDescription &description = LanguageWindowDescription();
     setObjectName(description.name);
     setWindowTitle(description.caption);
-    setWindowIcon(QIcon(description.icon));
+    setWindowIcon(IconAt(description.icon));
     resize(TwipsToPixels(description.clientWidth), TwipsToPixels(description.clientHeight));
     if (!m_dialogs) {
         m_ownDialogs = std::make_unique<QtDialogs>(DescribedControl(QStringLiteral("cmdlgS")).filter);
@@ -109,7 +110,7 @@ void frmLanguage::BuildControls()
             box->SetAutoRedraw(c.autoRedraw);
             box->SetAutoSize(c.autoSize);
             if (!c.picture.isEmpty())
-                box->SetPicture(QPixmap(c.picture));
+                box->LoadPicture(c.picture);
             box->SetVisible(c.visible);
             control = box;
             break;

@@ -3,7 +3,9 @@
 // The picture box: a framed tile that shows a picture and what is drawn on
 // it. Drawing (Cls, Print) goes into a persistent image the size of the
 // box's inside, so it shows whenever the box is painted, also when it was
-// drawn before the window first appeared.
+// drawn before the window first appeared. Both are made at the density of
+// the box's screen (its device pixel ratio), and made again when the window
+// moves to a screen of another density.
 
 #include "window/twips.h"
 
@@ -12,6 +14,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QString>
+
+#include <vector>
 
 class PictureBox : public QFrame, public TwipsGeometry
 {
@@ -41,8 +45,12 @@ public:
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool on);
 
-    QPixmap Picture() const { return m_picture; }
+    // The picture as shown at the box's present density.
+    QPixmap Picture() const;
     void SetPicture(const QPixmap &picture);
+    // The picture in the file, at the density of the box's screen (with the
+    // file's name@2x twin above one image pixel a pixel, see density.h).
+    void LoadPicture(const QString &path);
 
     // Erases the drawing; the drawing position goes back to 0,0.
     void Cls();
@@ -50,14 +58,26 @@ public:
     // foreground colour, then moves to the left edge one text line lower.
     void Print(const QString &text);
 
-    // The persistent image: what the box shows inside its border.
+    // The persistent image: what the box shows inside its border, in the
+    // screen's pixels (devicePixelRatio() tells how many a pixel).
     QImage Image() const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // One Print since the last erase, kept to draw it again at another density.
+    struct Printed
+    {
+        QPoint at;
+        QFont font;
+        QColor colour;
+        QString text;
+    };
+
     QImage &Canvas() const;
+    void Draw(QImage &canvas, const Printed &printed) const;
     void Erase();
     QFont DrawingFont() const;
     void FitToPicture();
@@ -67,9 +87,13 @@ private:
     float m_fontSize = 8;
     bool m_autoRedraw = false;
     bool m_autoSize = false;
-    QPixmap m_picture;
-    // Resized lazily to the box's inside, also from const readers.
+    // Either a fixed picture or a file, whose picture follows the density.
+    QString m_pictureFile;
+    mutable QPixmap m_picture;
+    mutable qreal m_pictureRatio = 0; // the density m_picture was made for, from a file
+    // Made lazily at the box's inside and density, also from const readers.
     mutable QImage m_image;
+    std::vector<Printed> m_printed;
     int m_currentX = 0;
     int m_currentY = 0;
 };
