@@ -9,6 +9,8 @@ WHITE = (255, 255, 255)
 EXAMPLE_TOOLTIP = "Double click to put this text in the Destination field"
 # The example picture's height in pixels, 510 twips.
 STRIP_HEIGHT = 34
+# The window's client area in pixels, 9150 x 6690 twips.
+CLIENT_SIZE = (610, 446)
 
 
 class WindowTest(unittest.TestCase):
@@ -55,13 +57,66 @@ class WindowTest(unittest.TestCase):
             app.move_mouse(x + width // 2, y + height // 2)
             app.find_top_level("tool tip", EXAMPLE_TOOLTIP)
 
+    def test_window_at_twice_the_density(self):
+        """At QT_SCALE_FACTOR=2 the window takes twice the screen's pixels and
+        the help picture and the indicator are drawn in them: not one pixel
+        enlarged to a block of four. Leaves build/docs/screenshot@2x.png."""
+        scale = 2
+        with harness.App(screen="1600x1200x24",
+                         extra_env={"QT_SCALE_FACTOR": str(scale),
+                                    "QT_SCALE_FACTOR_ROUNDING_POLICY": "PassThrough"}) as app:
+            wx, wy, width, height = app.window_geometry()
+            self.assertEqual((width, height), tuple(scale * n for n in CLIENT_SIZE))
+            indicator = app.find("Field kind")
+            app.wait_until(lambda: indicator.description == "NOTHING", "the indicator's kind")
+            # Accessible places are in the window's own pixels, X in the screen's.
+            tile = tuple(scale * n for n in app.extents(indicator))
+
+            help_button = app.find("Help", "check box")
+            app.focus_window()
+            app.key("F1")
+            app.wait_until(lambda: app.has_state(help_button, "checked"), "Help pressed")
+            # The picture stands inside its two-pixel border, below the toolbar.
+            picture = (wx + scale * 10, wy + scale * 50, scale * 476, scale * 30)
+
+            def strip_drawn():
+                shot = app.screenshot()
+                region = shot.region(*picture)
+                if region.count(WHITE) < len(region) // 2 or min(sum(p) for p in region) > 300:
+                    return None
+                return shot
+            shot = app.wait_until(strip_drawn, "the help picture on the screen")
+            app.save_window_image(os.path.join(harness.output_dir(), "screenshot@2x.png"))
+
+            self.assertTrue(self.white_tile(app, tile, shot, border=scale * 2), "the indicator is white")
+            detail = self.detailed_blocks(shot, *picture)
+            self.assertGreater(detail, 0.3, "the help picture is enlarged from its plain size")
+            x, y, w, h = tile
+            detail = self.detailed_blocks(shot, x + 2 * scale, y + 2 * scale, w - 4 * scale, h - 4 * scale)
+            self.assertGreater(detail, 0.3, "the indicator is enlarged from its plain size")
+
     @staticmethod
-    def white_tile(app, tile, shot=None):
+    def detailed_blocks(shot, x, y, width, height):
+        """Of the two-by-two blocks that hold dark ink, the share whose four
+        pixels are not all alike: 0 for a picture enlarged pixel by pixel."""
+        inked = detailed = 0
+        for by in range(y, y + height - 1, 2):
+            for bx in range(x, x + width - 1, 2):
+                block = [shot.pixel(bx, by), shot.pixel(bx + 1, by),
+                         shot.pixel(bx, by + 1), shot.pixel(bx + 1, by + 1)]
+                if min(sum(p) for p in block) < 384:
+                    inked += 1
+                    detailed += len(set(block)) > 1
+        return detailed / inked if inked else 0
+
+    @staticmethod
+    def white_tile(app, tile, shot=None, border=2):
         shot = shot or app.screenshot()
         x, y, width, height = tile
         # Corners inside the two-pixel border, clear of the label.
-        corners = [(x + 3, y + 3), (x + width - 4, y + 3), (x + 3, y + height - 4),
-                   (x + width - 4, y + height - 4)]
+        inset = border + 1
+        corners = [(x + inset, y + inset), (x + width - inset - 1, y + inset),
+                   (x + inset, y + height - inset - 1), (x + width - inset - 1, y + height - inset - 1)]
         return shot if all(shot.pixel(*p) == WHITE for p in corners) else None
 
     @staticmethod
