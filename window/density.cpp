@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QImageReader>
+#include <QScreen>
 
 QString TwinOf(const QString &path)
 {

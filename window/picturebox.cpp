@@ -86,9 +86,12 @@ void PictureBox::Print(const QString &text)
     const QFont font = DrawingFont();
     QImage &canvas = Canvas();
     const QFontMetrics metrics(font, &canvas);
-    m_printed.push_back({QPoint(m_currentX, m_currentY + metrics.ascent()), font,
-                         palette().color(foregroundRole()), text});
-    Draw(canvas, m_printed.back());
+    // A line that starts below the box is lost, as it would be on the image.
+    if (m_currentY < contentsRect().height()) {
+        m_printed.push_back({QPoint(m_currentX, m_currentY + metrics.ascent()), font,
+                             palette().color(foregroundRole()), text});
+        Draw(canvas, m_printed.back());
+    }
     m_currentY += metrics.height();
     m_currentX = 0;
     update();
