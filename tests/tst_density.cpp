@@ -6,7 +6,6 @@
 // calling environment's scaling counts.
 #include "window/frmlanguage.h"
 #include "window/picturebox.h"
-#include "window/textbox.h"
 #include "window/toolbarbox.h"
 
 #include "sharpness.h"
@@ -106,20 +105,6 @@ QRect InkBounds(const QImage &image, const QColor &background)
         }
     }
     return bounds;
-}
-
-int InkRowCount(const QImage &image, const QColor &background)
-{
-    int rows = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) != background) {
-                ++rows;
-                break;
-            }
-        }
-    }
-    return rows;
 }
 
 QScreen *ScreenOfRatio(qreal ratio)
@@ -279,9 +264,8 @@ void tst_Density::indicator()
 
     // Nothing on the first text line, which holds a space.
     const int line = QFontMetrics(QFont(QStringLiteral("Arial"), 8), &image).height();
-    const int firstLine = int(line * g_scale) - 1;
-    QCOMPARE(InkRowCount(pixels.copy(0, 0, pixels.width(), firstLine), colour), 0);
     const QRect ink = InkBounds(pixels, colour);
+    QVERIFY2(ink.top() >= int(line * g_scale) - 1, qPrintable(QString::number(ink.top())));
     QVERIFY2(ink.height() >= qRound(6 * g_scale), qPrintable(QString::number(ink.height())));
     if (g_scale == 2) {
         const double change = RoundTripChange(pixels.copy(ink));
