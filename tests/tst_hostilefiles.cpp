@@ -466,7 +466,7 @@ void tst_HostileFiles::fileChangesWhileRead()
     QVERIFY(WriteFile(path, QByteArray()));
     QProcess writer;
     writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    writer.start(QCoreApplication::applicationDirPath() + QStringLiteral("/robust_helper"),
+    writer.start(QFile::decodeName(VEK_ROBUST_HELPER),
                  {mode, path});
     QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
     QVERIFY(writer.waitForReadyRead(60000));

@@ -278,7 +278,7 @@ void tst_SaveSafety::killedSaveLeavesOldOrNew()
     for (int round = 0; round < 30; ++round) {
         QProcess saver;
         saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        saver.start(QCoreApplication::applicationDirPath() + QStringLiteral("/robust_helper"),
+        saver.start(QFile::decodeName(VEK_ROBUST_HELPER),
                     {QStringLiteral("save"), path});
         QVERIFY2(saver.waitForStarted(), qPrintable(saver.errorString()));
         QVERIFY2(saver.waitForReadyRead(120000), "the helper did not save");
