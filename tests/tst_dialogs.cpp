@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +41,7 @@ class tst_Dialogs : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void askLooksLikeTheApplicationsQuestion();
     void askAnswers_data();
     void askAnswers();
@@ -46,7 +49,16 @@ private slots:
     void cancelledOpenKeepsTheName();
     void openOffersTheLastNameInItsFolder();
     void saveLeavesTheOverwriteQuestionToTheCaller();
+    void typedNameOfNoFile_data();
+    void typedNameOfNoFile();
 };
+
+void tst_Dialogs::initTestCase()
+{
+    // Qt's file dialog keeps its state in the user's QtProject.conf; here it
+    // goes to a test folder of Qt's.
+    QStandardPaths::setTestModeEnabled(true);
+}
 
 void tst_Dialogs::askLooksLikeTheApplicationsQuestion()
 {
@@ -149,6 +161,63 @@ void tst_Dialogs::saveLeavesTheOverwriteQuestionToTheCaller()
     });
     QVERIFY(dialogs.ShowSave(nullptr, state));
     QCOMPARE(state.FileName, existing);
+}
+
+void tst_Dialogs::typedNameOfNoFile_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QFileDialog::FileMode>("mode");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("Open: only an existing file") << true << QFileDialog::ExistingFile << false;
+    QTest::newRow("Save: a new name") << false << QFileDialog::AnyFile << true;
+}
+
+void tst_Dialogs::typedNameOfNoFile()
+{
+    // The user types the name of a file that is not there and presses the
+    // dialog's Open or Save button.
+    QFETCH(bool, open);
+    QFETCH(QFileDialog::FileMode, mode);
+    QFETCH(bool, accepted);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString missing = QDir(dir.path()).filePath(QStringLiteral("missing.lan"));
+    QtDialogs dialogs(FileFilter);
+    FileDialogState state;
+    QString warning;
+    bool stayedOpen = false;
+
+    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+        QCOMPARE(dialog->fileMode(), mode);
+        dialog->setDirectory(dir.path());
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("missing.lan"));
+        // A refusal shows a warning, which the user closes.
+        QTimer closeWarning;
+        closeWarning.setSingleShot(true);
+        QObject::connect(&closeWarning, &QTimer::timeout, [&warning] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                warning = box->text();
+                box->accept();
+            }
+        });
+        closeWarning.start(0);
+        static_cast<QDialog *>(dialog)->accept();   // as the Open or Save button does
+        stayedOpen = dialog->isVisible();
+        if (stayedOpen)
+            dialog->reject();
+    });
+    QCOMPARE(open ? dialogs.ShowOpen(nullptr, state) : dialogs.ShowSave(nullptr, state), accepted);
+    QCOMPARE(stayedOpen, !accepted);
+    QCOMPARE(state.FileName, accepted ? missing : QString());
+    if (accepted)
+        QVERIFY2(warning.isEmpty(), qPrintable(warning));
+    else
+        QVERIFY2(warning.contains(QStringLiteral("missing.lan")), qPrintable(warning));
+    QVERIFY(!QFileInfo::exists(missing));
 }
 
 QTEST_MAIN(tst_Dialogs)
