@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,9 +188,15 @@ void tst_Dialogs::typedNameOfNoFile()
     FileDialogState state;
     QString warning;
     bool stayedOpen = false;
+    QFileDialog::FileMode shownMode = QFileDialog::Directory;
 
     WhenShown<QFileDialog>([&](QFileDialog *dialog) {
-        QCOMPARE(dialog->fileMode(), mode);
+        // Closed also when a check here fails, so that the test goes on.
+        const auto close = qScopeGuard([dialog] {
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        shownMode = dialog->fileMode();
         dialog->setDirectory(dir.path());
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
@@ -207,10 +214,10 @@ void tst_Dialogs::typedNameOfNoFile()
         closeWarning.start(0);
         static_cast<QDialog *>(dialog)->accept();   // as the Open or Save button does
         stayedOpen = dialog->isVisible();
-        if (stayedOpen)
-            dialog->reject();
     });
-    QCOMPARE(open ? dialogs.ShowOpen(nullptr, state) : dialogs.ShowSave(nullptr, state), accepted);
+    const bool chosen = open ? dialogs.ShowOpen(nullptr, state) : dialogs.ShowSave(nullptr, state);
+    QCOMPARE(shownMode, mode);
+    QCOMPARE(chosen, accepted);
     QCOMPARE(stayedOpen, !accepted);
     QCOMPARE(state.FileName, accepted ? missing : QString());
     if (accepted)
