@@ -1,8 +1,10 @@
 #include "window/qtdialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -52,6 +54,8 @@ private slots:
     void saveLeavesTheOverwriteQuestionToTheCaller();
     void typedNameOfNoFile_data();
     void typedNameOfNoFile();
+    void filtersListTheirFiles_data();
+    void filtersListTheirFiles();
 };
 
 void tst_Dialogs::initTestCase()
@@ -225,6 +229,67 @@ void tst_Dialogs::typedNameOfNoFile()
     else
         QVERIFY2(warning.contains(QStringLiteral("missing.lan")), qPrintable(warning));
     QVERIFY(!QFileInfo::exists(missing));
+}
+
+void tst_Dialogs::filtersListTheirFiles_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::newRow("Open") << true;
+    QTest::newRow("Save") << false;
+}
+
+void tst_Dialogs::filtersListTheirFiles()
+{
+    // The user picks each filter in the dialog's list of file types; the
+    // files the dialog then lists are those of the filter, and "All filese"
+    // lists every file, also one without a dot in its name. The name offered
+    // stays as it is.
+    QFETCH(bool, open);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char *name : {"README", "de.lan", "notes.txt"})
+        QVERIFY(!WriteFile(dir, QString::fromLatin1(name)).isEmpty());
+    QtDialogs dialogs(FileFilter);
+    FileDialogState state{QDir(dir.path()).filePath(QStringLiteral("de.lan"))};
+    const QStringList lanFiles{"de.lan"};
+    const QStringList allFiles{"README", "de.lan", "notes.txt"};
+    bool checked = false;
+
+    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+        const auto close = qScopeGuard([dialog] { dialog->reject(); });
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(types && list && name);
+        const auto listed = [list] {
+            QStringList names;
+            const QAbstractItemModel *model = list->model();
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
+                names << model->index(row, 0, list->rootIndex()).data().toString();
+            names.sort();
+            return names;
+        };
+        QStringList captions;
+        for (int i = 0; i < types->count(); ++i)
+            captions << types->itemText(i);
+        QCOMPARE(captions, QStringList({"VEK Language (*.lan)", "All filese (*.*)"}));
+
+        QCOMPARE(types->currentText(), QStringLiteral("VEK Language (*.lan)"));
+        QTRY_COMPARE(listed(), lanFiles);
+        QCOMPARE(name->text(), QStringLiteral("de.lan"));
+        QTest::keyClick(types, Qt::Key_Down);
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("All filese (*.*)"));
+        QCOMPARE(types->currentText(), QStringLiteral("All filese (*.*)"));
+        QTRY_COMPARE(listed(), allFiles);
+        QCOMPARE(name->text(), QStringLiteral("de.lan"));   // not "de.*"
+        QTest::keyClick(types, Qt::Key_Up);
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("VEK Language (*.lan)"));
+        QTRY_COMPARE(listed(), lanFiles);
+        QCOMPARE(name->text(), QStringLiteral("de.lan"));
+        checked = true;
+    });
+    QVERIFY(!(open ? dialogs.ShowOpen(nullptr, state) : dialogs.ShowSave(nullptr, state)));
+    QVERIFY(checked);
 }
 
 QTEST_MAIN(tst_Dialogs)
