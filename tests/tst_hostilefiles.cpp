@@ -491,8 +491,7 @@ void tst_HostileFiles::fileChangesWhileRead()
     QVERIFY(WriteFile(path, QByteArray()));
     QProcess writer;
     writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    writer.start(QFile::decodeName(VEK_ROBUST_HELPER),
-                 {mode, path});
+    writer.start(QFile::decodeName(VEK_ROBUST_HELPER), {mode, path});
     QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
     QVERIFY(writer.waitForReadyRead(60000));
     const QString full = QString::fromLatin1(PaneBytes(ChangingFileContent()));
