@@ -1,7 +1,6 @@
 // Caret tracking in the real window: counter, keyword, indicator and, with
 // auto-select down, the linked panes, driven by key presses and mouse clicks.
 
-#include "window/caret.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "window/picturebox.h"
@@ -23,6 +22,10 @@
 namespace {
 
 const QString Example = QStringLiteral(";Test.Info;You can read me;Location = start");
+
+// Caret tracking nests at most this many runs deep; a run below that only
+// updates the counter and the indicator.
+constexpr int NestingBound = 64;
 
 // The indicator as a user sees it: the colour key it shows and its colour.
 struct Indicator {
@@ -104,7 +107,7 @@ public:
             PaneState &p = State(pane);
             counter = QStringLiteral("Counter: %1").arg(p.start);
             const ReferenceFields fields = ReferenceAnalysis(p.text, p.start);
-            if (m_depth <= SelectionNestingBound) {
+            if (m_depth <= NestingBound) {
                 keyword = fields.keyword;
                 if (autoSelect) {
                     SetSelStart(pane == SourcePane ? DestinationPane : SourcePane, p.start);
@@ -520,7 +523,7 @@ void tst_Caret::depthBoundStopsARunawayNesting()
             [this] { m_window->rtbD->SetSelStart(m_window->rtbD->SelStart() + 1); });
 
     m_window->rtbD->SetSelStart(10);
-    const qsizetype last = 10 + SelectionNestingBound;
+    const qsizetype last = 10 + NestingBound;
     QCOMPARE(m_window->rtbD->SelStart(), last);
     QCOMPARE(m_window->rtbS->SelStart(), last - 1);
     QCOMPARE(Counter(), QStringLiteral("Counter: %1").arg(last));
@@ -620,7 +623,7 @@ void tst_Caret::randomSessionsFollowTheModel()
         }
         ++depth;
         deepest = std::max(deepest, depth);
-        QVERIFY2(depth < SelectionNestingBound, "the nesting reached the bound");
+        QVERIFY2(depth < NestingBound, "the nesting reached the bound");
         m_window->AnalyzeSelection(pane);
         --depth;
         if (depth > 0)

@@ -11,7 +11,9 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,6 +93,8 @@ private slots:
     void openSourceThatCannotBeRead_data();
     void openSourceThatCannotBeRead();
     void openDestination();
+    void busyCursorWhileALargeFileLoads_data();
+    void busyCursorWhileALargeFileLoads();
     void cancelledDialogEndsTheCommand_data();
     void cancelledDialogEndsTheCommand();
     void dialogsOfferTheNameLastChosenInThem();
@@ -220,6 +224,38 @@ void tst_Commands::openDestination()
     QCOMPARE(m_window->rtbD->Text(), ";A;a\r;B;b\r");
     QCOMPARE(m_window->rtbS->Text(), "source");
     QCOMPARE(m_window->cmdlgD.FileName, Path("de.lan"));
+}
+
+void tst_Commands::busyCursorWhileALargeFileLoads_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::addColumn<int>("shapeWhileLoading");   // -1: no cursor of the application's own
+
+    QTest::newRow("1 MiB less a byte: the usual cursor") << qsizetype((1 << 20) - 1) << -1;
+    QTest::newRow("1 MiB: the wait cursor") << qsizetype(1 << 20) << int(Qt::WaitCursor);
+    QTest::newRow("3 MiB: the wait cursor") << qsizetype(3 << 20) << int(Qt::WaitCursor);
+}
+
+void tst_Commands::busyCursorWhileALargeFileLoads()
+{
+    QFETCH(qsizetype, size);
+    QFETCH(int, shapeWhileLoading);
+
+    WriteBytes(Path("large.lan"), QByteArray(";Key;Text\r\n").repeated(size / 11 + 1).left(size));
+    // The pane's text changes while the load runs, inside the command.
+    QList<int> shapes;
+    connect(m_window->rtbD->Widget(), &QPlainTextEdit::textChanged, this, [&shapes] {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        shapes << (cursor ? int(cursor->shape()) : -1);
+    });
+    m_dialogs.choices = {Path("large.lan")};
+    Click(*m_window, "open_destination");
+    QCOMPARE(m_dialogs.log, QStringList{"open from \"\""});
+    QCOMPARE(m_window->rtbD->Text().size(), size - size / 11);   // CR LF became CR
+    QVERIFY(!shapes.isEmpty());
+    for (int shape : std::as_const(shapes))
+        QCOMPARE(shape, shapeWhileLoading);
+    QVERIFY2(!QGuiApplication::overrideCursor(), "the busy cursor stayed after the load");
 }
 
 void tst_Commands::cancelledDialogEndsTheCommand_data()

@@ -1,9 +1,14 @@
 #include "window/qtdialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -39,6 +44,7 @@ class tst_Dialogs : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void askLooksLikeTheApplicationsQuestion();
     void askAnswers_data();
     void askAnswers();
@@ -46,7 +52,18 @@ private slots:
     void cancelledOpenKeepsTheName();
     void openOffersTheLastNameInItsFolder();
     void saveLeavesTheOverwriteQuestionToTheCaller();
+    void typedNameOfNoFile_data();
+    void typedNameOfNoFile();
+    void filtersListTheirFiles_data();
+    void filtersListTheirFiles();
 };
+
+void tst_Dialogs::initTestCase()
+{
+    // Qt's file dialog keeps its state in the user's QtProject.conf; here it
+    // goes to a test folder of Qt's.
+    QStandardPaths::setTestModeEnabled(true);
+}
 
 void tst_Dialogs::askLooksLikeTheApplicationsQuestion()
 {
@@ -149,6 +166,130 @@ void tst_Dialogs::saveLeavesTheOverwriteQuestionToTheCaller()
     });
     QVERIFY(dialogs.ShowSave(nullptr, state));
     QCOMPARE(state.FileName, existing);
+}
+
+void tst_Dialogs::typedNameOfNoFile_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QFileDialog::FileMode>("mode");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("Open: only an existing file") << true << QFileDialog::ExistingFile << false;
+    QTest::newRow("Save: a new name") << false << QFileDialog::AnyFile << true;
+}
+
+void tst_Dialogs::typedNameOfNoFile()
+{
+    // The user types the name of a file that is not there and presses the
+    // dialog's Open or Save button.
+    QFETCH(bool, open);
+    QFETCH(QFileDialog::FileMode, mode);
+    QFETCH(bool, accepted);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString missing = QDir(dir.path()).filePath(QStringLiteral("missing.lan"));
+    QtDialogs dialogs(FileFilter);
+    FileDialogState state;
+    QString warning;
+    bool stayedOpen = false;
+    QFileDialog::FileMode shownMode = QFileDialog::Directory;
+
+    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+        // Closed also when a check here fails, so that the test goes on.
+        const auto close = qScopeGuard([dialog] {
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        shownMode = dialog->fileMode();
+        dialog->setDirectory(dir.path());
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("missing.lan"));
+        // A refusal shows a warning, which the user closes.
+        QTimer closeWarning;
+        closeWarning.setSingleShot(true);
+        QObject::connect(&closeWarning, &QTimer::timeout, [&warning] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                warning = box->text();
+                box->accept();
+            }
+        });
+        closeWarning.start(0);
+        static_cast<QDialog *>(dialog)->accept();   // as the Open or Save button does
+        stayedOpen = dialog->isVisible();
+    });
+    const bool chosen = open ? dialogs.ShowOpen(nullptr, state) : dialogs.ShowSave(nullptr, state);
+    QCOMPARE(shownMode, mode);
+    QCOMPARE(chosen, accepted);
+    QCOMPARE(stayedOpen, !accepted);
+    QCOMPARE(state.FileName, accepted ? missing : QString());
+    if (accepted)
+        QVERIFY2(warning.isEmpty(), qPrintable(warning));
+    else
+        QVERIFY2(warning.contains(QStringLiteral("missing.lan")), qPrintable(warning));
+    QVERIFY(!QFileInfo::exists(missing));
+}
+
+void tst_Dialogs::filtersListTheirFiles_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::newRow("Open") << true;
+    QTest::newRow("Save") << false;
+}
+
+void tst_Dialogs::filtersListTheirFiles()
+{
+    // The user picks each filter in the dialog's list of file types; the
+    // files the dialog then lists are those of the filter, and "All filese"
+    // lists every file, also one without a dot in its name. The name offered
+    // stays as it is.
+    QFETCH(bool, open);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char *name : {"README", "de.lan", "notes.txt"})
+        QVERIFY(!WriteFile(dir, QString::fromLatin1(name)).isEmpty());
+    QtDialogs dialogs(FileFilter);
+    FileDialogState state{QDir(dir.path()).filePath(QStringLiteral("de.lan"))};
+    const QStringList lanFiles{"de.lan"};
+    const QStringList allFiles{"README", "de.lan", "notes.txt"};
+    bool checked = false;
+
+    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+        const auto close = qScopeGuard([dialog] { dialog->reject(); });
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(types && list && name);
+        const auto listed = [list] {
+            QStringList names;
+            const QAbstractItemModel *model = list->model();
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
+                names << model->index(row, 0, list->rootIndex()).data().toString();
+            names.sort();
+            return names;
+        };
+        QStringList captions;
+        for (int i = 0; i < types->count(); ++i)
+            captions << types->itemText(i);
+        QCOMPARE(captions, QStringList({"VEK Language (*.lan)", "All filese (*.*)"}));
+
+        QCOMPARE(types->currentText(), QStringLiteral("VEK Language (*.lan)"));
+        QTRY_COMPARE(listed(), lanFiles);
+        QCOMPARE(name->text(), QStringLiteral("de.lan"));
+        QTest::keyClick(types, Qt::Key_Down);
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("All filese (*.*)"));
+        QCOMPARE(types->currentText(), QStringLiteral("All filese (*.*)"));
+        QTRY_COMPARE(listed(), allFiles);
+        QCOMPARE(name->text(), QStringLiteral("de.lan"));   // not "de.*"
+        QTest::keyClick(types, Qt::Key_Up);
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("VEK Language (*.lan)"));
+        QTRY_COMPARE(listed(), lanFiles);
+        QCOMPARE(name->text(), QStringLiteral("de.lan"));
+        checked = true;
+    });
+    QVERIFY(!(open ? dialogs.ShowOpen(nullptr, state) : dialogs.ShowSave(nullptr, state)));
+    QVERIFY(checked);
 }
 
 QTEST_MAIN(tst_Dialogs)

@@ -142,6 +142,7 @@ private slots:
     void linksAndSpecialFiles();
     void sizeDiffersFromContent_data();
     void sizeDiffersFromContent();
+    void contentBeyondTheLimitBehindASmallSize();
     void fileChangesWhileRead_data();
     void fileChangesWhileRead();
     void fileSwappedForFifoWhileOpened();
@@ -447,6 +448,30 @@ void tst_HostileFiles::sizeDiffersFromContent()
     QCOMPARE(m_form->rtbS->Text(), QString::fromLatin1(PaneBytes(content)));
 }
 
+void tst_HostileFiles::contentBeyondTheLimitBehindASmallSize()
+{
+    // procfs says 0 bytes; the page map holds 8 bytes for each page of the
+    // process's address space, far more than 64 MiB. The load reads on past
+    // the limit, so it refuses the file rather than cutting it there.
+    const QString path = QStringLiteral("/proc/self/pagemap");
+    QFile probe(path);
+    if (!QFileInfo(path).isFile() || QFileInfo(path).size() != 0 || !probe.open(QIODevice::ReadOnly))
+        QSKIP("this kernel has no readable page map of size 0");
+    probe.close();
+
+    {
+        const FreezeGuard guard("a load of the page map", 300s);
+        LoadFile(*m_form, path, SourcePane);
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    const QString message = m_dialogs.messages.first();
+    QVERIFY2(message.startsWith(QStringLiteral("Cannot open /proc/self/pagemap: File too large")),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("the limit is 64 MiB, 67108864 bytes")), qPrintable(message));
+    CheckUnchanged();
+}
+
 void tst_HostileFiles::fileChangesWhileRead_data()
 {
     QTest::addColumn<QString>("mode");
@@ -466,8 +491,7 @@ void tst_HostileFiles::fileChangesWhileRead()
     QVERIFY(WriteFile(path, QByteArray()));
     QProcess writer;
     writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    writer.start(QCoreApplication::applicationDirPath() + QStringLiteral("/robust_helper"),
-                 {mode, path});
+    writer.start(QFile::decodeName(VEK_ROBUST_HELPER), {mode, path});
     QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
     QVERIFY(writer.waitForReadyRead(60000));
     const QString full = QString::fromLatin1(PaneBytes(ChangingFileContent()));

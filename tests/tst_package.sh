@@ -11,7 +11,12 @@ trap 'rm -rf "$work"' EXIT
 fail=0
 check() { "$@" || { echo "FAIL: $*"; fail=1; }; }
 
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 \
+# cpack first builds the tree's "preinstall" target, with Makefiles all of it:
+# a test must never build, since the linker rewrites a program in place while
+# other tests start it (during the link it is not executable: EACCES). Named
+# as a Ninja tree, which has no such target, it only installs what is built.
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" -D CPACK_CMAKE_GENERATOR=Ninja \
+    >"$work/cpack.log" 2>&1 \
     || { cat "$work/cpack.log"; echo "FAIL: cpack"; exit 1; }
 debs=("$work"/out/*.deb)
 [ ${#debs[@]} -eq 1 ] || { echo "FAIL: packages: ${debs[*]}"; exit 1; }

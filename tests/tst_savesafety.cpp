@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -23,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -268,7 +270,8 @@ void tst_SaveSafety::killedSaveLeavesOldOrNew()
 {
     // A helper saves two texts in turn through the real save; it is killed
     // while it writes, or at random moments. Each time the file must be one
-    // of the two texts whole.
+    // of the two texts whole, and over the rounds each text is left by some
+    // kill: the saves did replace the file, in both directions.
     const QString path = m_dir->filePath(QStringLiteral("de.lan"));
     const QByteArray first = KilledSaveText(0).toLatin1() + "\r\n";
     const QByteArray second = KilledSaveText(1).toLatin1() + "\r\n";
@@ -278,18 +281,21 @@ void tst_SaveSafety::killedSaveLeavesOldOrNew()
     for (int round = 0; round < 30; ++round) {
         QProcess saver;
         saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        saver.start(QCoreApplication::applicationDirPath() + QStringLiteral("/robust_helper"),
-                    {QStringLiteral("save"), path});
+        QElapsedTimer firstSave;
+        firstSave.start();
+        saver.start(QFile::decodeName(VEK_ROBUST_HELPER), {QStringLiteral("save"), path});
         QVERIFY2(saver.waitForStarted(), qPrintable(saver.errorString()));
         QVERIFY2(saver.waitForReadyRead(120000), "the helper did not save");
         // Odd rounds watch for the save's temporary file and kill at once;
-        // even rounds kill at a random moment.
+        // even rounds kill at a random moment within the next few saves
+        // (their time measured by the first, whatever the build's speed).
         bool writing = false;
         if (round % 2) {
             for (int poll = 0; poll < 200000 && !writing; ++poll)
                 writing = WritingBeside(saver.processId(), path);
         } else {
-            ::usleep(useconds_t(random.bounded(1000000)));
+            const qint64 span = std::max<qint64>(4 * firstSave.nsecsElapsed() / 1000, 1000);
+            ::usleep(useconds_t(random.bounded(span)));
             writing = WritingBeside(saver.processId(), path);
         }
         whileWriting += writing;
@@ -311,6 +317,7 @@ void tst_SaveSafety::killedSaveLeavesOldOrNew()
     qInfo("%d of 30 kills came while a save was being written; %lld different texts left", whileWriting,
           qlonglong(seen.size()));
     QVERIFY2(whileWriting > 0, "no kill came while a save was being written");
+    QVERIFY2(seen.size() == 2, "every kill left the same text");
 }
 
 int main(int argc, char **argv)

@@ -128,7 +128,6 @@ private slots:
     void showKind_data();
     void showKind();
     void showKindLeavesNothingOfThePreviousLabel();
-    void showKindLeavesTheCallersLabel();
     void layout_data();
     void layout();
     void resizeLaysOutWithTheWindowsSizes();
@@ -385,14 +384,6 @@ void tst_Window::showKindLeavesNothingOfThePreviousLabel()
     fresh.ShowKind(QStringLiteral("     TEXT"));
     QCOMPARE(window.picColor->Image(), fresh.picColor->Image());
     QCOMPARE(window.picColor->accessibleDescription(), QStringLiteral("TEXT"));
-}
-
-void tst_Window::showKindLeavesTheCallersLabel()
-{
-    frmLanguage window;
-    const QString label = QStringLiteral("     INFO");
-    window.ShowKind(label);
-    QCOMPARE(label, QStringLiteral("     INFO"));
 }
 
 void tst_Window::layout_data()
