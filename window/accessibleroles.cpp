@@ -55,16 +55,23 @@ private:
     }
 };
 
+bool Is(const QString &className, const QMetaObject &type)
+{
+    return className == QLatin1StringView(type.className());
+}
+
+// Qt asks with the class name of each class of the object in turn, the
+// object's own first.
 QAccessibleInterface *BarFactory(const QString &className, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return nullptr;
-    if (className == u"ToolbarBox")
+    if (Is(className, ToolbarBox::staticMetaObject))
         return new ToolbarAccessible(widget);
-    if (className == u"StatusBarBox")
+    if (Is(className, StatusBarBox::staticMetaObject))
         return new QAccessibleWidget(widget, QAccessible::StatusBar);
-    if (className == u"ToolbarSeparator")
+    if (Is(className, ToolbarSeparator::staticMetaObject))
         return new QAccessibleWidget(widget, QAccessible::Separator);
     return nullptr;
 }
