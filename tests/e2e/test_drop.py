@@ -78,7 +78,12 @@ class DragSource:
                            start_y + (y - start_y) * step // steps)
         # Each move asks the window under the pointer again; the pointer
         # shows what it answers.
-        self.wait_for_report("over copy", lambda: app.move_mouse(x + 1, y))
+        nudge = [1]
+
+        def move_again():
+            nudge[0] = -nudge[0]
+            app.move_mouse(x + nudge[0], y)
+        self.wait_for_report("over copy", move_again)
         app.xdotool("mouseup", "1")
         report = self.wait_for_report(None)
         while report.startswith("over "):
