@@ -48,22 +48,29 @@ void frmLanguage::NewDestination()
     rtbD->SetText(QString());
 }
 
-// Loading reports its own failures, so the question comes in any case.
 void frmLanguage::OpenSource()
 {
-    if (!m_dialogs->ShowOpen(this, cmdlgS))
-        return;
-    const QString path = cmdlgS.FileName;
+    if (m_dialogs->ShowOpen(this, cmdlgS))
+        OpenSourceFile(cmdlgS.FileName);
+}
+
+void frmLanguage::OpenDestination()
+{
+    if (m_dialogs->ShowOpen(this, cmdlgD))
+        OpenDestinationFile(cmdlgD.FileName);
+}
+
+// Loading reports its own failures, so the question comes in any case.
+void frmLanguage::OpenSourceFile(const QString &path)
+{
     LoadFile(*this, path, SourcePane);
     if (Ask(FillQuestion))
         LoadFile(*this, path, DestinationPane);
 }
 
-void frmLanguage::OpenDestination()
+void frmLanguage::OpenDestinationFile(const QString &path)
 {
-    if (!m_dialogs->ShowOpen(this, cmdlgD))
-        return;
-    LoadFile(*this, cmdlgD.FileName, DestinationPane);
+    LoadFile(*this, path, DestinationPane);
 }
 
 void frmLanguage::SaveDestinationCommand()

@@ -171,6 +171,11 @@ void frmLanguage::Connect()
     connect(rtbD, &PaneBox::SelChange, this, [this] { AnalyzeSelection(DestinationPane); });
     connect(Toolbar, &ToolbarBox::ButtonClick, this, &frmLanguage::ButtonClick);
     connect(txtExample, &TextBox::DblClick, this, &frmLanguage::txtExample_DblClick);
+    // Queued: the drop ends, and the dragging program goes on, before the
+    // load and its question.
+    connect(rtbS, &PaneBox::FileDrop, this, &frmLanguage::OpenSourceFile, Qt::QueuedConnection);
+    connect(rtbD, &PaneBox::FileDrop, this, &frmLanguage::OpenDestinationFile,
+            Qt::QueuedConnection);
 }
 
 void frmLanguage::Load()

@@ -77,6 +77,10 @@ private:
     void NewDestination();
     void OpenSource();
     void OpenDestination();
+    // What the Open commands do once their dialog has given the path; also
+    // for a file dropped on the pane.
+    void OpenSourceFile(const QString &path);
+    void OpenDestinationFile(const QString &path);
     void SaveDestinationCommand();
     void ShowHelp(bool pressed);
 

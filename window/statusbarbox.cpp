@@ -1,5 +1,6 @@
 #include "window/statusbarbox.h"
 
+#include "window/accessibleroles.h"
 #include "window/twips.h"
 
 #include <QEvent>
@@ -30,6 +31,7 @@ void StatusPanel::SetText(const QString &text)
 StatusBarBox::StatusBarBox(QWidget *parent, float height)
     : QWidget(parent), m_height(height), m_nextLeft(PanelGap)
 {
+    InstallAccessibleRoles();
     setAutoFillBackground(true);
     parent->installEventFilter(this);
     Dock();

@@ -1,9 +1,9 @@
 #include "window/toolbarbox.h"
 
+#include "window/accessibleroles.h"
 #include "window/twips.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -32,10 +32,17 @@ void ToolbarButton::SetValue(int value)
         m_widget->setChecked(value != 0);
 }
 
+ToolbarSeparator::ToolbarSeparator(QWidget *parent)
+    : QFrame(parent)
+{
+    setFrameStyle(QFrame::VLine | QFrame::Sunken);
+}
+
 ToolbarBox::ToolbarBox(QWidget *parent, float height, float buttonWidth, float buttonHeight)
     : QWidget(parent), m_height(height), m_buttonWidth(buttonWidth), m_buttonHeight(buttonHeight),
       m_nextLeft(LeadingSpace)
 {
+    InstallAccessibleRoles();
     setAutoFillBackground(true);
     // Small type, so that a caption like "Destination" fits under its image.
     setFont(QFont(QStringLiteral("Arial"), 8));
@@ -64,8 +71,7 @@ ToolbarButton *ToolbarBox::AddButton(const QString &key, const QString &caption,
         widget = MakeButton(key, caption, image, style);
         widget->setGeometry(pixels);
     } else if (style == ButtonStyle::Separator) {
-        auto *line = new QFrame(this);
-        line->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+        auto *line = new ToolbarSeparator(this);
         line->setGeometry(pixels);
     }
 

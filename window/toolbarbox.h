@@ -4,6 +4,7 @@
 // placed left to right. Places and sizes are twips in the toolbar's own
 // coordinates, the coordinates of controls placed on the toolbar.
 
+#include <QFrame>
 #include <QIcon>
 #include <QKeySequence>
 #include <QList>
@@ -44,6 +45,15 @@ private:
     ButtonStyle m_style;
     float m_left, m_top, m_width, m_height;
     QAbstractButton *m_widget;
+};
+
+// The sunken line between groups of buttons; a class of its own, so that
+// a screen reader is told it is a separator.
+class ToolbarSeparator : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit ToolbarSeparator(QWidget *parent);
 };
 
 class ToolbarBox : public QWidget

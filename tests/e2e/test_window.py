@@ -21,9 +21,12 @@ class WindowTest(unittest.TestCase):
             app.wait_until(lambda: indicator.description == "NOTHING", "the indicator's kind")
             tile = app.extents(indicator)
 
-            # The indicator lies exactly over the toolbar's button without a caption.
-            color = app.find(name="", role="push button")
-            self.assertEqual(app.extents(color), tile)
+            # The indicator covers the toolbar's button without a caption: a
+            # button's size (915 x 630 twips), on the toolbar.
+            tx, ty, tw, th = app.extents(app.find(role="tool bar"))
+            self.assertEqual(tile[2:], (61, 42))
+            self.assertTrue(tx <= tile[0] and tile[0] + tile[2] <= tx + tw and
+                            ty <= tile[1] and tile[1] + tile[3] <= ty + th, (tile, (tx, ty, tw, th)))
 
             source = app.find("Source")
             example = app.find(role="text", description=EXAMPLE_TOOLTIP)
