@@ -7,12 +7,12 @@
 #include "spell/spellchecker.h"
 #include "spell/words.h"
 
+#include "tests/fake_dictionary.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,25 +25,6 @@ void MakeFiles(const QString &folder, const QStringList &files)
         QFile file(folder + u'/' + name);
         QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.fileName()));
     }
-}
-
-// A working dictionary `name` in `folder`: an affix file that declares
-// `encoding` and tries `tryLetters`, and `words`, all written in that encoding.
-void MakeDictionary(const QString &folder, const QString &name, const QByteArray &encoding,
-                    const QString &tryLetters, const QStringList &words)
-{
-    QStringEncoder encoder(encoding.constData());
-    QVERIFY(encoder.isValid());
-    QFile affix(folder + u'/' + name + QStringLiteral(".aff"));
-    QVERIFY(affix.open(QIODevice::WriteOnly));
-    const QByteArray setName = encoding == "ISO-8859-1" ? QByteArray("ISO8859-1") : encoding;
-    affix.write("SET " + setName + "\nTRY " + QByteArray(encoder(tryLetters)) + "\n");
-    QFile list(folder + u'/' + name + QStringLiteral(".dic"));
-    QVERIFY(list.open(QIODevice::WriteOnly));
-    list.write(QByteArray::number(words.size()) + "\n");
-    for (const QString &word : words)
-        list.write(QByteArray(encoder(word)) + "\n");
-    QVERIFY(!encoder.hasError());
 }
 
 QStringList Texts(QStringView lines, const QList<WordSpan> &spans)
