@@ -45,6 +45,8 @@ public:
     QList<WordSpan> MisspeltWords(QStringView lines);
     // Hunspell's suggestions in its order, at most `limit`.
     QStringList Suggestions(QStringView word, int limit = 6);
+    // How many words have their answer kept.
+    qsizetype CachedWords() const { return m_misspelt.size(); }
 
     // The word is not misspelt any more for this object's life.
     void IgnoreAll(const QString &word);

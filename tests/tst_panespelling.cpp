@@ -4,6 +4,7 @@
 
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
+#include "window/paneedit.h"
 #include "window/panespelling.h"
 
 #include "tests/fake_dictionary.h"
@@ -38,26 +39,30 @@ struct Underline {
     friend bool operator==(const Underline &, const Underline &) = default;
 };
 
-QList<Underline> Underlines(const QPlainTextEdit *edit)
+QList<Underline> Underlines(PaneSpelling *spelling)
 {
     QList<Underline> underlines;
-    for (const QTextEdit::ExtraSelection &selection : edit->extraSelections()) {
-        if (PaneSpelling::IsUnderline(selection))
-            underlines.append({selection.cursor.selectionStart(), selection.cursor.selectedText()});
-    }
+    for (const QTextCursor &word : spelling->UnderlinedWords())
+        underlines.append({word.selectionStart(), word.selectedText()});
     return underlines;
 }
 
-QStringList UnderlinedWords(const QPlainTextEdit *edit)
+QStringList UnderlinedWords(PaneSpelling *spelling)
 {
     QStringList words;
-    for (const Underline &u : Underlines(edit))
+    for (const Underline &u : Underlines(spelling))
         words.append(u.word);
     return words;
 }
 
-// Red pixels of the viewport under the characters [start, end) of one line.
-int RedPixelsUnder(QPlainTextEdit *edit, int start, int end)
+// Red pixels of the viewport under the characters [start, end) of one line,
+// and in how many rows they are.
+struct Red {
+    int pixels = 0;
+    int rows = 0;
+};
+
+Red RedUnder(QPlainTextEdit *edit, int start, int end)
 {
     QTextCursor cursor(edit->document());
     cursor.setPosition(start);
@@ -66,15 +71,23 @@ int RedPixelsUnder(QPlainTextEdit *edit, int start, int end)
     const QRect to = edit->cursorRect(cursor);
     const QImage image = edit->viewport()->grab().toImage();
     const qreal ratio = image.devicePixelRatio();
-    int red = 0;
+    Red red;
     for (int y = int(from.top() * ratio); y < int((from.bottom() + 4) * ratio) && y < image.height(); ++y) {
+        int inRow = 0;
         for (int x = int((from.left() + 1) * ratio); x < int(to.left() * ratio) && x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
             if (c.red() - c.green() > 60 && c.red() - c.blue() > 60)
-                ++red;
+                ++inRow;
         }
+        red.pixels += inRow;
+        red.rows += inRow > 0;
     }
     return red;
+}
+
+int RedPixelsUnder(QPlainTextEdit *edit, int start, int end)
+{
+    return RedUnder(edit, start, end).pixels;
 }
 
 // Hunspell's own suggestions for a word of the UTF-8 dictionary, at most six.
@@ -133,7 +146,6 @@ private slots:
     void typingARightWordTakesTheUnderlineOffAtOnce();
     void typingAWrongWordUnderlinesIt();
     void onlyVisibleParagraphsAreUnderlined();
-    void otherExtraSelectionsStay();
     void menuOnAMisspeltWord_data();
     void menuOnAMisspeltWord();
     void menuOnARightWordIsQtsOwn();
@@ -165,7 +177,7 @@ void tst_PaneSpelling::init()
     m_edit = m_pane->Widget();
     m_edit->setGeometry(0, 0, 480, 240);
     m_spelling = new PaneSpelling(
-        m_edit, std::make_unique<SpellChecker>(DictionaryFiles{"de_DE", m_folder.filePath("de_DE.aff"), m_folder.filePath("de_DE.dic")}));
+        qobject_cast<PaneEdit *>(m_edit), std::make_unique<SpellChecker>(DictionaryFiles{"de_DE", m_folder.filePath("de_DE.aff"), m_folder.filePath("de_DE.dic")}));
     m_host->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
 }
@@ -186,25 +198,23 @@ void tst_PaneSpelling::underlinesMisspeltWordsOfTheTextFieldOnly()
     QCoreApplication::processEvents();
     const int second = int(text.indexOf(QStringLiteral("Fehlr"), 20));
     const int dtei = int(text.lastIndexOf(QStringLiteral("Dtei")));
-    QCOMPARE(Underlines(m_edit), (QList<Underline>{{second, "Fehlr"}, {dtei, "Dtei"}}));
+    QCOMPARE(Underlines(m_spelling), (QList<Underline>{{second, "Fehlr"}, {dtei, "Dtei"}}));
 }
 
 void tst_PaneSpelling::underlineIsRedAndWavyAndDrawn()
 {
     const QString text = QStringLiteral(";Kee;Größe Fehlr;Infoo");
     m_pane->SetText(text);
-    QCoreApplication::processEvents();
-    const QList<QTextEdit::ExtraSelection> selections = m_edit->extraSelections();
-    QCOMPARE(selections.size(), 1);
-    QCOMPARE(selections[0].format.underlineStyle(), QTextCharFormat::SpellCheckUnderline);
-    QCOMPARE(selections[0].format.underlineColor(), QColor(QStringLiteral("#FF0000")));
-
     const int fehlr = int(text.indexOf(QStringLiteral("Fehlr")));
     const int groesse = int(text.indexOf(QStringLiteral("Größe")));
     QTRY_VERIFY(RedPixelsUnder(m_edit, fehlr, fehlr + 5) > 5);
+    // A wave, not a line.
+    QVERIFY(RedUnder(m_edit, fehlr, fehlr + 5).rows >= 2);
     QCOMPARE(RedPixelsUnder(m_edit, groesse, groesse + 5), 0);
     QCOMPARE(RedPixelsUnder(m_edit, 1, 4), 0);                          // keyword
     QCOMPARE(RedPixelsUnder(m_edit, int(text.size()) - 5, int(text.size())), 0);  // info
+    QCOMPARE(PaneSpelling::UnderlineFormat().underlineStyle(), QTextCharFormat::SpellCheckUnderline);
+    QCOMPARE(PaneSpelling::UnderlineFormat().underlineColor(), QColor(QStringLiteral("#FF0000")));
 }
 
 void tst_PaneSpelling::documentNeverSeesTheUnderlines()
@@ -221,7 +231,7 @@ void tst_PaneSpelling::documentNeverSeesTheUnderlines()
     QSignalSpy selection(m_pane, &PaneBox::SelChange);
     const int revision = document->revision();
 
-    QVERIFY(!Underlines(m_edit).isEmpty());
+    QVERIFY(!Underlines(m_spelling).isEmpty());
     m_edit->verticalScrollBar()->setValue(m_edit->verticalScrollBar()->maximum() / 2);
     QCoreApplication::processEvents();
     m_host->resize(300, 400);
@@ -230,13 +240,14 @@ void tst_PaneSpelling::documentNeverSeesTheUnderlines()
     m_spelling->Checker().IgnoreAll(QStringLiteral("Dtei"));
     m_edit->viewport()->update();
     QCoreApplication::processEvents();
-    QVERIFY(!Underlines(m_edit).isEmpty());
+    QVERIFY(!Underlines(m_spelling).isEmpty());
 
     QCOMPARE(change.count(), 0);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(undo.count(), 0);
     QCOMPARE(selection.count(), 0);
     QCOMPARE(document->revision(), revision);
+    QVERIFY(m_edit->extraSelections().isEmpty());
     QCOMPARE(document->availableUndoSteps(), 0);
     QVERIFY(!document->isModified());
     QCOMPARE(m_pane->Text(), text);
@@ -246,13 +257,15 @@ void tst_PaneSpelling::documentNeverSeesTheUnderlines()
 void tst_PaneSpelling::typingARightWordTakesTheUnderlineOffAtOnce()
 {
     m_pane->SetText(QStringLiteral(";Kee;Das Fehlr ist;Infoo"));
-    QCoreApplication::processEvents();
-    QCOMPARE(UnderlinedWords(m_edit), QStringList{"Fehlr"});
+    QTRY_VERIFY(RedPixelsUnder(m_edit, 9, 14) > 5);
+    QCOMPARE(UnderlinedWords(m_spelling), QStringList{"Fehlr"});
     m_pane->SetSelStart(13);   // Fehl|r
     QTest::keyClick(m_edit, Qt::Key_E);
-    // No event processed since the key press.
     QCOMPARE(m_pane->Text(), QStringLiteral(";Kee;Das Fehler ist;Infoo"));
-    QCOMPARE(UnderlinedWords(m_edit), QStringList());
+    QCOMPARE(UnderlinedWords(m_spelling), QStringList());
+    // The repaint that the key press asked for.
+    QCoreApplication::processEvents();
+    QCOMPARE(RedPixelsUnder(m_edit, 9, 15), 0);
 }
 
 void tst_PaneSpelling::typingAWrongWordUnderlinesIt()
@@ -262,24 +275,32 @@ void tst_PaneSpelling::typingAWrongWordUnderlinesIt()
     m_pane->SetSelStart(12);
     QTest::keyClicks(m_edit, QStringLiteral(" Dtei"));
     QCOMPARE(m_pane->Text(), QStringLiteral(";Kee;Das ist Dtei;Infoo"));
-    QCOMPARE(Underlines(m_edit), (QList<Underline>{{13, "Dtei"}}));
+    QCOMPARE(Underlines(m_spelling), (QList<Underline>{{13, "Dtei"}}));
+    QTRY_VERIFY(RedPixelsUnder(m_edit, 13, 17) > 5);
     // And in the keyword, nothing.
     m_pane->SetSelStart(4);
     QTest::keyClicks(m_edit, QStringLiteral("Dtei"));
-    QCOMPARE(UnderlinedWords(m_edit), QStringList{"Dtei"});
+    QCOMPARE(UnderlinedWords(m_spelling), QStringList{"Dtei"});
 }
 
 void tst_PaneSpelling::onlyVisibleParagraphsAreUnderlined()
 {
+    // Every line with a word of its own: what the checker saw shows in its cache.
+    const auto wordOf = [](int i) {
+        QString letters;
+        for (int k = 0; k < 3; ++k, i /= 26)
+            letters += QChar(u'a' + i % 26);
+        return QStringLiteral("Fehlr") + letters;
+    };
     QString text;
     for (int i = 0; i < 3000; ++i)
-        text += QStringLiteral(";Kee;Fehlr Dtei;Infoo\r");
+        text += QStringLiteral(";Kee;%1 Dtei;Infoo\r").arg(wordOf(i));
     m_pane->SetText(text);
     QCoreApplication::processEvents();
     const auto blocksOf = [this] {
         QList<int> blocks;
-        for (const QTextEdit::ExtraSelection &s : m_edit->extraSelections())
-            blocks.append(s.cursor.block().blockNumber());
+        for (const QTextCursor &word : m_spelling->UnderlinedWords())
+            blocks.append(word.block().blockNumber());
         return blocks;
     };
     const int lineHeight = m_edit->fontMetrics().lineSpacing();
@@ -289,6 +310,8 @@ void tst_PaneSpelling::onlyVisibleParagraphsAreUnderlined()
     QCOMPARE(blocks.first(), 0);
     QVERIFY2(blocks.last() < visibleLines, qPrintable(QString::number(blocks.last())));
     QCOMPARE(blocks.size(), 2 * (blocks.last() + 1));
+    QVERIFY2(m_spelling->Checker().CachedWords() <= visibleLines + 1,
+             qPrintable(QString::number(m_spelling->Checker().CachedWords())));
 
     m_edit->verticalScrollBar()->setValue(m_edit->verticalScrollBar()->maximum());
     QCoreApplication::processEvents();
@@ -297,25 +320,8 @@ void tst_PaneSpelling::onlyVisibleParagraphsAreUnderlined()
     QCOMPARE(blocks.last(), m_edit->document()->blockCount() - 2);   // the last line is empty
     QVERIFY2(blocks.first() > m_edit->document()->blockCount() - visibleLines - 2,
              qPrintable(QString::number(blocks.first())));
-}
-
-void tst_PaneSpelling::otherExtraSelectionsStay()
-{
-    m_pane->SetText(QStringLiteral(";Kee;Das Fehlr;Infoo"));
-    QTextEdit::ExtraSelection mark;
-    mark.cursor = QTextCursor(m_edit->document());
-    mark.cursor.setPosition(1);
-    mark.cursor.setPosition(4, QTextCursor::KeepAnchor);
-    mark.format.setBackground(Qt::yellow);
-    m_edit->setExtraSelections({mark});
-    QCoreApplication::processEvents();
-    QTest::keyClick(m_edit, Qt::Key_End);
-    QTest::keyClicks(m_edit, QStringLiteral(" Dtei"));
-    const QList<QTextEdit::ExtraSelection> selections = m_edit->extraSelections();
-    QCOMPARE(selections.size(), 2);
-    QCOMPARE(selections[0].cursor.selectedText(), QStringLiteral("Kee"));
-    QCOMPARE(selections[0].format.background().color(), QColor(Qt::yellow));
-    QCOMPARE(UnderlinedWords(m_edit), QStringList{"Fehlr"});
+    QVERIFY2(m_spelling->Checker().CachedWords() <= 2 * visibleLines + 1,
+             qPrintable(QString::number(m_spelling->Checker().CachedWords())));
 }
 
 void tst_PaneSpelling::menuOnAMisspeltWord_data()
@@ -413,14 +419,14 @@ void tst_PaneSpelling::suggestionReplacesTheWordInOneUndoStep()
     m_edit->setFocus();
     QTest::keyClick(m_edit, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(m_pane->Text(), typed);
-    QCOMPARE(UnderlinedWords(m_edit), QStringList{"Fehlr"});
+    QCOMPARE(UnderlinedWords(m_spelling), QStringList{"Fehlr"});
 }
 
 void tst_PaneSpelling::ignoreAllTakesTheUnderlineOffEveryOccurrence()
 {
     m_pane->SetText(QStringLiteral(";K1;Fehlr ist Dtei;I\r;K2;Das Fehlr;I\r;K3;Fehlr, Fehlr!;I"));
     QCoreApplication::processEvents();
-    QCOMPARE(UnderlinedWords(m_edit), (QStringList{"Fehlr", "Dtei", "Fehlr", "Fehlr", "Fehlr"}));
+    QCOMPARE(UnderlinedWords(m_spelling), (QStringList{"Fehlr", "Dtei", "Fehlr", "Fehlr", "Fehlr"}));
     QTextCursor inWord(m_edit->document());
     inWord.setPosition(6);
     const QPoint point = m_edit->cursorRect(inWord).center();
@@ -434,11 +440,11 @@ void tst_PaneSpelling::ignoreAllTakesTheUnderlineOffEveryOccurrence()
     QVERIFY(ignore != actions.end());
     (*ignore)->trigger();
     menu->close();
-    QCOMPARE(UnderlinedWords(m_edit), QStringList{"Dtei"});
+    QCOMPARE(UnderlinedWords(m_spelling), QStringList{"Dtei"});
     // Also where it is typed again.
     QTest::keyClick(m_edit, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(m_edit, QStringLiteral("\r;K4;Fehlr"));
-    QCOMPARE(UnderlinedWords(m_edit), QStringList{"Dtei"});
+    QCOMPARE(UnderlinedWords(m_spelling), QStringList{"Dtei"});
     QVERIFY(m_edit->document()->toPlainText().endsWith(QStringLiteral("Fehlr")));
 }
 
@@ -456,7 +462,7 @@ void tst_PaneSpelling::noDictionaryNoSpelling()
     QFETCH(QString, locale);
     const QByteArray saved = qgetenv("LC_ALL");
     qputenv("LC_ALL", locale.toUtf8());
-    QPlainTextEdit edit;
+    PaneEdit edit;
     QVERIFY(!PaneSpelling::ForLocale(&edit, m_folder.path()));
     QVERIFY(!edit.findChild<PaneSpelling *>());
     qputenv("LC_ALL", saved);
@@ -477,10 +483,12 @@ void tst_PaneSpelling::windowChecksTheDestinationOnly()
     window.rtbD->Widget()->setFocus();
     Type(window.rtbD->Widget(), text);
     QCOMPARE(window.rtbD->Text(), text);
-    QCOMPARE(Underlines(window.rtbD->Widget()), (QList<Underline>{{26, "Übersetzng"}}));
-    QCoreApplication::processEvents();
-    QCOMPARE(Underlines(window.rtbS->Widget()), QList<Underline>());
+    auto *spelling = window.rtbD->Widget()->findChild<PaneSpelling *>();
+    QVERIFY(spelling);
+    QCOMPARE(Underlines(spelling), (QList<Underline>{{26, "Übersetzng"}}));
+    QTRY_VERIFY(RedPixelsUnder(window.rtbD->Widget(), 26, 36) > 5);
     QVERIFY(!window.rtbS->Widget()->findChild<PaneSpelling *>());
+    QCOMPARE(RedPixelsUnder(window.rtbS->Widget(), 0, int(text.size())), 0);
 
     // Under C the window checks nothing.
     const QByteArray saved = qgetenv("LC_ALL");

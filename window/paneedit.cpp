@@ -1,6 +1,18 @@
 #include "window/paneedit.h"
 
+#include <QPainter>
+#include <QPaintEvent>
+
 PaneEdit::PaneEdit(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+}
+
+void PaneEdit::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    if (m_overlay) {
+        QPainter painter(viewport());
+        m_overlay(painter, event->rect());
+    }
 }

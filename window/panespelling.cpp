@@ -1,37 +1,40 @@
 #include "window/panespelling.h"
+#include "window/paneedit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QColor>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QPlainTextEdit>
-#include <QScopedValueRollback>
+#include <QPainter>
+#include <QPainterPath>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QAbstractTextDocumentLayout>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
-// Marks the extra selections that are underlines of misspelt words.
-constexpr int UnderlineProperty = QTextFormat::UserProperty + 0x5e11;
-
 // Longer paragraphs are not checked: a text field is a sentence or a few,
-// and going through a megabyte of one line at each keystroke would not do.
+// and going through a megabyte of one line at each repaint would not do.
 constexpr int LongestCheckedParagraph = 20000;
+
+// Paragraphs whose misspelt words are kept; a few screens full.
+constexpr qsizetype KeptParagraphs = 2000;
 
 constexpr int MostSuggestions = 6;
 
 } // namespace
 
-PaneSpelling::PaneSpelling(QPlainTextEdit *edit, std::unique_ptr<SpellChecker> checker)
+PaneSpelling::PaneSpelling(PaneEdit *edit, std::unique_ptr<SpellChecker> checker)
     : QObject(edit), m_edit(edit), m_checker(std::move(checker))
 {
-    connect(m_edit->document(), &QTextDocument::contentsChange, this, [this] { ++m_changes; });
-    // After a scroll or an edit, before the repaint it asks for; the new
-    // underlines join the area that is repainted anyway.
-    connect(m_edit, &QPlainTextEdit::updateRequest, this, &PaneSpelling::Refresh);
-    // Relayouts (a new text, a resize) repaint without asking.
+    m_edit->SetOverlay([this](QPainter &painter, const QRect &area) { Paint(painter, area); });
+    // Right clicks reach the viewport, the Menu key the widget.
     m_edit->viewport()->installEventFilter(this);
     m_edit->installEventFilter(this);
     auto *shortcut = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), m_edit, nullptr, nullptr,
@@ -40,9 +43,12 @@ PaneSpelling::PaneSpelling(QPlainTextEdit *edit, std::unique_ptr<SpellChecker> c
     m_edit->viewport()->update();
 }
 
-PaneSpelling::~PaneSpelling() = default;
+PaneSpelling::~PaneSpelling()
+{
+    m_edit->SetOverlay({});
+}
 
-PaneSpelling *PaneSpelling::ForLocale(QPlainTextEdit *edit, const QString &folder)
+PaneSpelling *PaneSpelling::ForLocale(PaneEdit *edit, const QString &folder)
 {
     std::unique_ptr<SpellChecker> checker = SpellChecker::ForLocale(folder);
     if (!checker)
@@ -55,20 +61,137 @@ QTextCharFormat PaneSpelling::UnderlineFormat()
     QTextCharFormat format;
     format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
     format.setUnderlineColor(QColor(0xFF, 0x00, 0x00));
-    format.setProperty(UnderlineProperty, true);
     return format;
 }
 
-bool PaneSpelling::IsUnderline(const QTextEdit::ExtraSelection &selection)
+QList<QTextCursor> PaneSpelling::UnderlinedWords(QRect area)
 {
-    return selection.format.boolProperty(UnderlineProperty);
+    QList<QTextCursor> words;
+    for (const ShownParagraph &shown : ShownParagraphs(area)) {
+        for (const WordSpan &word : Checked(shown.block).words)
+            words.append(Select(shown.block, word));
+    }
+    return words;
+}
+
+QList<PaneSpelling::ShownParagraph> PaneSpelling::ShownParagraphs(QRect area)
+{
+    QList<ShownParagraph> shown;
+    const QWidget *viewport = m_edit->viewport();
+    if (!m_checker->Usable() || !viewport->isVisible())
+        return shown;
+    if (m_checker->IgnoreGeneration() != m_ignoreGeneration) {
+        m_paragraphs.clear();
+        m_ignoreGeneration = m_checker->IgnoreGeneration();
+    }
+    if (m_paragraphs.size() > KeptParagraphs)
+        m_paragraphs.clear();
+    area = area.isNull() ? viewport->rect() : area.intersected(viewport->rect());
+    if (area.isEmpty())
+        return shown;
+    // Paragraph by paragraph from the top, as QPlainTextEdit paints them.
+    const QAbstractTextDocumentLayout *layout = m_edit->document()->documentLayout();
+    QTextBlock block = m_edit->FirstVisibleBlock();
+    QPointF origin = m_edit->BlockGeometry(block).topLeft();
+    for (; block.isValid() && origin.y() <= area.bottom(); block = block.next()) {
+        if (!block.isVisible())
+            continue;
+        const qreal height = layout->blockBoundingRect(block).height();
+        if (origin.y() + height >= area.top())
+            shown.append({block, origin});
+        origin.ry() += height;
+    }
+    return shown;
+}
+
+void PaneSpelling::Paint(QPainter &painter, const QRect &area)
+{
+    for (const ShownParagraph &shown : ShownParagraphs(area)) {
+        Paragraph &paragraph = Checked(shown.block);
+        if (paragraph.words.isEmpty())
+            continue;
+        const QPixmap &wave = Wave(shown.block.layout()->lineAt(0).descent(), painter.device()->devicePixelRatioF());
+        for (const QRectF &stripe : Stripes(shown.block, paragraph, wave.height() / wave.devicePixelRatio()))
+            painter.drawTiledPixmap(stripe.translated(shown.origin), wave);
+    }
+}
+
+const QList<QRectF> &PaneSpelling::Stripes(const QTextBlock &block, Paragraph &paragraph, qreal waveHeight)
+{
+    const QTextLayout *layout = block.layout();
+    const int lines = layout->lineCount();
+    const qreal width = lines > 0 ? layout->lineAt(0).width() : 0;
+    if (paragraph.lines == lines && paragraph.width == width)
+        return paragraph.stripes;
+    paragraph.stripes.clear();
+    paragraph.lines = lines;
+    paragraph.width = width;
+    const QPointF origin = layout->position();
+    for (const WordSpan &word : std::as_const(paragraph.words)) {
+        const int start = int(word.start);
+        const int end = int(word.start + word.length);
+        // A word can wrap onto the next line: each of its lines is underlined.
+        for (int i = layout->lineForTextPosition(start).lineNumber(); i >= 0 && i < lines; ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (line.textStart() >= end)
+                break;
+            const qreal x1 = line.cursorToX(std::max(start, line.textStart()));
+            const qreal x2 = line.cursorToX(std::min(end, line.textStart() + line.textLength()));
+            paragraph.stripes.append(QRectF(origin.x() + std::min(x1, x2), origin.y() + line.y() + line.ascent() + 1,
+                                            std::abs(x2 - x1), waveHeight));
+        }
+    }
+    return paragraph.stripes;
+}
+
+const QPixmap &PaneSpelling::Wave(qreal descent, qreal devicePixelRatio)
+{
+    // A wave of height 2 * amplitude, in the line's descent.
+    const qreal amplitude = std::clamp((descent - 1) / 2, 1.0, 2.0);
+    const qreal halfPeriod = std::max(2.0, amplitude * 1.6);
+    const int width = int(std::ceil(halfPeriod * 2)) * 8;
+    const int height = int(std::ceil(amplitude * 2)) + 1;
+    if (!m_wave.isNull() && m_wave.devicePixelRatio() == devicePixelRatio
+        && m_wave.width() == int(width * devicePixelRatio) && m_wave.height() == int(height * devicePixelRatio))
+        return m_wave;
+    m_wave = QPixmap(int(width * devicePixelRatio), int(height * devicePixelRatio));
+    m_wave.setDevicePixelRatio(devicePixelRatio);
+    m_wave.fill(Qt::transparent);
+    QPainterPath path(QPointF(0, amplitude));
+    const qreal period = qreal(width) / 8;
+    for (int i = 0; i < 8; ++i) {
+        const qreal x = i * period;
+        path.quadTo(x + period / 4, -amplitude / 2, x + period / 2, amplitude);
+        path.quadTo(x + period * 3 / 4, amplitude * 2.5, x + period, amplitude);
+    }
+    QPainter painter(&m_wave);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(UnderlineFormat().underlineColor(), 1));
+    painter.translate(0, 0.5);
+    painter.drawPath(path);
+    return m_wave;
+}
+
+PaneSpelling::Paragraph &PaneSpelling::Checked(const QTextBlock &block)
+{
+    Paragraph &paragraph = m_paragraphs[block.blockNumber()];
+    const QString text = block.length() > LongestCheckedParagraph ? QString() : block.text();
+    if (!paragraph.checked || paragraph.text != text)
+        paragraph = Paragraph{true, text, m_checker->MisspeltWords(text), {}, -1, -1};
+    return paragraph;
+}
+
+QTextCursor PaneSpelling::Select(const QTextBlock &block, const WordSpan &word) const
+{
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + int(word.start));
+    cursor.setPosition(block.position() + int(word.start + word.length), QTextCursor::KeepAnchor);
+    return cursor;
 }
 
 bool PaneSpelling::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Paint && watched == m_edit->viewport()) {
-        Refresh();
-    } else if (event->type() == QEvent::ContextMenu) {
+    if (event->type() == QEvent::ContextMenu) {
         auto *menuEvent = static_cast<QContextMenuEvent *>(event);
         // From the mouse on the text, or from the keyboard at the caret.
         if (watched == m_edit->viewport())
@@ -79,79 +202,15 @@ bool PaneSpelling::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void PaneSpelling::Refresh()
-{
-    if (m_refreshing || !m_edit->isVisible() || !m_checker->Usable())
-        return;
-    const QScopedValueRollback<bool> once(m_refreshing, true);
-    const QWidget *viewport = m_edit->viewport();
-    const QTextBlock first = m_edit->cursorForPosition(QPoint(0, 0)).block();
-    const QTextBlock last = m_edit->cursorForPosition(QPoint(viewport->width() - 1, viewport->height() - 1)).block();
-    const Key key{first.blockNumber(), last.blockNumber(), m_changes, m_checker->IgnoreGeneration(), viewport->width()};
-    if (key == m_key)
-        return;
-    if (key.ignored != m_key.ignored)
-        m_paragraphs.clear();
-    m_key = key;
-
-    QList<QTextEdit::ExtraSelection> selections;
-    for (const QTextEdit::ExtraSelection &selection : m_edit->extraSelections()) {
-        if (!IsUnderline(selection))
-            selections.append(selection);
-    }
-    QHash<int, ParagraphUnderlines> paragraphs;
-    for (QTextBlock block = first; block.isValid() && block.blockNumber() <= key.last; block = block.next()) {
-        if (!block.isVisible())
-            continue;
-        ParagraphUnderlines underlines = Underline(block.blockNumber(), block);
-        selections.append(underlines.selections);
-        paragraphs.insert(block.blockNumber(), std::move(underlines));
-    }
-    m_paragraphs = std::move(paragraphs);
-    m_edit->setExtraSelections(selections);
-}
-
-PaneSpelling::ParagraphUnderlines PaneSpelling::Underline(int number, const QTextBlock &block)
-{
-    const QString text = block.length() > LongestCheckedParagraph ? QString() : block.text();
-    const int position = block.position();
-    // The underlines of an unchanged paragraph stay as they were: their
-    // cursors moved with the edits before them.
-    if (const auto old = m_paragraphs.constFind(number); old != m_paragraphs.cend() && old->text == text) {
-        bool inPlace = true;
-        for (qsizetype i = 0; i < old->words.size() && inPlace; ++i) {
-            const QTextCursor &cursor = old->selections[i].cursor;
-            inPlace = cursor.selectionStart() == position + old->words[i].start
-                      && cursor.selectionEnd() - cursor.selectionStart() == old->words[i].length;
-        }
-        if (inPlace)
-            return *old;
-    }
-
-    ParagraphUnderlines underlines{text, m_checker->MisspeltWords(text), {}};
-    const QTextCharFormat format = UnderlineFormat();
-    for (const WordSpan &word : std::as_const(underlines.words)) {
-        QTextCursor cursor(m_edit->document());
-        cursor.setPosition(position + int(word.start));
-        cursor.setPosition(position + int(word.start + word.length), QTextCursor::KeepAnchor);
-        underlines.selections.append({cursor, format});
-    }
-    return underlines;
-}
-
 QTextCursor PaneSpelling::MisspeltWordAt(int position)
 {
     const QTextBlock block = m_edit->document()->findBlock(position);
-    if (!block.isValid() || block.length() > LongestCheckedParagraph)
+    if (!block.isValid())
         return {};
     const int inBlock = position - block.position();
-    for (const WordSpan &word : m_checker->MisspeltWords(block.text())) {
-        if (inBlock >= word.start && inBlock <= word.start + word.length) {
-            QTextCursor cursor(m_edit->document());
-            cursor.setPosition(block.position() + int(word.start));
-            cursor.setPosition(block.position() + int(word.start + word.length), QTextCursor::KeepAnchor);
-            return cursor;
-        }
+    for (const WordSpan &word : Checked(block).words) {
+        if (inBlock >= word.start && inBlock <= word.start + word.length)
+            return Select(block, word);
     }
     return {};
 }
@@ -176,7 +235,7 @@ bool PaneSpelling::ShowMenu(QContextMenuEvent *event, int position)
     auto *ignore = new QAction(QStringLiteral("Ignore All"), menu);
     connect(ignore, &QAction::triggered, this, [this, was] {
         m_checker->IgnoreAll(was);
-        Refresh();
+        m_edit->viewport()->update();
     });
     menu->insertAction(before, ignore);
     if (before)
