@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -33,7 +34,11 @@ constexpr int MostSuggestions = 6;
 PaneSpelling::PaneSpelling(PaneEdit *edit, std::unique_ptr<SpellChecker> checker)
     : QObject(edit), m_edit(edit), m_checker(std::move(checker))
 {
-    m_edit->SetOverlay([this](QPainter &painter, const QRect &area) { Paint(painter, area); });
+    // Does nothing once this object is gone, which may be while the widget goes.
+    m_edit->SetOverlay([self = QPointer<PaneSpelling>(this)](QPainter &painter, const QRect &area) {
+        if (self)
+            self->Paint(painter, area);
+    });
     // Right clicks reach the viewport, the Menu key the widget.
     m_edit->viewport()->installEventFilter(this);
     m_edit->installEventFilter(this);
@@ -43,10 +48,7 @@ PaneSpelling::PaneSpelling(PaneEdit *edit, std::unique_ptr<SpellChecker> checker
     m_edit->viewport()->update();
 }
 
-PaneSpelling::~PaneSpelling()
-{
-    m_edit->SetOverlay({});
-}
+PaneSpelling::~PaneSpelling() = default;
 
 PaneSpelling *PaneSpelling::ForLocale(PaneEdit *edit, const QString &folder)
 {
