@@ -125,6 +125,17 @@ void Type(QWidget *widget, const QString &text)
     }
 }
 
+// The offscreen platform says at each popup menu that it cannot raise it or
+// grab the keyboard for it; that is the platform, not the program.
+QtMessageHandler g_qtHandler = nullptr;
+
+void QuietAboutPopups(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support ")))
+        return;
+    g_qtHandler(type, context, message);
+}
+
 enum class MenuFrom { Mouse, MenuKey, ShiftF10 };
 
 } // namespace
@@ -165,6 +176,8 @@ private:
 
 void tst_PaneSpelling::initTestCase()
 {
+    // Over QTest's own handler, which passes the rest on.
+    g_qtHandler = qInstallMessageHandler(QuietAboutPopups);
     QVERIFY(m_folder.isValid());
     MakeDictionary(m_folder.path(), "de_DE", "UTF-8", TryLetters, QStringList(std::begin(Words), std::end(Words)));
 }

@@ -1,6 +1,7 @@
 #include "window/panespelling.h"
 #include "window/paneedit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QColor>
@@ -12,7 +13,6 @@
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QAbstractTextDocumentLayout>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -110,7 +110,7 @@ void PaneSpelling::Paint(QPainter &painter, const QRect &area)
 {
     for (const ShownParagraph &shown : ShownParagraphs(area)) {
         Paragraph &paragraph = Checked(shown.block);
-        if (paragraph.words.isEmpty())
+        if (paragraph.words.isEmpty() || shown.block.layout()->lineCount() == 0)
             continue;
         const QPixmap &wave = Wave(shown.block.layout()->lineAt(0).descent(), painter.device()->devicePixelRatioF());
         for (const QRectF &stripe : Stripes(shown.block, paragraph, wave.height() / wave.devicePixelRatio()))

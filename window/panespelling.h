@@ -17,8 +17,8 @@
 #include <QPixmap>
 #include <QRect>
 #include <QString>
-#include <QTextCharFormat>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 
 #include <memory>
@@ -40,7 +40,8 @@ public:
     static PaneSpelling *ForLocale(PaneEdit *edit,
                                    const QString &folder = QString::fromLatin1(SystemDictionaryFolder));
 
-    // How a misspelt word is underlined: Qt's spell-check underline in red.
+    // How a misspelt word is underlined: the spell-check underline, in red;
+    // it is drawn as a wave, its colour taken from here.
     static QTextCharFormat UnderlineFormat();
 
     SpellChecker &Checker() { return *m_checker; }
