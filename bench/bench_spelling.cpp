@@ -62,47 +62,37 @@ QByteArray LanguageFile(qsizetype bytes)
 
 QString g_path;
 
-struct Window {
-    std::unique_ptr<frmLanguage> window;
-    bool checked = false;
-};
-
+// The window for a benchmark's argument: 1 with the dictionary, 0 without.
 // Released before the application goes.
-std::map<bool, Window> g_windows;
+std::map<bool, std::unique_ptr<frmLanguage>> g_windows;
 
-Window &WindowWith(bool dictionary)
+frmLanguage *WindowFor(benchmark::State &state)
 {
-    Window &w = g_windows[dictionary];
-    if (!w.window) {
+    const bool dictionary = state.range(0) != 0;
+    std::unique_ptr<frmLanguage> &window = g_windows[dictionary];
+    if (!window) {
         qputenv("LC_ALL", dictionary ? "de_DE.UTF-8" : "C.UTF-8");
-        w.window = std::make_unique<frmLanguage>();
-        w.checked = w.window->rtbD->Widget()->findChild<PaneSpelling *>() != nullptr;
-        w.window->show();
-        if (!QTest::qWaitForWindowExposed(w.window.get()))
+        window = std::make_unique<frmLanguage>();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
             qFatal("The window did not appear");
     }
-    return w;
-}
-
-bool Ready(benchmark::State &state, Window &w, bool dictionary)
-{
-    if (dictionary && !w.checked) {
+    if (dictionary && !window->rtbD->Widget()->findChild<PaneSpelling *>()) {
         state.SkipWithError("no de_DE dictionary (hunspell-de-de) here");
-        return false;
+        return nullptr;
     }
-    return true;
+    return window.get();
 }
 
 void BM_Load(benchmark::State &state)
 {
-    const bool dictionary = state.range(0) != 0;
-    Window &w = WindowWith(dictionary);
-    if (!Ready(state, w, dictionary))
+    frmLanguage *window = WindowFor(state);
+    if (!window)
         return;
     for (auto _ : state) {
-        LoadFile(*w.window, g_path, DestinationPane);
+        LoadFile(*window, g_path, DestinationPane);
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(w.window->rtbD->Text().size());
+        benchmark::DoNotOptimize(window->rtbD->Text().size());
     }
 }
 
@@ -113,11 +103,10 @@ QString TypingText()
 
 void BM_Type(benchmark::State &state)
 {
-    const bool dictionary = state.range(0) != 0;
-    Window &w = WindowWith(dictionary);
-    if (!Ready(state, w, dictionary))
+    frmLanguage *window = WindowFor(state);
+    if (!window)
         return;
-    PaneBox *pane = w.window->rtbD;
+    PaneBox *pane = window->rtbD;
     QPlainTextEdit *edit = pane->Widget();
     pane->SetText(TypingText());
     // In the text of the third line, inside its first word.
@@ -148,11 +137,10 @@ void BM_Type(benchmark::State &state)
 
 void BM_ScrollPage(benchmark::State &state)
 {
-    const bool dictionary = state.range(0) != 0;
-    Window &w = WindowWith(dictionary);
-    if (!Ready(state, w, dictionary))
+    frmLanguage *window = WindowFor(state);
+    if (!window)
         return;
-    PaneBox *pane = w.window->rtbD;
+    PaneBox *pane = window->rtbD;
     pane->SetText(TypingText());
     QScrollBar *bar = pane->Widget()->verticalScrollBar();
     bar->setValue(0);
@@ -210,15 +198,14 @@ int main(int argc, char **argv)
     file.close();
 
     benchmark::Initialize(&argc, argv);
-    // With and without in turn, so that both meet the same load of the machine.
-    for (int round = 0; round < 1; ++round) {
-        benchmark::RegisterBenchmark("BM_Load", BM_Load)->Arg(0)->Arg(1)->Iterations(2)->Repetitions(7)
-            ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_Type", BM_Type)->Arg(0)->Arg(1)->Repetitions(7)
-            ->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("BM_ScrollPage", BM_ScrollPage)->Arg(0)->Arg(1)->Repetitions(7)
-            ->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-    }
+    // Without (0) and with (1) the dictionary, one after the other, each
+    // repeated, so that both meet much the same load of the machine.
+    benchmark::RegisterBenchmark("BM_Load", BM_Load)->Arg(0)->Arg(1)->Iterations(2)->Repetitions(7)
+        ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Type", BM_Type)->Arg(0)->Arg(1)->Repetitions(7)
+        ->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_ScrollPage", BM_ScrollPage)->Arg(0)->Arg(1)->Repetitions(7)
+        ->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char *name : {"BM_Load", "BM_Type", "BM_ScrollPage"})

@@ -106,6 +106,23 @@ QMenu *OpenMenu()
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
 
+// Where the character at a document position is in the viewport.
+QPoint PointAt(QPlainTextEdit *edit, int position)
+{
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(position);
+    return edit->cursorRect(cursor).center();
+}
+
+// A right click on the character at a document position; the menu it opens.
+QMenu *RightClickAt(QPlainTextEdit *edit, int position)
+{
+    const QPoint point = PointAt(edit, position);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, edit->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(edit->viewport(), &event);
+    return OpenMenu();
+}
+
 QStringList ActionTexts(const QList<QAction *> &actions)
 {
     QStringList texts;
@@ -352,20 +369,15 @@ void tst_PaneSpelling::menuOnAMisspeltWord()
     m_pane->SetText(text);
     QCoreApplication::processEvents();
     const int at = int(text.indexOf(QStringLiteral("Fehlr"))) + 2;
-    QTextCursor inWord(m_edit->document());
-    inWord.setPosition(at);
-    const QPoint point = m_edit->cursorRect(inWord).center();
     switch (from) {
-    case MenuFrom::Mouse: {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, point, m_edit->viewport()->mapToGlobal(point));
-        QApplication::sendEvent(m_edit->viewport(), &event);
+    case MenuFrom::Mouse:
+        RightClickAt(m_edit, at);
         // A right click does not move the caret.
         QCOMPARE(m_pane->SelStart(), 0);
         break;
-    }
     case MenuFrom::MenuKey: {
         m_pane->SetSelStart(at);
-        const QPoint inEdit = m_edit->viewport()->mapTo(m_edit, point);
+        const QPoint inEdit = m_edit->viewport()->mapTo(m_edit, PointAt(m_edit, at));
         QContextMenuEvent event(QContextMenuEvent::Keyboard, inEdit, m_edit->mapToGlobal(inEdit));
         QApplication::sendEvent(m_edit, &event);
         break;
@@ -393,12 +405,7 @@ void tst_PaneSpelling::menuOnARightWordIsQtsOwn()
     QCoreApplication::processEvents();
     std::unique_ptr<QMenu> standard(m_edit->createStandardContextMenu());
     for (int at : {11, 3, 22}) {   // a right word, the keyword, the info
-        QTextCursor cursor(m_edit->document());
-        cursor.setPosition(at);
-        const QPoint point = m_edit->cursorRect(cursor).center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, point, m_edit->viewport()->mapToGlobal(point));
-        QApplication::sendEvent(m_edit->viewport(), &event);
-        QMenu *menu = OpenMenu();
+        QMenu *menu = RightClickAt(m_edit, at);
         QVERIFY(menu);
         QCOMPARE(ActionTexts(menu->actions()), ActionTexts(standard->actions()));
         menu->close();
@@ -416,12 +423,7 @@ void tst_PaneSpelling::suggestionReplacesTheWordInOneUndoStep()
     const QString typed = QStringLiteral(";Kee;Das ist Fehlr gut;Infoo");
     QCOMPARE(m_pane->Text(), typed);
 
-    QTextCursor inWord(m_edit->document());
-    inWord.setPosition(15);
-    const QPoint point = m_edit->cursorRect(inWord).center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, point, m_edit->viewport()->mapToGlobal(point));
-    QApplication::sendEvent(m_edit->viewport(), &event);
-    QMenu *menu = OpenMenu();
+    QMenu *menu = RightClickAt(m_edit, 15);
     QVERIFY(menu);
     const QString first = HunspellSuggestions(m_folder.path(), QStringLiteral("Fehlr")).value(0);
     QCOMPARE(menu->actions().value(0)->text(), first);
@@ -440,12 +442,7 @@ void tst_PaneSpelling::ignoreAllTakesTheUnderlineOffEveryOccurrence()
     m_pane->SetText(QStringLiteral(";K1;Fehlr ist Dtei;I\r;K2;Das Fehlr;I\r;K3;Fehlr, Fehlr!;I"));
     QCoreApplication::processEvents();
     QCOMPARE(UnderlinedWords(m_spelling), (QStringList{"Fehlr", "Dtei", "Fehlr", "Fehlr", "Fehlr"}));
-    QTextCursor inWord(m_edit->document());
-    inWord.setPosition(6);
-    const QPoint point = m_edit->cursorRect(inWord).center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, point, m_edit->viewport()->mapToGlobal(point));
-    QApplication::sendEvent(m_edit->viewport(), &event);
-    QMenu *menu = OpenMenu();
+    QMenu *menu = RightClickAt(m_edit, 6);
     QVERIFY(menu);
     const QList<QAction *> actions = menu->actions();
     const auto ignore = std::find_if(actions.begin(), actions.end(),
