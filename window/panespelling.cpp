@@ -80,7 +80,8 @@ QList<PaneSpelling::ShownParagraph> PaneSpelling::ShownParagraphs(QRect area)
 {
     QList<ShownParagraph> shown;
     const QWidget *viewport = m_edit->viewport();
-    if (!m_checker->Usable() || !viewport->isVisible())
+    // The dictionary loads when there is something to check.
+    if (m_edit->document()->isEmpty() || !viewport->isVisible() || !m_checker->Usable())
         return shown;
     if (m_checker->IgnoreGeneration() != m_ignoreGeneration) {
         m_paragraphs.clear();
