@@ -77,6 +77,7 @@ private slots:
     void ignoreAll();
     void unknownEncodingChecksNothing();
     void missingFilesCheckNothing();
+    void emptyFilesKnowNoWord();
     void debianDictionaries_data();
     void debianDictionaries();
 };
@@ -378,6 +379,19 @@ void tst_Spelling::missingFilesCheckNothing()
     SpellChecker checker({"de_DE", folder.filePath("de_DE.aff"), folder.filePath("de_DE.dic")});
     QVERIFY(!checker.Usable());
     QVERIFY(!checker.IsMisspelt(u"Dtei"));
+}
+
+void tst_Spelling::emptyFilesKnowNoWord()
+{
+    // A broken package: both files there, both empty.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    MakeFiles(folder.path(), {"de_DE.aff", "de_DE.dic"});
+    SpellChecker checker({"de_DE", folder.filePath("de_DE.aff"), folder.filePath("de_DE.dic")});
+    QVERIFY(checker.Usable());
+    QVERIFY(checker.IsMisspelt(u"Datei"));
+    QVERIFY(!checker.IsMisspelt(u"Größeſ"));   // Hunspell's default encoding, Latin-1, has no long s
+    checker.Suggestions(u"Datei");
 }
 
 void tst_Spelling::debianDictionaries_data()
