@@ -40,6 +40,17 @@ for soname in $(readelf -d "$work/tree/usr/bin/vek-language" | sed -n 's/.*Share
     grep -Eq "(^|, )$package \(>= 6\.[0-9.]*\)" <<<"$depends" || { echo "FAIL: $soname not in Depends: $depends"; fail=1; }
 done
 check grep -q 'libqt6widgets6' <<<"$depends"
+# Hunspell, found by dpkg-shlibdeps from the library the program links (its
+# shlibs file names no version).
+hunspell=$(readelf -d "$work/tree/usr/bin/vek-language" | sed -n 's/.*Shared library: \[\(libhunspell[^]]*\)\]/\1/p')
+[ -n "$hunspell" ] || { echo "FAIL: the program does not link Hunspell"; fail=1; }
+if [ -n "$hunspell" ]; then
+    owner=$(dpkg -S "$(readlink -f "$(ldconfig -p | sed -n "s/.*$hunspell .*=> //p" | head -1)")" 2>/dev/null | cut -d: -f1)
+    [ -n "$owner" ] && grep -Eq "(^|, )$owner( \(>= [^)]*\))?(,|$)" <<<"$depends" || { echo "FAIL: $hunspell ($owner) not in Depends: $depends"; fail=1; }
+fi
+# Recommends: the fonts, and a dictionary for spelling.
+[ "$(field Recommends)" == "fonts-liberation, hunspell-en-us | hunspell-dictionary" ] \
+    || { echo "FAIL: Recommends: $(field Recommends)"; fail=1; }
 IFS=',' read -ra items <<<"$depends"
 for item in "${items[@]}"; do
     read -r name op want <<<"$(tr -d '()' <<<"$item")"

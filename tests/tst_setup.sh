@@ -31,4 +31,13 @@ out=$(PATH="$fake:$PATH" FAKE_MISSING="xdotool" bash "$setup" 2>&1)
 rc=$?
 [ $rc -eq 0 ] && [ -z "$out" ] || { echo "FAIL: test-only package should not be needed to run: rc=$rc $out"; fail=1; }
 
+# Spelling: the library to build with; the dictionaries its tests use.
+out=$(PATH="$fake:$PATH" FAKE_MISSING="libhunspell-dev pkg-config hunspell-de-de" bash "$setup" 2>&1)
+echo "$out" | grep -qx 'sudo apt-get install pkg-config libhunspell-dev' || { echo "FAIL: build packages: $out"; fail=1; }
+out=$(PATH="$fake:$PATH" FAKE_MISSING="hunspell-en-us hunspell-de-de" bash "$setup" --test 2>&1)
+echo "$out" | grep -qx 'sudo apt-get install hunspell-en-us hunspell-de-de' || { echo "FAIL: test dictionaries: $out"; fail=1; }
+out=$(PATH="$fake:$PATH" FAKE_MISSING="hunspell-en-us hunspell-de-de" bash "$setup" 2>&1)
+rc=$?
+[ $rc -eq 0 ] && [ -z "$out" ] || { echo "FAIL: dictionaries should not be needed to build: rc=$rc $out"; fail=1; }
+
 if [ $fail -eq 0 ]; then echo "1 passed, 0 failed"; else exit 1; fi

@@ -3,6 +3,8 @@
 #include "window/density.h"
 #include "window/description.h"
 #include "window/panebox.h"
+#include "window/paneedit.h"
+#include "window/panespelling.h"
 #include "window/picturebox.h"
 #include "window/qtdialogs.h"
 #include "window/statusbarbox.h"
@@ -157,6 +159,8 @@ void frmLanguage::BuildControls()
 
     rtbS = qobject_cast<PaneBox *>(controls.value(QStringLiteral("rtbS")));
     rtbD = qobject_cast<PaneBox *>(controls.value(QStringLiteral("rtbD")));
+    // The translation is written in the user's language: its dictionary checks it.
+    PaneSpelling::ForLocale(qobject_cast<PaneEdit *>(rtbD->Widget()));
     Toolbar = qobject_cast<ToolbarBox *>(controls.value(QStringLiteral("Toolbar")));
     StatusBar = qobject_cast<StatusBarBox *>(controls.value(QStringLiteral("StatusBar")));
     picColor = qobject_cast<PictureBox *>(controls.value(QStringLiteral("picColor")));

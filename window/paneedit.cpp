@@ -3,6 +3,8 @@
 #include "window/filedrop.h"
 
 #include <QDropEvent>
+#include <QPainter>
+#include <QPaintEvent>
 
 PaneEdit::PaneEdit(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -35,4 +37,13 @@ void PaneEdit::dropEvent(QDropEvent *event)
     }
     if (AcceptAsCopy(event))
         emit FileDropped(FirstLocalFile(event->mimeData()));
+}
+
+void PaneEdit::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    if (m_overlay) {
+        QPainter painter(viewport());
+        m_overlay(painter, event->rect());
+    }
 }

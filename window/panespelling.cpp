@@ -1,0 +1,266 @@
+#include "window/panespelling.h"
+#include "window/paneedit.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
+#include <QColor>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QShortcut>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Longer paragraphs are not checked: a text field is a sentence or a few,
+// and going through a megabyte of one line at each repaint would not do.
+constexpr int LongestCheckedParagraph = 20000;
+
+// Paragraphs whose misspelt words are kept; a few screens full.
+constexpr qsizetype KeptParagraphs = 2000;
+
+constexpr int MostSuggestions = 6;
+
+} // namespace
+
+PaneSpelling::PaneSpelling(PaneEdit *edit, std::unique_ptr<SpellChecker> checker)
+    : QObject(edit), m_edit(edit), m_checker(std::move(checker))
+{
+    // Does nothing once this object is gone, which may be while the widget goes.
+    m_edit->SetOverlay([self = QPointer<PaneSpelling>(this)](QPainter &painter, const QRect &area) {
+        if (self)
+            self->Paint(painter, area);
+    });
+    // Right clicks reach the viewport, the Menu key the widget.
+    m_edit->viewport()->installEventFilter(this);
+    m_edit->installEventFilter(this);
+    auto *shortcut = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), m_edit, nullptr, nullptr,
+                                   Qt::WidgetShortcut);
+    connect(shortcut, &QShortcut::activated, this, &PaneSpelling::ShowMenuAtCaret);
+    m_edit->viewport()->update();
+}
+
+PaneSpelling::~PaneSpelling() = default;
+
+PaneSpelling *PaneSpelling::ForLocale(PaneEdit *edit, const QString &folder)
+{
+    std::unique_ptr<SpellChecker> checker = SpellChecker::ForLocale(folder);
+    if (!checker)
+        return nullptr;
+    return new PaneSpelling(edit, std::move(checker));
+}
+
+QTextCharFormat PaneSpelling::UnderlineFormat()
+{
+    QTextCharFormat format;
+    format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    format.setUnderlineColor(QColor(0xFF, 0x00, 0x00));
+    return format;
+}
+
+QList<QTextCursor> PaneSpelling::UnderlinedWords(QRect area)
+{
+    QList<QTextCursor> words;
+    for (const ShownParagraph &shown : ShownParagraphs(area)) {
+        for (const WordSpan &word : Checked(shown.block).words)
+            words.append(Select(shown.block, word));
+    }
+    return words;
+}
+
+QList<PaneSpelling::ShownParagraph> PaneSpelling::ShownParagraphs(QRect area)
+{
+    QList<ShownParagraph> shown;
+    const QWidget *viewport = m_edit->viewport();
+    // The dictionary loads when there is something to check.
+    if (m_edit->document()->isEmpty() || !viewport->isVisible() || !m_checker->Usable())
+        return shown;
+    if (m_checker->IgnoreGeneration() != m_ignoreGeneration) {
+        m_paragraphs.clear();
+        m_ignoreGeneration = m_checker->IgnoreGeneration();
+    }
+    if (m_paragraphs.size() > KeptParagraphs)
+        m_paragraphs.clear();
+    area = area.isNull() ? viewport->rect() : area.intersected(viewport->rect());
+    if (area.isEmpty())
+        return shown;
+    // Paragraph by paragraph from the top, as QPlainTextEdit paints them.
+    const QAbstractTextDocumentLayout *layout = m_edit->document()->documentLayout();
+    QTextBlock block = m_edit->FirstVisibleBlock();
+    QPointF origin = m_edit->BlockGeometry(block).topLeft();
+    for (; block.isValid() && origin.y() <= area.bottom(); block = block.next()) {
+        if (!block.isVisible())
+            continue;
+        const qreal height = layout->blockBoundingRect(block).height();
+        if (origin.y() + height >= area.top())
+            shown.append({block, origin});
+        origin.ry() += height;
+    }
+    return shown;
+}
+
+void PaneSpelling::Paint(QPainter &painter, const QRect &area)
+{
+    for (const ShownParagraph &shown : ShownParagraphs(area)) {
+        Paragraph &paragraph = Checked(shown.block);
+        if (paragraph.words.isEmpty() || shown.block.layout()->lineCount() == 0)
+            continue;
+        const QPixmap &wave = Wave(shown.block.layout()->lineAt(0).descent(), painter.device()->devicePixelRatioF());
+        for (const QRectF &stripe : Stripes(shown.block, paragraph, wave.height() / wave.devicePixelRatio()))
+            painter.drawTiledPixmap(stripe.translated(shown.origin), wave);
+    }
+}
+
+const QList<QRectF> &PaneSpelling::Stripes(const QTextBlock &block, Paragraph &paragraph, qreal waveHeight)
+{
+    const QTextLayout *layout = block.layout();
+    const int lines = layout->lineCount();
+    const qreal width = lines > 0 ? layout->lineAt(0).width() : 0;
+    if (paragraph.lines == lines && paragraph.width == width)
+        return paragraph.stripes;
+    paragraph.stripes.clear();
+    paragraph.lines = lines;
+    paragraph.width = width;
+    const QPointF origin = layout->position();
+    for (const WordSpan &word : std::as_const(paragraph.words)) {
+        const int start = int(word.start);
+        const int end = int(word.start + word.length);
+        // A word can wrap onto the next line: each of its lines is underlined.
+        for (int i = layout->lineForTextPosition(start).lineNumber(); i >= 0 && i < lines; ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (line.textStart() >= end)
+                break;
+            const qreal x1 = line.cursorToX(std::max(start, line.textStart()));
+            const qreal x2 = line.cursorToX(std::min(end, line.textStart() + line.textLength()));
+            paragraph.stripes.append(QRectF(origin.x() + std::min(x1, x2), origin.y() + line.y() + line.ascent() + 1,
+                                            std::abs(x2 - x1), waveHeight));
+        }
+    }
+    return paragraph.stripes;
+}
+
+const QPixmap &PaneSpelling::Wave(qreal descent, qreal devicePixelRatio)
+{
+    // A wave of height 2 * amplitude, in the line's descent.
+    const qreal amplitude = std::clamp((descent - 1) / 2, 1.0, 2.0);
+    const qreal halfPeriod = std::max(2.0, amplitude * 1.6);
+    const int width = int(std::ceil(halfPeriod * 2)) * 8;
+    const int height = int(std::ceil(amplitude * 2)) + 1;
+    if (!m_wave.isNull() && m_wave.devicePixelRatio() == devicePixelRatio
+        && m_wave.width() == int(width * devicePixelRatio) && m_wave.height() == int(height * devicePixelRatio))
+        return m_wave;
+    m_wave = QPixmap(int(width * devicePixelRatio), int(height * devicePixelRatio));
+    m_wave.setDevicePixelRatio(devicePixelRatio);
+    m_wave.fill(Qt::transparent);
+    QPainterPath path(QPointF(0, amplitude));
+    const qreal period = qreal(width) / 8;
+    for (int i = 0; i < 8; ++i) {
+        const qreal x = i * period;
+        path.quadTo(x + period / 4, -amplitude / 2, x + period / 2, amplitude);
+        path.quadTo(x + period * 3 / 4, amplitude * 2.5, x + period, amplitude);
+    }
+    QPainter painter(&m_wave);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(UnderlineFormat().underlineColor(), 1));
+    painter.translate(0, 0.5);
+    painter.drawPath(path);
+    return m_wave;
+}
+
+PaneSpelling::Paragraph &PaneSpelling::Checked(const QTextBlock &block)
+{
+    Paragraph &paragraph = m_paragraphs[block.blockNumber()];
+    const QString text = block.length() > LongestCheckedParagraph ? QString() : block.text();
+    if (!paragraph.checked || paragraph.text != text)
+        paragraph = Paragraph{true, text, m_checker->MisspeltWords(text), {}, -1, -1};
+    return paragraph;
+}
+
+QTextCursor PaneSpelling::Select(const QTextBlock &block, const WordSpan &word) const
+{
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + int(word.start));
+    cursor.setPosition(block.position() + int(word.start + word.length), QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+bool PaneSpelling::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ContextMenu) {
+        auto *menuEvent = static_cast<QContextMenuEvent *>(event);
+        // From the mouse on the text, or from the keyboard at the caret.
+        if (watched == m_edit->viewport())
+            return ShowMenu(menuEvent, m_edit->cursorForPosition(menuEvent->pos()).position());
+        if (watched == m_edit && menuEvent->reason() != QContextMenuEvent::Mouse)
+            return ShowMenu(menuEvent, m_edit->textCursor().position());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QTextCursor PaneSpelling::MisspeltWordAt(int position)
+{
+    const QTextBlock block = m_edit->document()->findBlock(position);
+    if (!block.isValid())
+        return {};
+    const int inBlock = position - block.position();
+    for (const WordSpan &word : Checked(block).words) {
+        if (inBlock >= word.start && inBlock <= word.start + word.length)
+            return Select(block, word);
+    }
+    return {};
+}
+
+bool PaneSpelling::ShowMenu(QContextMenuEvent *event, int position)
+{
+    const QTextCursor word = MisspeltWordAt(position);
+    if (word.isNull())
+        return false;   // Qt's own menu
+    const QString was = word.selectedText();
+    const QPoint at = event->reason() == QContextMenuEvent::Mouse
+                          ? event->pos()
+                          : m_edit->viewport()->mapFrom(m_edit, event->pos());
+    QMenu *menu = m_edit->createStandardContextMenu(at);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *before = menu->actions().value(0);
+    for (const QString &suggestion : m_checker->Suggestions(was, MostSuggestions)) {
+        auto *action = new QAction(QString(suggestion).replace(u'&', QStringLiteral("&&")), menu);
+        connect(action, &QAction::triggered, this, [this, word, was, suggestion] { Replace(word, was, suggestion); });
+        menu->insertAction(before, action);
+    }
+    auto *ignore = new QAction(QStringLiteral("Ignore All"), menu);
+    connect(ignore, &QAction::triggered, this, [this, was] {
+        m_checker->IgnoreAll(was);
+        m_edit->viewport()->update();
+    });
+    menu->insertAction(before, ignore);
+    if (before)
+        menu->insertSeparator(before);
+    menu->popup(event->globalPos());
+    event->accept();
+    return true;
+}
+
+void PaneSpelling::ShowMenuAtCaret()
+{
+    const QPoint at = m_edit->viewport()->mapTo(m_edit, m_edit->cursorRect().center());
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, m_edit->mapToGlobal(at));
+    QCoreApplication::sendEvent(m_edit, &event);
+}
+
+void PaneSpelling::Replace(QTextCursor word, const QString &was, const QString &with)
+{
+    // The text may have changed while the menu was open.
+    if (word.selectedText() != was)
+        return;
+    word.beginEditBlock();
+    word.insertText(with);
+    word.endEditBlock();
+}

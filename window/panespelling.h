@@ -1,0 +1,92 @@
+#pragma once
+
+// Spell checking of a pane: a red wavy underline under each misspelt word of
+// the text fields on screen, and the context menu that mends one.
+//
+// The underlines are drawn over the text after each repaint, for the
+// paragraphs in the repainted area only; the document, its undo history and
+// its change signals never see them. A paragraph's misspelt words are kept
+// while its text stays the same, and the checker caches its answer per word.
+
+#include "spell/spellchecker.h"
+#include "spell/words.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <memory>
+
+class PaneEdit;
+class QContextMenuEvent;
+class QPainter;
+
+class PaneSpelling : public QObject
+{
+    Q_OBJECT
+public:
+    // Checks `edit` with `checker`; a child of `edit`.
+    PaneSpelling(PaneEdit *edit, std::unique_ptr<SpellChecker> checker);
+    ~PaneSpelling() override;
+
+    // Spell checking of `edit` in the language of this process's locale, with
+    // a dictionary of `folder`; none, and nothing changes, without one.
+    static PaneSpelling *ForLocale(PaneEdit *edit,
+                                   const QString &folder = QString::fromLatin1(SystemDictionaryFolder));
+
+    // How a misspelt word is underlined: the spell-check underline, in red;
+    // it is drawn as a wave, its colour taken from here.
+    static QTextCharFormat UnderlineFormat();
+
+    SpellChecker &Checker() { return *m_checker; }
+
+    // The misspelt words that are underlined in `area` of the viewport (all
+    // of it when null), each selected, top to bottom.
+    QList<QTextCursor> UnderlinedWords(QRect area = QRect());
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Paragraph {
+        bool checked = false;
+        QString text;
+        QList<WordSpan> words;
+        // Where the underlines go, from the paragraph's top left, for the
+        // layout of this many lines of this width.
+        QList<QRectF> stripes;
+        int lines = -1;
+        qreal width = -1;
+    };
+    // A paragraph on screen and its top left in the viewport.
+    struct ShownParagraph {
+        QTextBlock block;
+        QPointF origin;
+    };
+
+    QList<ShownParagraph> ShownParagraphs(QRect area);
+    void Paint(QPainter &painter, const QRect &area);
+    const QList<QRectF> &Stripes(const QTextBlock &block, Paragraph &paragraph, qreal waveHeight);
+    const QPixmap &Wave(qreal descent, qreal devicePixelRatio);
+    // A paragraph and its misspelt words, from the last look while its text is the same.
+    Paragraph &Checked(const QTextBlock &block);
+    QTextCursor Select(const QTextBlock &block, const WordSpan &word) const;
+    // The misspelt word at a document position, selected; null when none.
+    QTextCursor MisspeltWordAt(int position);
+    bool ShowMenu(QContextMenuEvent *event, int position);
+    void ShowMenuAtCaret();
+    void Replace(QTextCursor word, const QString &was, const QString &with);
+
+    PaneEdit *m_edit;
+    std::unique_ptr<SpellChecker> m_checker;
+    // Paragraphs by number; emptied when it grows large or a word is ignored.
+    QHash<int, Paragraph> m_paragraphs;
+    int m_ignoreGeneration = 0;
+    QPixmap m_wave;
+};
