@@ -25,13 +25,15 @@ struct LocaleCodePage
     const char *languages; // separated by spaces
 };
 
+// A language written in two scripts has a row with its script modifier
+// ("sr@latin") beside the row of its usual script ("sr").
 const LocaleCodePage LocaleCodePages[] = {
-    {"windows-1250", "cs hr hu pl ro sk sl sq"},
-    {"windows-1251", "be bg mk ru sr uk"},
+    {"windows-1250", "bs cs hr hu pl ro sk sl sq sr@latin"},
+    {"windows-1251", "az@cyrillic ba be bg bs@cyrillic kk ky mk mn ru sr tg tt uk uz@cyrillic"},
     {"windows-1253", "el"},
-    {"windows-1254", "az tr"},
+    {"windows-1254", "az tr uz"},
     {"windows-1255", "he"},
-    {"windows-1256", "ar fa ur"},
+    {"windows-1256", "ar fa ug ur"},
     {"windows-1257", "et lt lv"},
     {"windows-1258", "vi"},
     {"windows-874", "th"},
@@ -45,6 +47,23 @@ QString LocaleLanguage(QStringView locale)
            && locale[length] != u'@')
         ++length;
     return locale.first(length).toString().toLower();
+}
+
+// "sr_RS.UTF-8@latin" -> "latin"; empty without a modifier
+QString LocaleModifier(QStringView locale)
+{
+    const qsizetype at = locale.indexOf(u'@');
+    return at < 0 ? QString() : locale.sliced(at + 1).toString().toLower();
+}
+
+// The code page of a "language" or "language@modifier" row, or empty.
+QString CodePageOfRow(const QString &row)
+{
+    for (const LocaleCodePage &entry : LocaleCodePages) {
+        if (QString::fromLatin1(entry.languages).split(u' ').contains(row))
+            return QString::fromLatin1(entry.codePage);
+    }
+    return {};
 }
 
 QString EnvironmentLocale()
@@ -130,13 +149,15 @@ UnencodableCharacter Locate(QStringView text, qsizetype index)
 QString CodePageForLocale(QStringView locale)
 {
     const QString language = LocaleLanguage(locale);
-    if (!language.isEmpty()) {
-        for (const LocaleCodePage &entry : LocaleCodePages) {
-            if (QString::fromLatin1(entry.languages).split(u' ').contains(language))
-                return QString::fromLatin1(entry.codePage);
-        }
+    if (language.isEmpty())
+        return QStringLiteral("windows-1252");
+    // A modifier that names no second script ("@euro") leaves the language's row.
+    if (const QString modifier = LocaleModifier(locale); !modifier.isEmpty()) {
+        if (QString codePage = CodePageOfRow(language + u'@' + modifier); !codePage.isEmpty())
+            return codePage;
     }
-    return QStringLiteral("windows-1252");
+    const QString codePage = CodePageOfRow(language);
+    return codePage.isEmpty() ? QStringLiteral("windows-1252") : codePage;
 }
 
 QString SystemCodePage()

@@ -12,8 +12,9 @@
 #include <optional>
 
 // The Windows ANSI code page of a POSIX locale name such as "ru_RU.UTF-8",
-// chosen by its language: "windows-1251" for ru, "windows-1252" for C, POSIX,
-// an empty name and every language without a code page of its own.
+// chosen by its language and, for a language written in two scripts, by its
+// modifier ("sr_RS@latin" windows-1250, "sr_RS" windows-1251): "windows-1252"
+// for C, POSIX, an empty name and every language without a code page of its own.
 QString CodePageForLocale(QStringView locale);
 
 // The code page of this process: the locale from LC_ALL, else LC_CTYPE, else

@@ -179,12 +179,12 @@ void tst_Files::codePageForLocale_data()
     QTest::addColumn<QString>("codePage");
 
     const QList<std::pair<const char *, QStringList>> languages = {
-        {"windows-1250", {"cs", "hr", "hu", "pl", "ro", "sk", "sl", "sq"}},
-        {"windows-1251", {"be", "bg", "mk", "ru", "sr", "uk"}},
+        {"windows-1250", {"bs", "cs", "hr", "hu", "pl", "ro", "sk", "sl", "sq"}},
+        {"windows-1251", {"ba", "be", "bg", "kk", "ky", "mk", "mn", "ru", "sr", "tg", "tt", "uk"}},
         {"windows-1253", {"el"}},
-        {"windows-1254", {"az", "tr"}},
+        {"windows-1254", {"az", "tr", "uz"}},
         {"windows-1255", {"he"}},
-        {"windows-1256", {"ar", "fa", "ur"}},
+        {"windows-1256", {"ar", "fa", "ug", "ur"}},
         {"windows-1257", {"et", "lt", "lv"}},
         {"windows-1258", {"vi"}},
         {"windows-874", {"th"}},
@@ -203,8 +203,17 @@ void tst_Files::codePageForLocale_data()
     QTest::newRow("German") << "de_DE.UTF-8" << "windows-1252";
     QTest::newRow("Chinese has none of its own here") << "zh_CN.UTF-8" << "windows-1252";
     QTest::newRow("language alone") << "ru" << "windows-1251";
-    QTest::newRow("modifier without territory") << "sr@latin" << "windows-1251";
-    QTest::newRow("territory and modifier") << "sr_RS@latin" << "windows-1251";
+    QTest::newRow("modifier without territory") << "sr@latin" << "windows-1250";
+    QTest::newRow("territory and modifier") << "sr_RS@latin" << "windows-1250";
+    QTest::newRow("Serbian Latin with charset") << "sr_RS.UTF-8@latin" << "windows-1250";
+    QTest::newRow("Serbian Cyrillic by modifier") << "sr_RS@cyrillic" << "windows-1251";
+    QTest::newRow("Uzbek Cyrillic") << "uz_UZ.UTF-8@cyrillic" << "windows-1251";
+    QTest::newRow("Uzbek Latin by modifier") << "uz_UZ@latin" << "windows-1254";
+    QTest::newRow("Bosnian Cyrillic") << "bs_BA@cyrillic" << "windows-1251";
+    QTest::newRow("Azerbaijani Cyrillic") << "az_AZ@cyrillic" << "windows-1251";
+    QTest::newRow("modifier in upper case") << "SR_RS@Latin" << "windows-1250";
+    QTest::newRow("modifier that names no script") << "de_DE@euro" << "windows-1252";
+    QTest::newRow("script of a language with one") << "ru_RU@latin" << "windows-1251";
     QTest::newRow("charset ignored") << "uk_UA.KOI8-U" << "windows-1251";
     QTest::newRow("language by prefix only") << "cy_GB.UTF-8" << "windows-1252";
     QTest::newRow("three-letter language") << "ast_ES.UTF-8" << "windows-1252";
