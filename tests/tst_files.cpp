@@ -10,10 +10,13 @@
 #include <QTest>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -73,6 +76,21 @@ QByteArray ReadBytes(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return "<unreadable>";
     return file.readAll();
+}
+
+// A Unix domain socket bound at the path (its descriptor closed again).
+void MakeSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    QVERIFY(bound);
 }
 
 bool RunningAsRoot()
@@ -681,7 +699,10 @@ void tst_Files::saveFailureLeavesEverythingAsItWas_data()
                                    << "Cannot save %1: File name too long";
     QTest::newRow("missing folder") << "missing/de.lan" << "A" << 0
                                     << "Cannot save %1: No such file or directory";
-    QTest::newRow("pipe") << "pipe.lan" << "A" << 1 << "Cannot save %1: Not a regular file";
+    QTest::newRow("pipe, before the question") << "pipe.lan" << "A" << 0 << "Cannot save %1: Not a regular file";
+    QTest::newRow("link to a pipe, before the question")
+        << "pipe link.lan" << "A" << 0 << "Cannot save %1: Not a regular file";
+    QTest::newRow("socket, before the question") << "socket.lan" << "A" << 0 << "Cannot save %1: Not a regular file";
     QTest::newRow("unencodable character, new file")
         << "new.lan" << u";A;a\r;B;\u0100b"_qs << 0
         << "Cannot save %1: The character \"\u0100\" (U+0100) in line 2, column 4 is not in the code page "
@@ -705,6 +726,8 @@ void tst_Files::saveFailureLeavesEverythingAsItWas()
     QVERIFY(QDir(m_dir.path()).mkdir("folder.lan"));
     WriteBytes(Path("plain.lan"), "plain\r\n");
     QCOMPARE(::mkfifo(QFile::encodeName(Path("pipe.lan")).constData(), 0644), 0);
+    QVERIFY(QFile::link(Path("pipe.lan"), Path("pipe link.lan")));
+    MakeSocket(Path("socket.lan"));
     QDir dir(m_dir.path());
     dir.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     const QStringList before = dir.entryList();
