@@ -99,23 +99,33 @@ int MendedByte(QChar c, const ByteSet &undefined)
     return byte >= 0 && byte < 256 && undefined[byte] ? byte : -1;
 }
 
-// Lines end with a CR LF pair, a lone CR or a lone LF.
-void NormalizeInPlace(QString &text)
+// Lines end with a CR LF pair, a lone CR or a lone LF. Returns the number of
+// lines, counted on the way: one for each line end, and one for a last line
+// without a line end.
+qsizetype NormalizeInPlace(QString &text)
 {
+    if (text.isEmpty())
+        return 0;
     // data() first: it detaches, and every pointer must point into the copy.
     QChar *const begin = text.data();
     const QChar *const end = begin + text.size();
     const QChar *in = begin;
     QChar *out = begin;
+    qsizetype lineEnds = 0;
     while (in != end) {
         QChar c = *in++;
-        if (c == LF)
+        if (c == LF) {
             c = CR;
-        else if (c == CR && in != end && *in == LF)
-            ++in;
+            ++lineEnds;
+        } else if (c == CR) {
+            if (in != end && *in == LF)
+                ++in;
+            ++lineEnds;
+        }
         *out++ = c;
     }
     text.truncate(out - begin);
+    return lineEnds + (text.back() == CR ? 0 : 1);
 }
 
 UnencodableCharacter Locate(QStringView text, qsizetype index)
@@ -226,10 +236,12 @@ EncodedText EncodeText(QStringView text, const QString &codePage)
     return result;
 }
 
-QString PaneTextFromFile(QByteArrayView bytes, const QString &codePage)
+QString PaneTextFromFile(QByteArrayView bytes, const QString &codePage, qsizetype *lines)
 {
     QString text = DecodeBytes(bytes, codePage);
-    NormalizeInPlace(text);
+    const qsizetype count = NormalizeInPlace(text);
+    if (lines)
+        *lines = count;
     return text;
 }
 

@@ -54,8 +54,10 @@ struct EncodedText
 // only if its byte decodes back to it, so nothing is replaced by a look-alike.
 EncodedText EncodeText(QStringView text, const QString &codePage);
 
-// The bytes of a language file as a pane holds them: decoded, line ends made CR.
-QString PaneTextFromFile(QByteArrayView bytes, const QString &codePage);
+// The bytes of a language file as a pane holds them: decoded, line ends made
+// CR. Counts the lines on the way into `lines` when it is given: one for each
+// line end, and one for a last line without a line end.
+QString PaneTextFromFile(QByteArrayView bytes, const QString &codePage, qsizetype *lines = nullptr);
 
 // The bytes written for a pane's text: the text as it is, then CR LF.
 EncodedText FileBytesFromPane(QStringView paneText, const QString &codePage);

@@ -74,6 +74,13 @@ QString TooLarge(const QString &path, qint64 size)
                                 .arg(LoadLimit));
 }
 
+QString TooManyLines(const QString &path, qsizetype lines)
+{
+    return CannotOpen(path, QStringLiteral("Too many lines (%1 lines; the limit is %2 lines)")
+                                .arg(lines)
+                                .arg(LineLimit));
+}
+
 QString CharacterName(char32_t character)
 {
     const QString code = QStringLiteral("U+%1").arg(uint(character), 4, 16, QChar(u'0')).toUpper();
@@ -138,8 +145,11 @@ QString ReadIntoPane(FileHost &host, const QString &path, Pane pane)
     QByteArray bytes;
     if (QString failure = ReadWhole(path, bytes); !failure.isEmpty())
         return failure;
-    const QString text = PaneTextFromFile(bytes, codePage);
+    qsizetype lines = 0;
+    const QString text = PaneTextFromFile(bytes, codePage, &lines);
     bytes.clear();
+    if (lines > LineLimit)
+        return TooManyLines(path, lines);
     if (pane == SourcePane || pane == DestinationPane)
         host.SetPaneText(pane, text);
     return {};

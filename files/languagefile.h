@@ -10,6 +10,8 @@
 
 // Larger files are refused: a pane is no place for them.
 inline constexpr qint64 LoadLimit = qint64(64) << 20;
+// Files of more lines are refused too: a pane's memory and time go by lines.
+inline constexpr qsizetype LineLimit = qsizetype(1) << 21;
 // From this many bytes on, loading and saving show the busy cursor.
 inline constexpr qint64 BusyThreshold = qint64(1) << 20;
 

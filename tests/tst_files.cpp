@@ -137,6 +137,8 @@ private slots:
     void loadFailureShowsItsDescription();
     void loadRefusedWithoutReadPermission();
     void loadAtTheSizeLimit();
+    void loadIsBoundedByLines_data();
+    void loadIsBoundedByLines();
     void busyCursorWhileLoadingLargeFiles_data();
     void busyCursorWhileLoadingLargeFiles();
 
@@ -553,6 +555,52 @@ void tst_Files::loadAtTheSizeLimit()
     const QString &text = host.texts[SourcePane];
     QCOMPARE(text.size(), qsizetype(LoadLimit - 1));
     QCOMPARE(text.right(2), QString(QChar(0)) + u'\r');
+}
+
+void tst_Files::loadIsBoundedByLines_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qsizetype>("lines");
+    QTest::addColumn<qsizetype>("paneSize"); // -1: refused
+
+    const qsizetype limit = qsizetype(1) << 21;
+    QTest::newRow("2^21 lines ended by CR LF") << QByteArray("x\r\n").repeated(limit) << limit << 2 * limit;
+    QTest::newRow("2^21 lines, the last without a line end")
+        << QByteArray("\n").repeated(limit - 1) + "x" << limit << limit;
+    QTest::newRow("2^21 empty lines by LF") << QByteArray("\n").repeated(limit) << limit << limit;
+    QTest::newRow("one line more, by its line end") << QByteArray("\r").repeated(limit + 1) << limit + 1
+                                                    << qsizetype(-1);
+    QTest::newRow("one line more, without a line end") << QByteArray("\r\n").repeated(limit) + ";" << limit + 1
+                                                       << qsizetype(-1);
+    QTest::newRow("8 MiB of bare LF") << QByteArray(8 << 20, '\n') << qsizetype(8 << 20) << qsizetype(-1);
+}
+
+void tst_Files::loadIsBoundedByLines()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(qsizetype, lines);
+    QFETCH(qsizetype, paneSize);
+
+    const QString path = Path("lines.lan");
+    WriteBytes(path, file);
+    TestHost host;
+    host.texts[SourcePane] = "source";
+    host.texts[DestinationPane] = "destination";
+    LoadFile(host, path, SourcePane);
+    QCOMPARE(host.busyCalls.count(true), host.busyCalls.count(false));
+    if (paneSize >= 0) {
+        QCOMPARE(host.messages, QStringList());
+        QCOMPARE(host.stores, 1);
+        QCOMPARE(host.texts[SourcePane].size(), paneSize);
+        return;
+    }
+    QCOMPARE(host.messages,
+             QStringList{QStringLiteral("Cannot open %1: Too many lines (%2 lines; the limit is 2097152 lines)")
+                             .arg(path)
+                             .arg(lines)});
+    QCOMPARE(host.stores, 0);
+    QCOMPARE(host.texts[SourcePane], "source");
+    QCOMPARE(host.texts[DestinationPane], "destination");
 }
 
 void tst_Files::busyCursorWhileLoadingLargeFiles_data()

@@ -136,6 +136,8 @@ private slots:
     void oddContentLoadsWithNothingLost();
     void sizeLimit_data();
     void sizeLimit();
+    void lineLimit_data();
+    void lineLimit();
     void oddNamesLoadAndSave_data();
     void oddNamesLoadAndSave();
     void linksAndSpecialFiles_data();
@@ -293,6 +295,36 @@ void tst_HostileFiles::sizeLimit()
     QVERIFY2(message.contains(path), qPrintable(message));
     QVERIFY2(message.contains(QString::number(LoadLimit + extra)), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("64 MiB")), qPrintable(message));
+    CheckUnchanged();
+}
+
+void tst_HostileFiles::lineLimit_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("lines");
+    QTest::newRow("8 MiB of bare LF") << QByteArray(8 << 20, '\n') << qsizetype(8 << 20);
+    QTest::newRow("2^21 + 1 short lines") << QByteArray(";K;T\r\n").repeated((1 << 21) + 1)
+                                          << qsizetype((1 << 21) + 1);
+}
+
+// Refused before either pane gets any of it, in no time and memory to speak of.
+void tst_HostileFiles::lineLimit()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, lines);
+    const QString path = m_dir.filePath(QStringLiteral("lines.lan"));
+    QVERIFY(WriteFile(path, bytes));
+    {
+        const FreezeGuard guard(QTest::currentDataTag(), 60s);
+        LoadFile(*m_form, path, SourcePane);
+        LoadFile(*m_form, path, DestinationPane);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(!QGuiApplication::overrideCursor());
+    const QString message = QStringLiteral("Cannot open %1: Too many lines (%2 lines; the limit is 2097152 lines)")
+                                .arg(path)
+                                .arg(lines);
+    QCOMPARE(m_dialogs.messages, QStringList(2, message));
     CheckUnchanged();
 }
 
