@@ -247,9 +247,16 @@ QString PaneTextFromFile(QByteArrayView bytes, const QString &codePage, qsizetyp
 
 EncodedText FileBytesFromPane(QStringView paneText, const QString &codePage)
 {
+    // The text's own last line end becomes the file's CR LF, so that a file
+    // loaded and saved again keeps its bytes.
+    QStringView body = paneText;
+    if (body.endsWith(QStringView(u"\r\n")))
+        body.chop(2);
+    else if (body.endsWith(CR) || body.endsWith(LF))
+        body.chop(1);
     QString text;
-    text.reserve(paneText.size() + 2);
-    text += paneText;
+    text.reserve(body.size() + 2);
+    text += body;
     text += CR;
     text += LF;
     return EncodeText(text, codePage);

@@ -59,5 +59,6 @@ EncodedText EncodeText(QStringView text, const QString &codePage);
 // line end, and one for a last line without a line end.
 QString PaneTextFromFile(QByteArrayView bytes, const QString &codePage, qsizetype *lines = nullptr);
 
-// The bytes written for a pane's text: the text as it is, then CR LF.
+// The bytes written for a pane's text: the text, then CR LF, which takes the
+// place of the text's own last line end (CR LF, CR or LF) where it has one.
 EncodedText FileBytesFromPane(QStringView paneText, const QString &codePage);

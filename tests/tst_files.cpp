@@ -142,8 +142,8 @@ private slots:
     void busyCursorWhileLoadingLargeFiles_data();
     void busyCursorWhileLoadingLargeFiles();
 
-    void saveWritesTextThenCrLf_data();
-    void saveWritesTextThenCrLf();
+    void saveMakesTheLastLineEndCrLf_data();
+    void saveMakesTheLastLineEndCrLf();
     void saveAsksBeforeReplacingAnyExistingFile_data();
     void saveAsksBeforeReplacingAnyExistingFile();
     void saveReadsTheTextAfterTheQuestion();
@@ -158,6 +158,8 @@ private slots:
     void roundTripKeepsEveryByte_data();
     void roundTripKeepsEveryByte();
     void textWithoutFinalLineEndComesBackWithOneCr();
+    void loadAndSaveAgainKeepsTheBytes_data();
+    void loadAndSaveAgainKeepsTheBytes();
 
 private:
     QString Path(const QString &name) const { return m_dir.filePath(name); }
@@ -629,20 +631,26 @@ void tst_Files::busyCursorWhileLoadingLargeFiles()
 
 // --- saving ------------------------------------------------------------------
 
-void tst_Files::saveWritesTextThenCrLf_data()
+void tst_Files::saveMakesTheLastLineEndCrLf_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("empty pane") << "" << QByteArray("\r\n");
-    QTest::newRow("two loaded lines") << "A\rB" << QByteArray("A\rB\r\n");
-    QTest::newRow("line ends kept as they are") << "A\r\nB\nC\r" << QByteArray("A\r\nB\nC\r\r\n");
+    QTest::newRow("two lines, no line end at the end") << "A\rB" << QByteArray("A\rB\r\n");
+    QTest::newRow("two loaded lines") << "A\rB\r" << QByteArray("A\rB\r\n");
+    QTest::newRow("last line end LF") << "A\rB\n" << QByteArray("A\rB\r\n");
+    QTest::newRow("last line end CR LF") << "A\rB\r\n" << QByteArray("A\rB\r\n");
+    QTest::newRow("empty line typed at the end stays") << "A\rB\r\r" << QByteArray("A\rB\r\r\n");
+    QTest::newRow("CR before a last CR LF stays") << "A\r\r\n" << QByteArray("A\r\r\n");
+    QTest::newRow("only a line end") << "\r" << QByteArray("\r\n");
+    QTest::newRow("other line ends kept as they are") << "A\r\nB\nC\r" << QByteArray("A\r\nB\nC\r\n");
     QTest::newRow("example line") << ";Test.Info;You can read me;Location = start\r\n"
-                                  << QByteArray(";Test.Info;You can read me;Location = start\r\n\r\n");
+                                  << QByteArray(";Test.Info;You can read me;Location = start\r\n");
     QTest::newRow("windows-1252 letters") << u"\u00C4\u00D6\u00DC\u20AC"_qs << QByteArray("\xc4\xd6\xdc\x80\r\n");
 }
 
-void tst_Files::saveWritesTextThenCrLf()
+void tst_Files::saveMakesTheLastLineEndCrLf()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
@@ -894,6 +902,42 @@ void tst_Files::roundTripKeepsEveryByte()
     expected[10] = '\r';
     expected += "\r\n";
     QCOMPARE(ReadBytes(target), expected);
+}
+
+void tst_Files::loadAndSaveAgainKeepsTheBytes_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved"); // after the first load and save
+
+    QTest::newRow("CR LF lines") << QByteArray(";A;Eins;x\r\n;B;Zwei;y\r\n") << QByteArray(";A;Eins;x\r;B;Zwei;y\r\n");
+    QTest::newRow("as saved: unchanged") << QByteArray(";A;Eins;x\r;B;Zwei;y\r\n") << QByteArray(";A;Eins;x\r;B;Zwei;y\r\n");
+    QTest::newRow("LF lines") << QByteArray("A\nB\n") << QByteArray("A\rB\r\n");
+    QTest::newRow("CR lines") << QByteArray("A\rB\r") << QByteArray("A\rB\r\n");
+    QTest::newRow("no line end at the end") << QByteArray("A\r\nB") << QByteArray("A\rB\r\n");
+    QTest::newRow("empty lines at the end") << QByteArray("A\r\n\r\n\r\n") << QByteArray("A\r\r\r\n");
+    QTest::newRow("empty file") << QByteArray() << QByteArray("\r\n");
+    QTest::newRow("only CR LF") << QByteArray("\r\n") << QByteArray("\r\n");
+    QTest::newRow("NUL and controls") << QByteArray("\0;\x1a;\t\r\n\0", 8) << QByteArray("\0;\x1a;\t\r\0\r\n", 9);
+}
+
+// A file saved once more without an edit keeps its bytes: load, save, load,
+// save gives the same file both times, and the third time too.
+void tst_Files::loadAndSaveAgainKeepsTheBytes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+
+    const QString path = Path("de.lan");
+    WriteBytes(path, file);
+    TestHost host;
+    for (int round = 1; round <= 3; ++round) {
+        LoadFile(host, path, DestinationPane);
+        host.answers = {true};
+        QCOMPARE(SaveDestination(host, path).result, SaveResult::Written);
+        QVERIFY2(ReadBytes(path) == saved, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(
+                                                QString::fromLatin1(ReadBytes(path).toHex(' ')))));
+    }
+    QCOMPARE(host.messages, QStringList());
 }
 
 void tst_Files::textWithoutFinalLineEndComesBackWithOneCr()

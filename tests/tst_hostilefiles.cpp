@@ -152,7 +152,7 @@ private:
     void Preload();
     void CheckUnchanged() const;
     // The text a load of `bytes` must give, checked by saving it again: the
-    // file written holds the same bytes, line ends made CR, then CR LF.
+    // file written holds the same bytes, line ends made CR, the last one CR LF.
     void CheckLoaded(const QByteArray &bytes);
 
     QTemporaryDir m_dir;
@@ -230,7 +230,7 @@ void tst_HostileFiles::CheckLoaded(const QByteArray &bytes)
     const QString saved = m_dir.filePath(QStringLiteral("saved again.lan"));
     const SaveOutcome outcome = SaveDestination(*m_form, saved);
     QVERIFY2(outcome.result == SaveResult::Written, qPrintable(outcome.description));
-    QVERIFY(ReadFile(saved) == expected + "\r\n");
+    QVERIFY(ReadFile(saved) == SavedBytes(expected));
 }
 
 void tst_HostileFiles::oddContentLoadsWithNothingLost_data()
@@ -360,7 +360,7 @@ void tst_HostileFiles::oddNamesLoadAndSave()
     const SaveOutcome outcome = SaveDestination(*m_form, copy);
     QVERIFY2(outcome.result == SaveResult::Written, qPrintable(outcome.description));
     QVERIFY(m_dialogs.questions.isEmpty());
-    QVERIFY(ReadFile(copy) == PaneBytes(bytes) + "\r\n");
+    QVERIFY(ReadFile(copy) == SavedBytes(PaneBytes(bytes)));
 
     // Saving over the original asks first; nothing else appears in the folder.
     QCOMPARE(SaveDestination(*m_form, path).result, SaveResult::Written);

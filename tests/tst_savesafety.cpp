@@ -332,8 +332,8 @@ void tst_SaveSafety::killedSaveLeavesOldOrNew()
     // while it writes, or at random moments. Each time the file must be one
     // of the two texts whole.
     const QString path = m_dir->filePath(QStringLiteral("de.lan"));
-    const QByteArray first = KilledSaveText(0).toLatin1() + "\r\n";
-    const QByteArray second = KilledSaveText(1).toLatin1() + "\r\n";
+    const QByteArray first = SavedBytes(KilledSaveText(0).toLatin1());
+    const QByteArray second = SavedBytes(KilledSaveText(1).toLatin1());
     QRandomGenerator random(20261222);
     int whileWriting = 0;
     QSet<int> seen;
