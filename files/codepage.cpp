@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QHash>
+#include <QList>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -154,6 +156,164 @@ UnencodableCharacter Locate(QStringView text, qsizetype index)
     return found;
 }
 
+// Where a code page holds a letter only as its base and a combining mark
+// (windows-1258: "ế" as "ê" and U+0301), a character it lacks is written as
+// its canonical decomposition, recomposed as far as the code page holds the
+// composites. The text is taken in combining sequences, a starter and the
+// marks after it; a sequence of only held characters is written as it stands.
+class ComposingEncoder
+{
+public:
+    explicit ComposingEncoder(const QString &codePage)
+    {
+        const QString all = DecodeBytes(AllBytes(), codePage);
+        for (int byte = 0; byte < all.size(); ++byte)
+            m_bytes.insert(all[byte].unicode(), char(byte));
+    }
+
+    // Fills `bytes`, or returns the index of the first character that
+    // cannot be held: the one that makes the text up to it unwritable.
+    std::optional<qsizetype> Encode(QStringView text, QByteArray &bytes) const
+    {
+        bytes.reserve(text.size());
+        qsizetype start = 0;
+        while (start < text.size()) {
+            qsizetype end = start + CodeUnits(text, start);
+            while (end < text.size() && CombiningClass(CodePoint(text, end)) != 0)
+                end += CodeUnits(text, end);
+            if (const auto failure = EncodeSequence(text, start, end, bytes))
+                return failure;
+            start = end;
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Piece
+    {
+        char32_t code;
+        int combiningClass;
+    };
+
+    // Beyond this many marks a sequence is not recomposed (Unicode's
+    // stream-safe texts have at most 30 in a row).
+    static constexpr qsizetype MaxMarks = 30;
+
+    static QByteArray AllBytes()
+    {
+        QByteArray all(256, Qt::Uninitialized);
+        for (int byte = 0; byte < 256; ++byte)
+            all[byte] = char(byte);
+        return all;
+    }
+    static qsizetype CodeUnits(QStringView text, qsizetype at)
+    {
+        return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
+    }
+    static char32_t CodePoint(QStringView text, qsizetype at)
+    {
+        return CodeUnits(text, at) == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+    }
+    static int CombiningClass(char32_t code) { return QChar::combiningClass(code); }
+
+    bool Holds(char32_t code) const { return code <= 0xFFFF && m_bytes.contains(char16_t(code)); }
+
+    // The primary composite of two characters, or 0.
+    static char32_t Compose(char32_t first, char32_t second)
+    {
+        if (QChar::isSurrogate(first) || QChar::isSurrogate(second))
+            return 0;
+        const char32_t pair[] = {first, second};
+        const QList<uint> composed =
+            QString::fromUcs4(pair, 2).normalized(QString::NormalizationForm_C).toUcs4();
+        return composed.size() == 1 ? composed.first() : 0;
+    }
+
+    // The characters of text[start, end) decomposed, put in canonical order,
+    // and recomposed where the code page holds the composite.
+    QList<Piece> Recomposed(QStringView text, qsizetype start, qsizetype end) const
+    {
+        QList<Piece> pieces;
+        for (qsizetype at = start; at < end; at += CodeUnits(text, at)) {
+            const char32_t code = CodePoint(text, at);
+            if (QChar::isSurrogate(code)) {
+                pieces.append({code, 0});
+                continue;
+            }
+            const QString decomposed = QString::fromUcs4(&code, 1).normalized(QString::NormalizationForm_D);
+            for (const uint part : decomposed.toUcs4())
+                pieces.append({part, CombiningClass(part)});
+        }
+        // Canonical order: marks sorted by class, keeping their order within a class.
+        for (auto run = pieces.begin(); run != pieces.end();) {
+            const auto isMark = [](const Piece &piece) { return piece.combiningClass != 0; };
+            run = std::find_if(run, pieces.end(), isMark);
+            const auto runEnd = std::find_if_not(run, pieces.end(), isMark);
+            std::stable_sort(run, runEnd, [](const Piece &a, const Piece &b) {
+                return a.combiningClass < b.combiningClass;
+            });
+            run = runEnd;
+        }
+        // Canonical composition, taking only composites that the code page holds.
+        QList<Piece> result;
+        qsizetype starter = -1;
+        int lastClass = 0;
+        for (const Piece &piece : pieces) {
+            if (starter >= 0) {
+                const bool adjacent = starter == result.size() - 1;
+                const bool blocked = !adjacent && (lastClass == 0 || lastClass >= piece.combiningClass);
+                const char32_t composite = blocked ? 0 : Compose(result[starter].code, piece.code);
+                if (composite != 0 && Holds(composite)) {
+                    result[starter].code = composite;
+                    continue;
+                }
+            }
+            if (piece.combiningClass == 0)
+                starter = result.size();
+            lastClass = piece.combiningClass;
+            result.append(piece);
+        }
+        return result;
+    }
+
+    bool AllHeld(const QList<Piece> &pieces) const
+    {
+        return std::all_of(pieces.begin(), pieces.end(), [this](const Piece &piece) { return Holds(piece.code); });
+    }
+
+    std::optional<qsizetype> EncodeSequence(QStringView text, qsizetype start, qsizetype end,
+                                            QByteArray &bytes) const
+    {
+        qsizetype firstUnheld = -1;
+        for (qsizetype at = start; at < end && firstUnheld < 0; at += CodeUnits(text, at)) {
+            if (!Holds(CodePoint(text, at)))
+                firstUnheld = at;
+        }
+        if (firstUnheld < 0) {
+            for (qsizetype at = start; at < end; ++at)
+                bytes += m_bytes.value(text[at].unicode());
+            return std::nullopt;
+        }
+        if (end - start > MaxMarks + 1)
+            return firstUnheld;
+        const QList<Piece> pieces = Recomposed(text, start, end);
+        if (AllHeld(pieces)) {
+            for (const Piece &piece : pieces)
+                bytes += m_bytes.value(char16_t(piece.code));
+            return std::nullopt;
+        }
+        // The shortest beginning of the sequence that cannot be written ends
+        // at the character to name; everything before it can be.
+        for (qsizetype at = firstUnheld;; at += CodeUnits(text, at)) {
+            const qsizetype next = at + CodeUnits(text, at);
+            if (next >= end || !AllHeld(Recomposed(text, start, next)))
+                return at;
+        }
+    }
+
+    QHash<char16_t, char> m_bytes;
+};
+
 } // namespace
 
 QString CodePageForLocale(QStringView locale)
@@ -229,10 +389,13 @@ EncodedText EncodeText(QStringView text, const QString &codePage)
     const QString back = DecodeBytes(result.bytes, codePage);
     if (back == text)
         return result;
-    const qsizetype first =
-        std::mismatch(text.begin(), text.end(), back.begin(), back.end()).first - text.begin();
+    // Characters the code page lacks may still be held as their canonical
+    // decomposition; the character named is the one in the text as typed.
     result.bytes.clear();
-    result.unencodable = Locate(text, std::min(first, text.size() - 1));
+    if (const auto first = ComposingEncoder(codePage).Encode(text, result.bytes)) {
+        result.bytes.clear();
+        result.unencodable = Locate(text, *first);
+    }
     return result;
 }
 

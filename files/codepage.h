@@ -52,6 +52,9 @@ struct EncodedText
 
 // One byte per character; the inverse of DecodeBytes. A character is taken
 // only if its byte decodes back to it, so nothing is replaced by a look-alike.
+// A character that the code page lacks but holds as its canonical
+// decomposition ("ế" under windows-1258 as "ê" and U+0301) is written so,
+// recomposed as far as the code page holds composites.
 EncodedText EncodeText(QStringView text, const QString &codePage);
 
 // The bytes of a language file as a pane holds them: decoded, line ends made

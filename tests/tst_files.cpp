@@ -127,6 +127,9 @@ private slots:
     void encodeFindsTheFirstCharacterTheCodePageLacks_data();
     void encodeFindsTheFirstCharacterTheCodePageLacks();
 
+    void encodeRecomposesWhatTheCodePageHolds_data();
+    void encodeRecomposesWhatTheCodePageHolds();
+
     void loadMakesEveryLineEndOneCr_data();
     void loadMakesEveryLineEndOneCr();
     void loadIgnoresWhatIsNoOrdinaryFile_data();
@@ -160,6 +163,7 @@ private slots:
     void textWithoutFinalLineEndComesBackWithOneCr();
     void loadAndSaveAgainKeepsTheBytes_data();
     void loadAndSaveAgainKeepsTheBytes();
+    void vietnameseLettersSaveAndLoadBack();
 
 private:
     QString Path(const QString &name) const { return m_dir.filePath(name); }
@@ -367,6 +371,19 @@ void tst_Files::encodeFindsTheFirstCharacterTheCodePageLacks_data()
     QTest::newRow("lone low surrogate") << u"a"_qs + QChar(0xDC00) + u"b"_qs << cp1252 << 0xDC00u << 1 << 2;
     QTest::newRow("stand-in of a byte this page defines") << u"a\uF741"_qs << cp1252 << 0xF741u << 1 << 2;
     QTest::newRow("Thai under 1252") << u"\u0E01"_qs << cp1252 << 0xE01u << 1 << 1;
+
+    // windows-1258 holds letters with one mark and five tone marks; what is
+    // still not held after recomposition is named where it was typed.
+    const QString cp1258 = "windows-1258";
+    QTest::newRow("1258: letter with macron") << u"x\u0100"_qs << cp1258 << 0x100u << 1 << 2;
+    QTest::newRow("1258: after recomposed letters")
+        << u"\u1EBF\u1EB7\r;\u1EDD\u0100"_qs << cp1258 << 0x100u << 2 << 3;
+    QTest::newRow("1258: mark after a recomposed letter") << u"\u1EBF\u0304"_qs << cp1258 << 0x304u << 1 << 2;
+    QTest::newRow("1258: decomposition of a letter not all held")
+        << u"a\u01D5"_qs << cp1258 << 0x1D5u << 1 << 2;
+    QTest::newRow("1258: horn that would take the circumflex's place")
+        << u"\u00D4\u031B"_qs << cp1258 << 0x31Bu << 1 << 2;
+    QTest::newRow("1258: Vietnamese is still Vietnamese under 1252") << u"\u1EBF"_qs << cp1252 << 0x1EBFu << 1 << 1;
 }
 
 void tst_Files::encodeFindsTheFirstCharacterTheCodePageLacks()
@@ -383,6 +400,39 @@ void tst_Files::encodeFindsTheFirstCharacterTheCodePageLacks()
     QCOMPARE(int(encoded.unencodable->line), line);
     QCOMPARE(int(encoded.unencodable->column), column);
     QVERIFY(encoded.bytes.isEmpty());
+}
+
+void tst_Files::encodeRecomposesWhatTheCodePageHolds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("codePage");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QString cp1258 = "windows-1258";
+    QTest::newRow("e with circumflex and acute") << u"\u1EBF"_qs << cp1258 << QByteArray("\xea\xec");
+    QTest::newRow("a with breve and dot below") << u"\u1EB7"_qs << cp1258 << QByteArray("\xe3\xf2");
+    QTest::newRow("A with circumflex and dot below") << u"\u1EAC"_qs << cp1258 << QByteArray("\xc2\xf2");
+    QTest::newRow("o with horn and dot below") << u"\u1EE3"_qs << cp1258 << QByteArray("\xf5\xf2");
+    QTest::newRow("u with horn and grave") << u"\u1EEB"_qs << cp1258 << QByteArray("\xfd\xcc");
+    QTest::newRow("y with grave") << u"\u1EF3"_qs << cp1258 << QByteArray("y\xcc");
+    QTest::newRow("A with tilde") << u"\u00C3"_qs << cp1258 << QByteArray("A\xde");
+    QTest::newRow("typed decomposed") << u"e\u0302\u0301"_qs << cp1258 << QByteArray("\xea\xec");
+    QTest::newRow("marks typed out of order") << u"a\u0306\u0323"_qs << cp1258 << QByteArray("\xe3\xf2");
+    QTest::newRow("held characters stay as typed")
+        << u";Vi\u1EC7t;e\u0301\u00EA\u0301"_qs << cp1258 << QByteArray(";Vi\xea\xf2t;e\xec\xea\xec");
+    QTest::newRow("Angstrom sign under 1252") << u"1 \u212B"_qs << "windows-1252" << QByteArray("1 \xc5");
+    QTest::newRow("Ohm sign under 1253") << u"\u2126"_qs << "windows-1253" << QByteArray("\xd9");
+}
+
+void tst_Files::encodeRecomposesWhatTheCodePageHolds()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, codePage);
+    QFETCH(QByteArray, bytes);
+
+    const EncodedText encoded = EncodeText(text, codePage);
+    QVERIFY(!encoded.unencodable);
+    QCOMPARE(encoded.bytes, bytes);
 }
 
 // --- loading -----------------------------------------------------------------
@@ -936,6 +986,29 @@ void tst_Files::loadAndSaveAgainKeepsTheBytes()
         QCOMPARE(SaveDestination(host, path).result, SaveResult::Written);
         QVERIFY2(ReadBytes(path) == saved, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(
                                                 QString::fromLatin1(ReadBytes(path).toHex(' ')))));
+    }
+    QCOMPARE(host.messages, QStringList());
+}
+
+void tst_Files::vietnameseLettersSaveAndLoadBack()
+{
+    qputenv("LC_ALL", "vi_VN.UTF-8");
+    const QString path = Path("vi.lan");
+    TestHost host;
+    for (char32_t letter = 0x1EA0; letter <= 0x1EF9; ++letter) {
+        const QString typed = QStringLiteral(";K;") + QString::fromUcs4(&letter, 1) + u'\r';
+        host.texts[DestinationPane] = typed;
+        host.answers = {true};
+        const SaveOutcome outcome = SaveDestination(host, path);
+        const QString name = QStringLiteral("U+%1").arg(uint(letter), 4, 16).toUpper();
+        QVERIFY2(outcome.result == SaveResult::Written, qPrintable(name + u' ' + outcome.description));
+        LoadFile(host, path, SourcePane);
+        const QString loaded = host.texts[SourcePane];
+        // Not the same characters: the letter as the code page holds it.
+        QVERIFY2(loaded != typed, qPrintable(name));
+        QVERIFY2(loaded.normalized(QString::NormalizationForm_C) == typed, qPrintable(name));
+        QVERIFY2(loaded.normalized(QString::NormalizationForm_D) == typed.normalized(QString::NormalizationForm_D),
+                 qPrintable(name));
     }
     QCOMPARE(host.messages, QStringList());
 }

@@ -2,9 +2,10 @@
 // program chooses: bytes -> pane text -> bytes must give back every byte,
 // line ends made CR and the last line end made CR LF (or CR LF added), with
 // the lines counted on the way; loading and saving that again gives the same
-// bytes (the fixpoint). A pane text that is saved either becomes one byte
-// per character that loads back to the same text, or is refused at exactly
-// its first character that the code page cannot hold.
+// bytes (the fixpoint). A pane text that is saved either becomes bytes that
+// load back to the same text (or, for characters the code page holds only
+// decomposed, to a canonically equivalent one), or is refused at exactly its
+// first character that the code page cannot hold.
 //
 // Input: one byte that picks the code page (bits 0-3) and the direction (bit
 // 4: 0 the bytes of a file, 1 a pane text of UTF-16 code units, two bytes
@@ -82,6 +83,10 @@ void CheckLoadAndSave(QByteArrayView file, const QString &codePage)
                Hex(again.bytes).constData());
 }
 
+QString Decomposed(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_D);
+}
 
 // Where a character stands, counted as UnencodableCharacter counts: lines
 // from 1, ended by CR LF, CR or LF; columns from 1, a surrogate pair one.
@@ -107,10 +112,12 @@ void CheckEncode(const QString &text, const QString &codePage)
 {
     const EncodedText encoded = EncodeText(text, codePage);
     if (!encoded.unencodable) {
-        FUZZ_CHECK(encoded.bytes.size() == text.size(), "%s: %lld characters gave %lld bytes",
-                   qPrintable(codePage), qlonglong(text.size()), qlonglong(encoded.bytes.size()));
-        FUZZ_CHECK(DecodeBytes(encoded.bytes, codePage) == text, "%s: %s does not load back as it was saved",
-                   qPrintable(codePage), Hex(encoded.bytes).constData());
+        const QString back = DecodeBytes(encoded.bytes, codePage);
+        // Either each character is its own byte, or some were written as the
+        // code page holds their canonical decomposition.
+        FUZZ_CHECK(back == text || (encoded.bytes.size() > text.size() && Decomposed(back) == Decomposed(text)),
+                   "%s: %lld characters saved as %s, which does not load back as it was",
+                   qPrintable(codePage), qlonglong(text.size()), Hex(encoded.bytes).constData());
         CheckLoadAndSave(FileBytesFromPane(text, codePage).bytes, codePage);
         return;
     }
@@ -131,6 +138,8 @@ void CheckEncode(const QString &text, const QString &codePage)
                qPrintable(codePage), uint(found.character));
     FUZZ_CHECK(EncodeText(character, codePage).unencodable.has_value(), "%s: U+%04X alone can be saved",
                qPrintable(codePage), uint(found.character));
+    FUZZ_CHECK(EncodeText(text.left(at + width), codePage).unencodable.has_value(),
+               "%s: the text up to U+%04X can be saved", qPrintable(codePage), uint(found.character));
 }
 
 } // namespace
