@@ -156,11 +156,12 @@ UnencodableCharacter Locate(QStringView text, qsizetype index)
     return found;
 }
 
-// Where a code page holds a letter only as its base and a combining mark
-// (windows-1258: "ế" as "ê" and U+0301), a character it lacks is written as
-// its canonical decomposition, recomposed as far as the code page holds the
-// composites. The text is taken in combining sequences, a starter and the
-// marks after it; a sequence of only held characters is written as it stands.
+// A character that the code page lacks is written as its canonical
+// decomposition, recomposed as far as the code page holds the composites:
+// windows-1258 holds "ế" as "ê" and U+0301. The text is taken in combining
+// sequences, a starter and the marks after it (at most MaxMarks of them, as
+// Unicode's stream-safe texts have, so that the work per sequence is
+// bounded); a sequence of only held characters is written as it stands.
 class ComposingEncoder
 {
 public:
@@ -179,7 +180,8 @@ public:
         qsizetype start = 0;
         while (start < text.size()) {
             qsizetype end = start + CodeUnits(text, start);
-            while (end < text.size() && CombiningClass(CodePoint(text, end)) != 0)
+            for (int marks = 0; marks < MaxMarks && end < text.size() && CombiningClass(CodePoint(text, end)) != 0;
+                 ++marks)
                 end += CodeUnits(text, end);
             if (const auto failure = EncodeSequence(text, start, end, bytes))
                 return failure;
@@ -195,9 +197,7 @@ private:
         int combiningClass;
     };
 
-    // Beyond this many marks a sequence is not recomposed (Unicode's
-    // stream-safe texts have at most 30 in a row).
-    static constexpr qsizetype MaxMarks = 30;
+    static constexpr int MaxMarks = 30;
 
     static QByteArray AllBytes()
     {
@@ -294,12 +294,23 @@ private:
                 bytes += m_bytes.value(text[at].unicode());
             return std::nullopt;
         }
-        if (end - start > MaxMarks + 1)
-            return firstUnheld;
+        // A letter alone, the usual case, is looked up once.
+        const bool alone = end == start + CodeUnits(text, start);
+        const char32_t letter = CodePoint(text, start);
+        if (alone) {
+            if (const auto known = m_letters.constFind(letter); known != m_letters.cend()) {
+                bytes += *known;
+                return std::nullopt;
+            }
+        }
         const QList<Piece> pieces = Recomposed(text, start, end);
         if (AllHeld(pieces)) {
+            QByteArray written;
             for (const Piece &piece : pieces)
-                bytes += m_bytes.value(char16_t(piece.code));
+                written += m_bytes.value(char16_t(piece.code));
+            bytes += written;
+            if (alone)
+                m_letters.insert(letter, written);
             return std::nullopt;
         }
         // The shortest beginning of the sequence that cannot be written ends
@@ -312,6 +323,8 @@ private:
     }
 
     QHash<char16_t, char> m_bytes;
+    // The bytes of the letters recomposed so far.
+    mutable QHash<char32_t, QByteArray> m_letters;
 };
 
 } // namespace
