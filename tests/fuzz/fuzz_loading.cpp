@@ -114,8 +114,9 @@ void CheckEncode(const QString &text, const QString &codePage)
     if (!encoded.unencodable) {
         const QString back = DecodeBytes(encoded.bytes, codePage);
         // Either each character is its own byte, or some were written as the
-        // code page holds their canonical decomposition.
-        FUZZ_CHECK(back == text || (encoded.bytes.size() > text.size() && Decomposed(back) == Decomposed(text)),
+        // code page holds their canonical decomposition (a letter typed as
+        // letter and marks may take fewer bytes than characters).
+        FUZZ_CHECK(back == text || Decomposed(back) == Decomposed(text),
                    "%s: %lld characters saved as %s, which does not load back as it was",
                    qPrintable(codePage), qlonglong(text.size()), Hex(encoded.bytes).constData());
         CheckLoadAndSave(FileBytesFromPane(text, codePage).bytes, codePage);
