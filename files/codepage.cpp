@@ -215,6 +215,17 @@ private:
         return CodeUnits(text, at) == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
     }
     static int CombiningClass(char32_t code) { return QChar::combiningClass(code); }
+    // Not QString::fromUcs4, which takes a leading U+FEFF for a byte order
+    // mark and drops it.
+    static void Append(QString &text, char32_t code)
+    {
+        if (QChar::requiresSurrogates(code)) {
+            text += QChar(QChar::highSurrogate(code));
+            text += QChar(QChar::lowSurrogate(code));
+        } else {
+            text += QChar(char16_t(code));
+        }
+    }
 
     bool Holds(char32_t code) const { return code <= 0xFFFF && m_bytes.contains(char16_t(code)); }
 
@@ -223,9 +234,10 @@ private:
     {
         if (QChar::isSurrogate(first) || QChar::isSurrogate(second))
             return 0;
-        const char32_t pair[] = {first, second};
-        const QList<uint> composed =
-            QString::fromUcs4(pair, 2).normalized(QString::NormalizationForm_C).toUcs4();
+        QString pair;
+        Append(pair, first);
+        Append(pair, second);
+        const QList<uint> composed = pair.normalized(QString::NormalizationForm_C).toUcs4();
         return composed.size() == 1 ? composed.first() : 0;
     }
 
@@ -240,8 +252,9 @@ private:
                 pieces.append({code, 0});
                 continue;
             }
-            const QString decomposed = QString::fromUcs4(&code, 1).normalized(QString::NormalizationForm_D);
-            for (const uint part : decomposed.toUcs4())
+            QString character;
+            Append(character, code);
+            for (const uint part : character.normalized(QString::NormalizationForm_D).toUcs4())
                 pieces.append({part, CombiningClass(part)});
         }
         // Canonical order: marks sorted by class, keeping their order within a class.

@@ -383,6 +383,9 @@ void tst_Files::encodeFindsTheFirstCharacterTheCodePageLacks_data()
         << u"a\u01D5"_qs << cp1258 << 0x1D5u << 1 << 2;
     QTest::newRow("1258: horn that would take the circumflex's place")
         << u"\u00D4\u031B"_qs << cp1258 << 0x31Bu << 1 << 2;
+    QTest::newRow("1258: U+FEFF after a recomposed letter") << u"\u1EBF\uFEFF"_qs << cp1258 << 0xFEFFu << 1 << 2;
+    QTest::newRow("U+FEFF after a letter") << u"a\uFEFF"_qs << cp1252 << 0xFEFFu << 1 << 2;
+    QTest::newRow("U+FEFF at the start") << u"\uFEFFa"_qs << cp1252 << 0xFEFFu << 1 << 1;
     QTest::newRow("1258: Vietnamese is still Vietnamese under 1252") << u"\u1EBF"_qs << cp1252 << 0x1EBFu << 1 << 1;
 }
 
