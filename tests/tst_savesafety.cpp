@@ -283,10 +283,8 @@ void tst_SaveSafety::unwritableFolderIsNamed()
     QFETCH(bool, existing);
     const bool asRoot = ::geteuid() == 0;
     if (asRoot) {
-        for (QString dir = m_dir->path(); dir != u'/'; dir = QFileInfo(dir).path()) {
+        for (QString dir = QFileInfo(m_dir->path()).path(); dir != u'/'; dir = QFileInfo(dir).path()) {
             struct stat status;
-            if (dir == m_dir->path())
-                continue;
             if (::stat(QFile::encodeName(dir).constData(), &status) != 0 || !(status.st_mode & S_IXOTH))
                 QSKIP("the temporary folder is out of the reach of other users");
         }
