@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QHash>
+#include <QList>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -25,13 +27,15 @@ struct LocaleCodePage
     const char *languages; // separated by spaces
 };
 
+// A language written in two scripts has a row with its script modifier
+// ("sr@latin") beside the row of its usual script ("sr").
 const LocaleCodePage LocaleCodePages[] = {
-    {"windows-1250", "cs hr hu pl ro sk sl sq"},
-    {"windows-1251", "be bg mk ru sr uk"},
+    {"windows-1250", "bs cs hr hu pl ro sk sl sq sr@latin"},
+    {"windows-1251", "az@cyrillic ba be bg bs@cyrillic kk ky mk mn ru sr tg tt uk uz@cyrillic"},
     {"windows-1253", "el"},
-    {"windows-1254", "az tr"},
+    {"windows-1254", "az tr uz"},
     {"windows-1255", "he"},
-    {"windows-1256", "ar fa ur"},
+    {"windows-1256", "ar fa ug ur"},
     {"windows-1257", "et lt lv"},
     {"windows-1258", "vi"},
     {"windows-874", "th"},
@@ -45,6 +49,23 @@ QString LocaleLanguage(QStringView locale)
            && locale[length] != u'@')
         ++length;
     return locale.first(length).toString().toLower();
+}
+
+// "sr_RS.UTF-8@latin" -> "latin"; empty without a modifier
+QString LocaleModifier(QStringView locale)
+{
+    const qsizetype at = locale.indexOf(u'@');
+    return at < 0 ? QString() : locale.sliced(at + 1).toString().toLower();
+}
+
+// The code page of a "language" or "language@modifier" row, or empty.
+QString CodePageOfRow(const QString &row)
+{
+    for (const LocaleCodePage &entry : LocaleCodePages) {
+        if (QString::fromLatin1(entry.languages).split(u' ').contains(row))
+            return QString::fromLatin1(entry.codePage);
+    }
+    return {};
 }
 
 QString EnvironmentLocale()
@@ -80,23 +101,33 @@ int MendedByte(QChar c, const ByteSet &undefined)
     return byte >= 0 && byte < 256 && undefined[byte] ? byte : -1;
 }
 
-// Lines end with a CR LF pair, a lone CR or a lone LF.
-void NormalizeInPlace(QString &text)
+// Lines end with a CR LF pair, a lone CR or a lone LF. Returns the number of
+// lines, counted on the way: one for each line end, and one for a last line
+// without a line end.
+qsizetype NormalizeInPlace(QString &text)
 {
+    if (text.isEmpty())
+        return 0;
     // data() first: it detaches, and every pointer must point into the copy.
     QChar *const begin = text.data();
     const QChar *const end = begin + text.size();
     const QChar *in = begin;
     QChar *out = begin;
+    qsizetype lineEnds = 0;
     while (in != end) {
         QChar c = *in++;
-        if (c == LF)
+        if (c == LF) {
             c = CR;
-        else if (c == CR && in != end && *in == LF)
-            ++in;
+            ++lineEnds;
+        } else if (c == CR) {
+            if (in != end && *in == LF)
+                ++in;
+            ++lineEnds;
+        }
         *out++ = c;
     }
     text.truncate(out - begin);
+    return lineEnds + (text.back() == CR ? 0 : 1);
 }
 
 UnencodableCharacter Locate(QStringView text, qsizetype index)
@@ -125,18 +156,204 @@ UnencodableCharacter Locate(QStringView text, qsizetype index)
     return found;
 }
 
+// A character that the code page lacks is written as its canonical
+// decomposition, recomposed as far as the code page holds the composites:
+// windows-1258 holds "ế" as "ê" and U+0301. The text is taken in combining
+// sequences, a starter and the marks after it (at most MaxMarks of them, as
+// Unicode's stream-safe texts have, so that the work per sequence is
+// bounded); a sequence of only held characters is written as it stands.
+class ComposingEncoder
+{
+public:
+    explicit ComposingEncoder(const QString &codePage)
+    {
+        const QString all = DecodeBytes(AllBytes(), codePage);
+        for (int byte = 0; byte < all.size(); ++byte)
+            m_bytes.insert(all[byte].unicode(), char(byte));
+    }
+
+    // Fills `bytes`, or returns the index of the first character that
+    // cannot be held: the one that makes the text up to it unwritable.
+    std::optional<qsizetype> Encode(QStringView text, QByteArray &bytes) const
+    {
+        bytes.reserve(text.size());
+        qsizetype start = 0;
+        while (start < text.size()) {
+            qsizetype end = start + CodeUnits(text, start);
+            for (int marks = 0; marks < MaxMarks && end < text.size() && CombiningClass(CodePoint(text, end)) != 0;
+                 ++marks)
+                end += CodeUnits(text, end);
+            if (const auto failure = EncodeSequence(text, start, end, bytes))
+                return failure;
+            start = end;
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Piece
+    {
+        char32_t code;
+        int combiningClass;
+    };
+
+    static constexpr int MaxMarks = 30;
+
+    static QByteArray AllBytes()
+    {
+        QByteArray all(256, Qt::Uninitialized);
+        for (int byte = 0; byte < 256; ++byte)
+            all[byte] = char(byte);
+        return all;
+    }
+    static qsizetype CodeUnits(QStringView text, qsizetype at)
+    {
+        return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
+    }
+    static char32_t CodePoint(QStringView text, qsizetype at)
+    {
+        return CodeUnits(text, at) == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+    }
+    static int CombiningClass(char32_t code) { return QChar::combiningClass(code); }
+    // Not QString::fromUcs4, which takes a leading U+FEFF for a byte order
+    // mark and drops it.
+    static void Append(QString &text, char32_t code)
+    {
+        if (QChar::requiresSurrogates(code)) {
+            text += QChar(QChar::highSurrogate(code));
+            text += QChar(QChar::lowSurrogate(code));
+        } else {
+            text += QChar(char16_t(code));
+        }
+    }
+
+    bool Holds(char32_t code) const { return code <= 0xFFFF && m_bytes.contains(char16_t(code)); }
+
+    // The primary composite of two characters, or 0.
+    static char32_t Compose(char32_t first, char32_t second)
+    {
+        if (QChar::isSurrogate(first) || QChar::isSurrogate(second))
+            return 0;
+        QString pair;
+        Append(pair, first);
+        Append(pair, second);
+        const QList<uint> composed = pair.normalized(QString::NormalizationForm_C).toUcs4();
+        return composed.size() == 1 ? composed.first() : 0;
+    }
+
+    // The characters of text[start, end) decomposed, put in canonical order,
+    // and recomposed where the code page holds the composite.
+    QList<Piece> Recomposed(QStringView text, qsizetype start, qsizetype end) const
+    {
+        QList<Piece> pieces;
+        for (qsizetype at = start; at < end; at += CodeUnits(text, at)) {
+            const char32_t code = CodePoint(text, at);
+            if (QChar::isSurrogate(code)) {
+                pieces.append({code, 0});
+                continue;
+            }
+            QString character;
+            Append(character, code);
+            for (const uint part : character.normalized(QString::NormalizationForm_D).toUcs4())
+                pieces.append({part, CombiningClass(part)});
+        }
+        // Canonical order: marks sorted by class, keeping their order within a class.
+        for (auto run = pieces.begin(); run != pieces.end();) {
+            const auto isMark = [](const Piece &piece) { return piece.combiningClass != 0; };
+            run = std::find_if(run, pieces.end(), isMark);
+            const auto runEnd = std::find_if_not(run, pieces.end(), isMark);
+            std::stable_sort(run, runEnd, [](const Piece &a, const Piece &b) {
+                return a.combiningClass < b.combiningClass;
+            });
+            run = runEnd;
+        }
+        // Canonical composition, taking only composites that the code page holds.
+        QList<Piece> result;
+        qsizetype starter = -1;
+        int lastClass = 0;
+        for (const Piece &piece : pieces) {
+            if (starter >= 0) {
+                const bool adjacent = starter == result.size() - 1;
+                const bool blocked = !adjacent && (lastClass == 0 || lastClass >= piece.combiningClass);
+                const char32_t composite = blocked ? 0 : Compose(result[starter].code, piece.code);
+                if (composite != 0 && Holds(composite)) {
+                    result[starter].code = composite;
+                    continue;
+                }
+            }
+            if (piece.combiningClass == 0)
+                starter = result.size();
+            lastClass = piece.combiningClass;
+            result.append(piece);
+        }
+        return result;
+    }
+
+    bool AllHeld(const QList<Piece> &pieces) const
+    {
+        return std::all_of(pieces.begin(), pieces.end(), [this](const Piece &piece) { return Holds(piece.code); });
+    }
+
+    std::optional<qsizetype> EncodeSequence(QStringView text, qsizetype start, qsizetype end,
+                                            QByteArray &bytes) const
+    {
+        qsizetype firstUnheld = -1;
+        for (qsizetype at = start; at < end && firstUnheld < 0; at += CodeUnits(text, at)) {
+            if (!Holds(CodePoint(text, at)))
+                firstUnheld = at;
+        }
+        if (firstUnheld < 0) {
+            for (qsizetype at = start; at < end; ++at)
+                bytes += m_bytes.value(text[at].unicode());
+            return std::nullopt;
+        }
+        // A letter alone, the usual case, is looked up once.
+        const bool alone = end == start + CodeUnits(text, start);
+        const char32_t letter = CodePoint(text, start);
+        if (alone) {
+            if (const auto known = m_letters.constFind(letter); known != m_letters.cend()) {
+                bytes += *known;
+                return std::nullopt;
+            }
+        }
+        const QList<Piece> pieces = Recomposed(text, start, end);
+        if (AllHeld(pieces)) {
+            QByteArray written;
+            for (const Piece &piece : pieces)
+                written += m_bytes.value(char16_t(piece.code));
+            bytes += written;
+            if (alone)
+                m_letters.insert(letter, written);
+            return std::nullopt;
+        }
+        // The shortest beginning of the sequence that cannot be written ends
+        // at the character to name; everything before it can be.
+        for (qsizetype at = firstUnheld;; at += CodeUnits(text, at)) {
+            const qsizetype next = at + CodeUnits(text, at);
+            if (next >= end || !AllHeld(Recomposed(text, start, next)))
+                return at;
+        }
+    }
+
+    QHash<char16_t, char> m_bytes;
+    // The bytes of the letters recomposed so far.
+    mutable QHash<char32_t, QByteArray> m_letters;
+};
+
 } // namespace
 
 QString CodePageForLocale(QStringView locale)
 {
     const QString language = LocaleLanguage(locale);
-    if (!language.isEmpty()) {
-        for (const LocaleCodePage &entry : LocaleCodePages) {
-            if (QString::fromLatin1(entry.languages).split(u' ').contains(language))
-                return QString::fromLatin1(entry.codePage);
-        }
+    if (language.isEmpty())
+        return QStringLiteral("windows-1252");
+    // A modifier that names no second script ("@euro") leaves the language's row.
+    if (const QString modifier = LocaleModifier(locale); !modifier.isEmpty()) {
+        if (QString codePage = CodePageOfRow(language + u'@' + modifier); !codePage.isEmpty())
+            return codePage;
     }
-    return QStringLiteral("windows-1252");
+    const QString codePage = CodePageOfRow(language);
+    return codePage.isEmpty() ? QStringLiteral("windows-1252") : codePage;
 }
 
 QString SystemCodePage()
@@ -198,25 +415,37 @@ EncodedText EncodeText(QStringView text, const QString &codePage)
     const QString back = DecodeBytes(result.bytes, codePage);
     if (back == text)
         return result;
-    const qsizetype first =
-        std::mismatch(text.begin(), text.end(), back.begin(), back.end()).first - text.begin();
+    // Characters the code page lacks may still be held as their canonical
+    // decomposition; the character named is the one in the text as typed.
     result.bytes.clear();
-    result.unencodable = Locate(text, std::min(first, text.size() - 1));
+    if (const auto first = ComposingEncoder(codePage).Encode(text, result.bytes)) {
+        result.bytes.clear();
+        result.unencodable = Locate(text, *first);
+    }
     return result;
 }
 
-QString PaneTextFromFile(QByteArrayView bytes, const QString &codePage)
+QString PaneTextFromFile(QByteArrayView bytes, const QString &codePage, qsizetype *lines)
 {
     QString text = DecodeBytes(bytes, codePage);
-    NormalizeInPlace(text);
+    const qsizetype count = NormalizeInPlace(text);
+    if (lines)
+        *lines = count;
     return text;
 }
 
 EncodedText FileBytesFromPane(QStringView paneText, const QString &codePage)
 {
+    // The text's own last line end becomes the file's CR LF, so that a file
+    // loaded and saved again keeps its bytes.
+    QStringView body = paneText;
+    if (body.endsWith(QStringView(u"\r\n")))
+        body.chop(2);
+    else if (body.endsWith(CR) || body.endsWith(LF))
+        body.chop(1);
     QString text;
-    text.reserve(paneText.size() + 2);
-    text += paneText;
+    text.reserve(body.size() + 2);
+    text += body;
     text += CR;
     text += LF;
     return EncodeText(text, codePage);

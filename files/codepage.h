@@ -12,8 +12,9 @@
 #include <optional>
 
 // The Windows ANSI code page of a POSIX locale name such as "ru_RU.UTF-8",
-// chosen by its language: "windows-1251" for ru, "windows-1252" for C, POSIX,
-// an empty name and every language without a code page of its own.
+// chosen by its language and, for a language written in two scripts, by its
+// modifier ("sr_RS@latin" windows-1250, "sr_RS" windows-1251): "windows-1252"
+// for C, POSIX, an empty name and every language without a code page of its own.
 QString CodePageForLocale(QStringView locale);
 
 // The code page of this process: the locale from LC_ALL, else LC_CTYPE, else
@@ -51,10 +52,16 @@ struct EncodedText
 
 // One byte per character; the inverse of DecodeBytes. A character is taken
 // only if its byte decodes back to it, so nothing is replaced by a look-alike.
+// A character that the code page lacks but holds as its canonical
+// decomposition ("ế" under windows-1258 as "ê" and U+0301) is written so,
+// recomposed as far as the code page holds composites.
 EncodedText EncodeText(QStringView text, const QString &codePage);
 
-// The bytes of a language file as a pane holds them: decoded, line ends made CR.
-QString PaneTextFromFile(QByteArrayView bytes, const QString &codePage);
+// The bytes of a language file as a pane holds them: decoded, line ends made
+// CR. Counts the lines on the way into `lines` when it is given: one for each
+// line end, and one for a last line without a line end.
+QString PaneTextFromFile(QByteArrayView bytes, const QString &codePage, qsizetype *lines = nullptr);
 
-// The bytes written for a pane's text: the text as it is, then CR LF.
+// The bytes written for a pane's text: the text, then CR LF, which takes the
+// place of the text's own last line end (CR LF, CR or LF) where it has one.
 EncodedText FileBytesFromPane(QStringView paneText, const QString &codePage);

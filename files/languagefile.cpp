@@ -74,6 +74,13 @@ QString TooLarge(const QString &path, qint64 size)
                                 .arg(LoadLimit));
 }
 
+QString TooManyLines(const QString &path, qsizetype lines)
+{
+    return CannotOpen(path, QStringLiteral("Too many lines (%1 lines; the limit is %2 lines)")
+                                .arg(lines)
+                                .arg(LineLimit));
+}
+
 QString CharacterName(char32_t character)
 {
     const QString code = QStringLiteral("U+%1").arg(uint(character), 4, 16, QChar(u'0')).toUpper();
@@ -138,8 +145,11 @@ QString ReadIntoPane(FileHost &host, const QString &path, Pane pane)
     QByteArray bytes;
     if (QString failure = ReadWhole(path, bytes); !failure.isEmpty())
         return failure;
-    const QString text = PaneTextFromFile(bytes, codePage);
+    qsizetype lines = 0;
+    const QString text = PaneTextFromFile(bytes, codePage, &lines);
     bytes.clear();
+    if (lines > LineLimit)
+        return TooManyLines(path, lines);
     if (pane == SourcePane || pane == DestinationPane)
         host.SetPaneText(pane, text);
     return {};
@@ -151,16 +161,41 @@ bool IsCharacterDevice(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISCHR(status.st_mode);
 }
 
-// What stands at the path and may not be replaced; empty when it may.
+// Whether what stands at the path may be replaced: a file, or a device,
+// which is written in place; not a FIFO or a socket.
+bool IsReplaceable(const QString &path)
+{
+    return QFileInfo(path).isFile() || IsCharacterDevice(path);
+}
+
+// Why the existing file at the path may not be written; empty when it may.
 QString ExistingTargetFault(const QString &path)
 {
-    const QFileInfo target(path);
     // access() tells why: a read-only file system is no lack of permission.
     if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
         return CannotSave(path, SystemReason(errno));
-    if (!target.isFile() && !IsCharacterDevice(path))
-        return CannotSave(path, QStringLiteral("Not a regular file"));
     return {};
+}
+
+// The folder that gets the new file: the path's own, or its link target's.
+QString FolderOf(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString target = info.canonicalFilePath();
+    return QFileInfo(target.isEmpty() ? info.absoluteFilePath() : target).absolutePath();
+}
+
+// "Cannot write in /srv/lang: Permission denied" when the folder that gets
+// the new file refuses it; empty when the folder is not the cause.
+QString FolderFault(const QString &path)
+{
+    const QString folder = FolderOf(path);
+    if (!QFileInfo(folder).isDir() || ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
+        return {};
+    const int error = errno;
+    if (error != EACCES && error != EPERM && error != EROFS)
+        return {};
+    return Failure(QLatin1StringView("Cannot write in"), folder, SystemReason(error));
 }
 
 // Writes everything or returns why not. Unbuffered, so that a short write is
@@ -181,8 +216,13 @@ QString WriteAll(QFileDevice &file, const QByteArray &bytes)
 QString WriteSafely(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // The temporary file is made in the folder, so it may be the folder
+        // that refuses, though the file itself could be written.
+        if (QString fault = FolderFault(path); !fault.isEmpty())
+            return fault;
         return CannotSave(path, file.errorString());
+    }
     if (const QString reason = WriteAll(file, bytes); !reason.isEmpty()) {
         file.cancelWriting();
         return CannotSave(path, reason);
@@ -237,6 +277,9 @@ SaveOutcome SaveDestination(FileHost &host, const QString &path)
     if (target.isDir())
         return Failed(CannotSave(path, SystemReason(EISDIR)));
     if (target.exists()) {
+        // Nothing to ask about what cannot be replaced anyway.
+        if (!IsReplaceable(path))
+            return Failed(CannotSave(path, QStringLiteral("Not a regular file")));
         if (!host.Ask(OverwriteQuestion))
             return {SaveResult::Declined, {}};
         if (QString fault = ExistingTargetFault(path); !fault.isEmpty())

@@ -10,6 +10,8 @@
 
 // Larger files are refused: a pane is no place for them.
 inline constexpr qint64 LoadLimit = qint64(64) << 20;
+// Files of more lines are refused too: a pane's memory and time go by lines.
+inline constexpr qsizetype LineLimit = qsizetype(1) << 21;
 // From this many bytes on, loading and saving show the busy cursor.
 inline constexpr qint64 BusyThreshold = qint64(1) << 20;
 
@@ -21,7 +23,7 @@ inline constexpr qint64 BusyThreshold = qint64(1) << 20;
 void LoadFile(FileHost &host, const QString &path, Pane pane);
 
 enum class SaveResult {
-    Written,  // the file holds the Destination text, then CR LF
+    Written,  // the file holds the Destination text, its last line end made CR LF
     Declined, // the user answered No to the overwrite question
     Failed,   // nothing was changed; description says why
 };
@@ -32,8 +34,10 @@ struct SaveOutcome
     QString description;
 };
 
-// Writes the Destination pane's text and CR LF to the path, after asking
-// before anything existing there is replaced. The file is replaced only once
-// the whole text is written, keeping its permissions; on every failure the old
-// file stays as it was.
+// Writes the Destination pane's text to the path, its last line end made
+// CR LF or CR LF added (FileBytesFromPane), after asking before anything
+// existing there is replaced; what cannot be replaced (a folder, a FIFO) is
+// refused before the question. The file is replaced only once the whole text
+// is written, keeping its permissions; on every failure the old file stays as
+// it was.
 SaveOutcome SaveDestination(FileHost &host, const QString &path);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The bytes of a file as a load must keep them: each CR LF, lone LF and lone
-// CR made one CR, every other byte in its place. Used by the robustness tests
-// and by the loading fuzz target.
+// CR made one CR, every other byte in its place; and the bytes a save must
+// write for a text. Used by the robustness tests and by the loading fuzz
+// target.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,4 +19,16 @@ inline QByteArray PaneBytes(QByteArrayView file)
         out += c == '\n' ? '\r' : c;
     }
     return out;
+}
+
+// The bytes a save must write for a pane's text of one byte a character: the
+// text's last line end (CR LF, CR or LF) made CR LF, or CR LF added where the
+// text has none.
+inline QByteArray SavedBytes(QByteArrayView pane)
+{
+    if (pane.endsWith("\r\n"))
+        pane.chop(2);
+    else if (pane.endsWith('\r') || pane.endsWith('\n'))
+        pane.chop(1);
+    return pane.toByteArray() + "\r\n";
 }

@@ -6,6 +6,8 @@
 //   robust_helper save PATH      saves two different Destination texts to
 //                                PATH in turn, through the real save, and
 //                                prints "ready" after the first save
+//   robust_helper save-once PATH saves one text to PATH and ends; prints why
+//                                when the save fails, and exits with 1
 
 #include "files/languagefile.h"
 #include "tests/robust_support.h"
@@ -108,13 +110,24 @@ int Save(const QString &path)
     }
 }
 
+int SaveOnce(const QString &path)
+{
+    SaverHost host;
+    host.text = QStringLiteral(";Once;saved\r");
+    const SaveOutcome outcome = SaveDestination(host, path);
+    if (outcome.result == SaveResult::Written)
+        return 0;
+    std::printf("%s\n", qPrintable(outcome.description));
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: robust_helper grow|truncate|save PATH\n");
+        std::fprintf(stderr, "usage: robust_helper grow|truncate|save|save-once PATH\n");
         return 2;
     }
     const QByteArray mode = argv[1];
@@ -124,6 +137,8 @@ int main(int argc, char **argv)
         return Truncate(argv[2]);
     if (mode == "save")
         return Save(QString::fromLocal8Bit(argv[2]));
+    if (mode == "save-once")
+        return SaveOnce(QString::fromLocal8Bit(argv[2]));
     std::fprintf(stderr, "robust_helper: unknown mode %s\n", argv[1]);
     return 2;
 }

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -49,6 +50,7 @@ private slots:
     void checkButtonFlipsBeforeButtonClick();
     void plainButtonStaysUp();
     void settingValueRaisesNoClick();
+    void noButtonClickOnceTheButtonsAreGone();
     void toolbarAndStatusBarDockOnEveryResize();
     void statusPanelsByOneBasedIndex();
     void printWritesLineUnderLine();
@@ -133,6 +135,44 @@ void tst_Adapter::settingValueRaisesNoClick()
     t.plain->SetValue(1);
     QCOMPARE(t.plain->Value(), 0);
     QCOMPARE(clicks.count(), 0);
+}
+
+// The toolbar's list of buttons goes before its child widgets when it is
+// deleted: a button clicked in between (here by a child deleted before it)
+// must reach no one.
+void tst_Adapter::noButtonClickOnceTheButtonsAreGone()
+{
+    class ClickWhenDeleted : public QObject
+    {
+    public:
+        ClickWhenDeleted(QObject *parent, bool &clicked) : QObject(parent), m_clicked(clicked) {}
+        ~ClickWhenDeleted() override
+        {
+            if (button) {
+                button->click();
+                m_clicked = true;
+            }
+        }
+        QPointer<QAbstractButton> button;
+
+    private:
+        bool &m_clicked;
+    };
+
+    QWidget window;
+    auto *toolbar = new ToolbarBox(&window, 720, 915, 630);
+    bool clickedInTeardown = false;
+    auto *clicker = new ClickWhenDeleted(toolbar, clickedInTeardown); // deleted before the buttons
+    ToolbarButton *plain = toolbar->AddButton("plain", "Plain", Square(Qt::red), ButtonStyle::Plain);
+    clicker->button = plain->Widget();
+    int clicks = 0;
+    QObject::connect(toolbar, &ToolbarBox::ButtonClick, &window, [&clicks](ToolbarButton *) { ++clicks; });
+    plain->Widget()->click();
+    QCOMPARE(clicks, 1);
+
+    delete toolbar;
+    QVERIFY(clickedInTeardown);
+    QCOMPARE(clicks, 1);
 }
 
 void tst_Adapter::toolbarAndStatusBarDockOnEveryResize()

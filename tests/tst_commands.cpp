@@ -309,7 +309,7 @@ void tst_Commands::dialogsOfferTheNameLastChosenInThem()
                                 FillQuestion,
                                 "save from \"" + Path("saved.lan") + "\"",
                             }));
-    QCOMPARE(ReadBytes(Path("saved.lan")), QByteArray(";A;fr\r\r\n"));
+    QCOMPARE(ReadBytes(Path("saved.lan")), QByteArray(";A;fr\r\n"));
 }
 
 void tst_Commands::saveDestination_data()
@@ -451,7 +451,7 @@ void tst_Commands::insertedExampleIsSavedWithThePanesLineEnd()
     QTest::mouseDClick(m_window->txtExample, Qt::LeftButton);
     m_dialogs.choices = {Path("example.lan")};
     Click(*m_window, "save_destination");
-    QCOMPARE(ReadBytes(Path("example.lan")), Example.toLatin1() + "\r\r\n");
+    QCOMPARE(ReadBytes(Path("example.lan")), Example.toLatin1() + "\r\n");
 }
 
 QTEST_MAIN(tst_Commands)

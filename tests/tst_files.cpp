@@ -10,10 +10,13 @@
 #include <QTest>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -75,6 +78,21 @@ QByteArray ReadBytes(const QString &path)
     return file.readAll();
 }
 
+// A Unix domain socket bound at the path (its descriptor closed again).
+void MakeSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(fd >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    QVERIFY(bound);
+}
+
 bool RunningAsRoot()
 {
     return ::geteuid() == 0;
@@ -109,6 +127,9 @@ private slots:
     void encodeFindsTheFirstCharacterTheCodePageLacks_data();
     void encodeFindsTheFirstCharacterTheCodePageLacks();
 
+    void encodeRecomposesWhatTheCodePageHolds_data();
+    void encodeRecomposesWhatTheCodePageHolds();
+
     void loadMakesEveryLineEndOneCr_data();
     void loadMakesEveryLineEndOneCr();
     void loadIgnoresWhatIsNoOrdinaryFile_data();
@@ -119,11 +140,13 @@ private slots:
     void loadFailureShowsItsDescription();
     void loadRefusedWithoutReadPermission();
     void loadAtTheSizeLimit();
+    void loadIsBoundedByLines_data();
+    void loadIsBoundedByLines();
     void busyCursorWhileLoadingLargeFiles_data();
     void busyCursorWhileLoadingLargeFiles();
 
-    void saveWritesTextThenCrLf_data();
-    void saveWritesTextThenCrLf();
+    void saveMakesTheLastLineEndCrLf_data();
+    void saveMakesTheLastLineEndCrLf();
     void saveAsksBeforeReplacingAnyExistingFile_data();
     void saveAsksBeforeReplacingAnyExistingFile();
     void saveReadsTheTextAfterTheQuestion();
@@ -138,6 +161,9 @@ private slots:
     void roundTripKeepsEveryByte_data();
     void roundTripKeepsEveryByte();
     void textWithoutFinalLineEndComesBackWithOneCr();
+    void loadAndSaveAgainKeepsTheBytes_data();
+    void loadAndSaveAgainKeepsTheBytes();
+    void vietnameseLettersSaveAndLoadBack();
 
 private:
     QString Path(const QString &name) const { return m_dir.filePath(name); }
@@ -179,12 +205,12 @@ void tst_Files::codePageForLocale_data()
     QTest::addColumn<QString>("codePage");
 
     const QList<std::pair<const char *, QStringList>> languages = {
-        {"windows-1250", {"cs", "hr", "hu", "pl", "ro", "sk", "sl", "sq"}},
-        {"windows-1251", {"be", "bg", "mk", "ru", "sr", "uk"}},
+        {"windows-1250", {"bs", "cs", "hr", "hu", "pl", "ro", "sk", "sl", "sq"}},
+        {"windows-1251", {"ba", "be", "bg", "kk", "ky", "mk", "mn", "ru", "sr", "tg", "tt", "uk"}},
         {"windows-1253", {"el"}},
-        {"windows-1254", {"az", "tr"}},
+        {"windows-1254", {"az", "tr", "uz"}},
         {"windows-1255", {"he"}},
-        {"windows-1256", {"ar", "fa", "ur"}},
+        {"windows-1256", {"ar", "fa", "ug", "ur"}},
         {"windows-1257", {"et", "lt", "lv"}},
         {"windows-1258", {"vi"}},
         {"windows-874", {"th"}},
@@ -203,8 +229,17 @@ void tst_Files::codePageForLocale_data()
     QTest::newRow("German") << "de_DE.UTF-8" << "windows-1252";
     QTest::newRow("Chinese has none of its own here") << "zh_CN.UTF-8" << "windows-1252";
     QTest::newRow("language alone") << "ru" << "windows-1251";
-    QTest::newRow("modifier without territory") << "sr@latin" << "windows-1251";
-    QTest::newRow("territory and modifier") << "sr_RS@latin" << "windows-1251";
+    QTest::newRow("modifier without territory") << "sr@latin" << "windows-1250";
+    QTest::newRow("territory and modifier") << "sr_RS@latin" << "windows-1250";
+    QTest::newRow("Serbian Latin with charset") << "sr_RS.UTF-8@latin" << "windows-1250";
+    QTest::newRow("Serbian Cyrillic by modifier") << "sr_RS@cyrillic" << "windows-1251";
+    QTest::newRow("Uzbek Cyrillic") << "uz_UZ.UTF-8@cyrillic" << "windows-1251";
+    QTest::newRow("Uzbek Latin by modifier") << "uz_UZ@latin" << "windows-1254";
+    QTest::newRow("Bosnian Cyrillic") << "bs_BA@cyrillic" << "windows-1251";
+    QTest::newRow("Azerbaijani Cyrillic") << "az_AZ@cyrillic" << "windows-1251";
+    QTest::newRow("modifier in upper case") << "SR_RS@Latin" << "windows-1250";
+    QTest::newRow("modifier that names no script") << "de_DE@euro" << "windows-1252";
+    QTest::newRow("script of a language with one") << "ru_RU@latin" << "windows-1251";
     QTest::newRow("charset ignored") << "uk_UA.KOI8-U" << "windows-1251";
     QTest::newRow("language by prefix only") << "cy_GB.UTF-8" << "windows-1252";
     QTest::newRow("three-letter language") << "ast_ES.UTF-8" << "windows-1252";
@@ -336,6 +371,22 @@ void tst_Files::encodeFindsTheFirstCharacterTheCodePageLacks_data()
     QTest::newRow("lone low surrogate") << u"a"_qs + QChar(0xDC00) + u"b"_qs << cp1252 << 0xDC00u << 1 << 2;
     QTest::newRow("stand-in of a byte this page defines") << u"a\uF741"_qs << cp1252 << 0xF741u << 1 << 2;
     QTest::newRow("Thai under 1252") << u"\u0E01"_qs << cp1252 << 0xE01u << 1 << 1;
+
+    // windows-1258 holds letters with one mark and five tone marks; what is
+    // still not held after recomposition is named where it was typed.
+    const QString cp1258 = "windows-1258";
+    QTest::newRow("1258: letter with macron") << u"x\u0100"_qs << cp1258 << 0x100u << 1 << 2;
+    QTest::newRow("1258: after recomposed letters")
+        << u"\u1EBF\u1EB7\r;\u1EDD\u0100"_qs << cp1258 << 0x100u << 2 << 3;
+    QTest::newRow("1258: mark after a recomposed letter") << u"\u1EBF\u0304"_qs << cp1258 << 0x304u << 1 << 2;
+    QTest::newRow("1258: decomposition of a letter not all held")
+        << u"a\u01D5"_qs << cp1258 << 0x1D5u << 1 << 2;
+    QTest::newRow("1258: horn that would take the circumflex's place")
+        << u"\u00D4\u031B"_qs << cp1258 << 0x31Bu << 1 << 2;
+    QTest::newRow("1258: U+FEFF after a recomposed letter") << u"\u1EBF\uFEFF"_qs << cp1258 << 0xFEFFu << 1 << 2;
+    QTest::newRow("U+FEFF after a letter") << u"a\uFEFF"_qs << cp1252 << 0xFEFFu << 1 << 2;
+    QTest::newRow("U+FEFF at the start") << u"\uFEFFa"_qs << cp1252 << 0xFEFFu << 1 << 1;
+    QTest::newRow("1258: Vietnamese is still Vietnamese under 1252") << u"\u1EBF"_qs << cp1252 << 0x1EBFu << 1 << 1;
 }
 
 void tst_Files::encodeFindsTheFirstCharacterTheCodePageLacks()
@@ -352,6 +403,39 @@ void tst_Files::encodeFindsTheFirstCharacterTheCodePageLacks()
     QCOMPARE(int(encoded.unencodable->line), line);
     QCOMPARE(int(encoded.unencodable->column), column);
     QVERIFY(encoded.bytes.isEmpty());
+}
+
+void tst_Files::encodeRecomposesWhatTheCodePageHolds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("codePage");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QString cp1258 = "windows-1258";
+    QTest::newRow("e with circumflex and acute") << u"\u1EBF"_qs << cp1258 << QByteArray("\xea\xec");
+    QTest::newRow("a with breve and dot below") << u"\u1EB7"_qs << cp1258 << QByteArray("\xe3\xf2");
+    QTest::newRow("A with circumflex and dot below") << u"\u1EAC"_qs << cp1258 << QByteArray("\xc2\xf2");
+    QTest::newRow("o with horn and dot below") << u"\u1EE3"_qs << cp1258 << QByteArray("\xf5\xf2");
+    QTest::newRow("u with horn and grave") << u"\u1EEB"_qs << cp1258 << QByteArray("\xfd\xcc");
+    QTest::newRow("y with grave") << u"\u1EF3"_qs << cp1258 << QByteArray("y\xcc");
+    QTest::newRow("A with tilde") << u"\u00C3"_qs << cp1258 << QByteArray("A\xde");
+    QTest::newRow("typed decomposed") << u"e\u0302\u0301"_qs << cp1258 << QByteArray("\xea\xec");
+    QTest::newRow("marks typed out of order") << u"a\u0306\u0323"_qs << cp1258 << QByteArray("\xe3\xf2");
+    QTest::newRow("held characters stay as typed")
+        << u";Vi\u1EC7t;e\u0301\u00EA\u0301"_qs << cp1258 << QByteArray(";Vi\xea\xf2t;e\xec\xea\xec");
+    QTest::newRow("Angstrom sign under 1252") << u"1 \u212B"_qs << "windows-1252" << QByteArray("1 \xc5");
+    QTest::newRow("Ohm sign under 1253") << u"\u2126"_qs << "windows-1253" << QByteArray("\xd9");
+}
+
+void tst_Files::encodeRecomposesWhatTheCodePageHolds()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, codePage);
+    QFETCH(QByteArray, bytes);
+
+    const EncodedText encoded = EncodeText(text, codePage);
+    QVERIFY(!encoded.unencodable);
+    QCOMPARE(encoded.bytes, bytes);
 }
 
 // --- loading -----------------------------------------------------------------
@@ -528,6 +612,52 @@ void tst_Files::loadAtTheSizeLimit()
     QCOMPARE(text.right(2), QString(QChar(0)) + u'\r');
 }
 
+void tst_Files::loadIsBoundedByLines_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qsizetype>("lines");
+    QTest::addColumn<qsizetype>("paneSize"); // -1: refused
+
+    const qsizetype limit = qsizetype(1) << 21;
+    QTest::newRow("2^21 lines ended by CR LF") << QByteArray("x\r\n").repeated(limit) << limit << 2 * limit;
+    QTest::newRow("2^21 lines, the last without a line end")
+        << QByteArray("\n").repeated(limit - 1) + "x" << limit << limit;
+    QTest::newRow("2^21 empty lines by LF") << QByteArray("\n").repeated(limit) << limit << limit;
+    QTest::newRow("one line more, by its line end") << QByteArray("\r").repeated(limit + 1) << limit + 1
+                                                    << qsizetype(-1);
+    QTest::newRow("one line more, without a line end") << QByteArray("\r\n").repeated(limit) + ";" << limit + 1
+                                                       << qsizetype(-1);
+    QTest::newRow("8 MiB of bare LF") << QByteArray(8 << 20, '\n') << qsizetype(8 << 20) << qsizetype(-1);
+}
+
+void tst_Files::loadIsBoundedByLines()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(qsizetype, lines);
+    QFETCH(qsizetype, paneSize);
+
+    const QString path = Path("lines.lan");
+    WriteBytes(path, file);
+    TestHost host;
+    host.texts[SourcePane] = "source";
+    host.texts[DestinationPane] = "destination";
+    LoadFile(host, path, SourcePane);
+    QCOMPARE(host.busyCalls.count(true), host.busyCalls.count(false));
+    if (paneSize >= 0) {
+        QCOMPARE(host.messages, QStringList());
+        QCOMPARE(host.stores, 1);
+        QCOMPARE(host.texts[SourcePane].size(), paneSize);
+        return;
+    }
+    QCOMPARE(host.messages,
+             QStringList{QStringLiteral("Cannot open %1: Too many lines (%2 lines; the limit is 2097152 lines)")
+                             .arg(path)
+                             .arg(lines)});
+    QCOMPARE(host.stores, 0);
+    QCOMPARE(host.texts[SourcePane], "source");
+    QCOMPARE(host.texts[DestinationPane], "destination");
+}
+
 void tst_Files::busyCursorWhileLoadingLargeFiles_data()
 {
     QTest::addColumn<qint64>("size");
@@ -554,20 +684,26 @@ void tst_Files::busyCursorWhileLoadingLargeFiles()
 
 // --- saving ------------------------------------------------------------------
 
-void tst_Files::saveWritesTextThenCrLf_data()
+void tst_Files::saveMakesTheLastLineEndCrLf_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("empty pane") << "" << QByteArray("\r\n");
-    QTest::newRow("two loaded lines") << "A\rB" << QByteArray("A\rB\r\n");
-    QTest::newRow("line ends kept as they are") << "A\r\nB\nC\r" << QByteArray("A\r\nB\nC\r\r\n");
+    QTest::newRow("two lines, no line end at the end") << "A\rB" << QByteArray("A\rB\r\n");
+    QTest::newRow("two loaded lines") << "A\rB\r" << QByteArray("A\rB\r\n");
+    QTest::newRow("last line end LF") << "A\rB\n" << QByteArray("A\rB\r\n");
+    QTest::newRow("last line end CR LF") << "A\rB\r\n" << QByteArray("A\rB\r\n");
+    QTest::newRow("empty line typed at the end stays") << "A\rB\r\r" << QByteArray("A\rB\r\r\n");
+    QTest::newRow("CR before a last CR LF stays") << "A\r\r\n" << QByteArray("A\r\r\n");
+    QTest::newRow("only a line end") << "\r" << QByteArray("\r\n");
+    QTest::newRow("other line ends kept as they are") << "A\r\nB\nC\r" << QByteArray("A\r\nB\nC\r\n");
     QTest::newRow("example line") << ";Test.Info;You can read me;Location = start\r\n"
-                                  << QByteArray(";Test.Info;You can read me;Location = start\r\n\r\n");
+                                  << QByteArray(";Test.Info;You can read me;Location = start\r\n");
     QTest::newRow("windows-1252 letters") << u"\u00C4\u00D6\u00DC\u20AC"_qs << QByteArray("\xc4\xd6\xdc\x80\r\n");
 }
 
-void tst_Files::saveWritesTextThenCrLf()
+void tst_Files::saveMakesTheLastLineEndCrLf()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
@@ -672,7 +808,10 @@ void tst_Files::saveFailureLeavesEverythingAsItWas_data()
                                    << "Cannot save %1: File name too long";
     QTest::newRow("missing folder") << "missing/de.lan" << "A" << 0
                                     << "Cannot save %1: No such file or directory";
-    QTest::newRow("pipe") << "pipe.lan" << "A" << 1 << "Cannot save %1: Not a regular file";
+    QTest::newRow("pipe, before the question") << "pipe.lan" << "A" << 0 << "Cannot save %1: Not a regular file";
+    QTest::newRow("link to a pipe, before the question")
+        << "pipe link.lan" << "A" << 0 << "Cannot save %1: Not a regular file";
+    QTest::newRow("socket, before the question") << "socket.lan" << "A" << 0 << "Cannot save %1: Not a regular file";
     QTest::newRow("unencodable character, new file")
         << "new.lan" << u";A;a\r;B;\u0100b"_qs << 0
         << "Cannot save %1: The character \"\u0100\" (U+0100) in line 2, column 4 is not in the code page "
@@ -696,6 +835,8 @@ void tst_Files::saveFailureLeavesEverythingAsItWas()
     QVERIFY(QDir(m_dir.path()).mkdir("folder.lan"));
     WriteBytes(Path("plain.lan"), "plain\r\n");
     QCOMPARE(::mkfifo(QFile::encodeName(Path("pipe.lan")).constData(), 0644), 0);
+    QVERIFY(QFile::link(Path("pipe.lan"), Path("pipe link.lan")));
+    MakeSocket(Path("socket.lan"));
     QDir dir(m_dir.path());
     dir.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     const QStringList before = dir.entryList();
@@ -814,6 +955,65 @@ void tst_Files::roundTripKeepsEveryByte()
     expected[10] = '\r';
     expected += "\r\n";
     QCOMPARE(ReadBytes(target), expected);
+}
+
+void tst_Files::loadAndSaveAgainKeepsTheBytes_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved"); // after the first load and save
+
+    QTest::newRow("CR LF lines") << QByteArray(";A;Eins;x\r\n;B;Zwei;y\r\n") << QByteArray(";A;Eins;x\r;B;Zwei;y\r\n");
+    QTest::newRow("as saved: unchanged") << QByteArray(";A;Eins;x\r;B;Zwei;y\r\n") << QByteArray(";A;Eins;x\r;B;Zwei;y\r\n");
+    QTest::newRow("LF lines") << QByteArray("A\nB\n") << QByteArray("A\rB\r\n");
+    QTest::newRow("CR lines") << QByteArray("A\rB\r") << QByteArray("A\rB\r\n");
+    QTest::newRow("no line end at the end") << QByteArray("A\r\nB") << QByteArray("A\rB\r\n");
+    QTest::newRow("empty lines at the end") << QByteArray("A\r\n\r\n\r\n") << QByteArray("A\r\r\r\n");
+    QTest::newRow("empty file") << QByteArray() << QByteArray("\r\n");
+    QTest::newRow("only CR LF") << QByteArray("\r\n") << QByteArray("\r\n");
+    QTest::newRow("NUL and controls") << QByteArray("\0;\x1a;\t\r\n\0", 8) << QByteArray("\0;\x1a;\t\r\0\r\n", 9);
+}
+
+// A file saved once more without an edit keeps its bytes: load, save, load,
+// save gives the same file both times, and the third time too.
+void tst_Files::loadAndSaveAgainKeepsTheBytes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+
+    const QString path = Path("de.lan");
+    WriteBytes(path, file);
+    TestHost host;
+    for (int round = 1; round <= 3; ++round) {
+        LoadFile(host, path, DestinationPane);
+        host.answers = {true};
+        QCOMPARE(SaveDestination(host, path).result, SaveResult::Written);
+        QVERIFY2(ReadBytes(path) == saved, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(
+                                                QString::fromLatin1(ReadBytes(path).toHex(' ')))));
+    }
+    QCOMPARE(host.messages, QStringList());
+}
+
+void tst_Files::vietnameseLettersSaveAndLoadBack()
+{
+    qputenv("LC_ALL", "vi_VN.UTF-8");
+    const QString path = Path("vi.lan");
+    TestHost host;
+    for (char32_t letter = 0x1EA0; letter <= 0x1EF9; ++letter) {
+        const QString typed = QStringLiteral(";K;") + QString::fromUcs4(&letter, 1) + u'\r';
+        host.texts[DestinationPane] = typed;
+        host.answers = {true};
+        const SaveOutcome outcome = SaveDestination(host, path);
+        const QString name = QStringLiteral("U+%1").arg(uint(letter), 4, 16).toUpper();
+        QVERIFY2(outcome.result == SaveResult::Written, qPrintable(name + u' ' + outcome.description));
+        LoadFile(host, path, SourcePane);
+        const QString loaded = host.texts[SourcePane];
+        // Not the same characters: the letter as the code page holds it.
+        QVERIFY2(loaded != typed, qPrintable(name));
+        QVERIFY2(loaded.normalized(QString::NormalizationForm_C) == typed, qPrintable(name));
+        QVERIFY2(loaded.normalized(QString::NormalizationForm_D) == typed.normalized(QString::NormalizationForm_D),
+                 qPrintable(name));
+    }
+    QCOMPARE(host.messages, QStringList());
 }
 
 void tst_Files::textWithoutFinalLineEndComesBackWithOneCr()

@@ -136,6 +136,8 @@ private slots:
     void oddContentLoadsWithNothingLost();
     void sizeLimit_data();
     void sizeLimit();
+    void lineLimit_data();
+    void lineLimit();
     void oddNamesLoadAndSave_data();
     void oddNamesLoadAndSave();
     void linksAndSpecialFiles_data();
@@ -151,7 +153,7 @@ private:
     void Preload();
     void CheckUnchanged() const;
     // The text a load of `bytes` must give, checked by saving it again: the
-    // file written holds the same bytes, line ends made CR, then CR LF.
+    // file written holds the same bytes, line ends made CR, the last one CR LF.
     void CheckLoaded(const QByteArray &bytes);
 
     QTemporaryDir m_dir;
@@ -229,7 +231,7 @@ void tst_HostileFiles::CheckLoaded(const QByteArray &bytes)
     const QString saved = m_dir.filePath(QStringLiteral("saved again.lan"));
     const SaveOutcome outcome = SaveDestination(*m_form, saved);
     QVERIFY2(outcome.result == SaveResult::Written, qPrintable(outcome.description));
-    QVERIFY(ReadFile(saved) == expected + "\r\n");
+    QVERIFY(ReadFile(saved) == SavedBytes(expected));
 }
 
 void tst_HostileFiles::oddContentLoadsWithNothingLost_data()
@@ -297,6 +299,36 @@ void tst_HostileFiles::sizeLimit()
     CheckUnchanged();
 }
 
+void tst_HostileFiles::lineLimit_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("lines");
+    QTest::newRow("8 MiB of bare LF") << QByteArray(8 << 20, '\n') << qsizetype(8 << 20);
+    QTest::newRow("2^21 + 1 short lines") << QByteArray(";K;T\r\n").repeated((1 << 21) + 1)
+                                          << qsizetype((1 << 21) + 1);
+}
+
+// Refused before either pane gets any of it, in no time and memory to speak of.
+void tst_HostileFiles::lineLimit()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, lines);
+    const QString path = m_dir.filePath(QStringLiteral("lines.lan"));
+    QVERIFY(WriteFile(path, bytes));
+    {
+        const FreezeGuard guard(QTest::currentDataTag(), 60s);
+        LoadFile(*m_form, path, SourcePane);
+        LoadFile(*m_form, path, DestinationPane);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(!QGuiApplication::overrideCursor());
+    const QString message = QStringLiteral("Cannot open %1: Too many lines (%2 lines; the limit is 2097152 lines)")
+                                .arg(path)
+                                .arg(lines);
+    QCOMPARE(m_dialogs.messages, QStringList(2, message));
+    CheckUnchanged();
+}
+
 void tst_HostileFiles::oddNamesLoadAndSave_data()
 {
     QTest::addColumn<QString>("name");
@@ -329,7 +361,7 @@ void tst_HostileFiles::oddNamesLoadAndSave()
     const SaveOutcome outcome = SaveDestination(*m_form, copy);
     QVERIFY2(outcome.result == SaveResult::Written, qPrintable(outcome.description));
     QVERIFY(m_dialogs.questions.isEmpty());
-    QVERIFY(ReadFile(copy) == PaneBytes(bytes) + "\r\n");
+    QVERIFY(ReadFile(copy) == SavedBytes(PaneBytes(bytes)));
 
     // Saving over the original asks first; nothing else appears in the folder.
     QCOMPARE(SaveDestination(*m_form, path).result, SaveResult::Written);

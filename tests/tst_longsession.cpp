@@ -230,7 +230,7 @@ void tst_LongSession::Save()
     }
     // The panes hold only ASCII here, so the text is its own bytes.
     QVERIFY2(m_dialogs.messages.isEmpty(), qPrintable(m_dialogs.messages.join(u'\n')));
-    QVERIFY(ReadFile(path) == m_form->rtbD->Text().toLatin1() + "\r\n");
+    QVERIFY(ReadFile(path) == SavedBytes(m_form->rtbD->Text().toLatin1()));
 }
 
 void tst_LongSession::longSession()

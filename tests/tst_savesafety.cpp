@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -112,6 +113,8 @@ private slots:
     void saveOverSymbolicLink_data();
     void saveOverSymbolicLink();
     void saveToFifoDoesNotWait();
+    void unwritableFolderIsNamed_data();
+    void unwritableFolderIsNamed();
     void killedSaveLeavesOldOrNew();
 
 private:
@@ -260,10 +263,67 @@ void tst_SaveSafety::saveToFifoDoesNotWait()
         outcome = SaveDestination(*m_form, fifo);
     }
     QCOMPARE(outcome.result, SaveResult::Failed);
-    QVERIFY2(outcome.description.contains(fifo), qPrintable(outcome.description));
+    QCOMPARE(outcome.description, QStringLiteral("Cannot save %1: Not a regular file").arg(fifo));
+    QCOMPARE(m_dialogs.questions, QStringList()); // refused before the overwrite question
     QFileInfo info(fifo);
     QVERIFY(!info.isFile());
     QCOMPARE(Entries(m_dir->path()), QStringList{QStringLiteral("fifo.lan")});
+}
+
+void tst_SaveSafety::unwritableFolderIsNamed_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("writable file in the folder") << true;
+    QTest::newRow("new file") << false;
+}
+
+// The new text goes to a temporary file in the folder first, so a folder that
+// refuses it is named, though the file itself may be writable. Root writes in
+// any folder, so there the save runs in a helper as the user nobody.
+void tst_SaveSafety::unwritableFolderIsNamed()
+{
+    QFETCH(bool, existing);
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        for (QString dir = QFileInfo(m_dir->path()).path(); dir != u'/'; dir = QFileInfo(dir).path()) {
+            struct stat status;
+            if (::stat(QFile::encodeName(dir).constData(), &status) != 0 || !(status.st_mode & S_IXOTH))
+                QSKIP("the temporary folder is out of the reach of other users");
+        }
+        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
+    }
+    const QString folder = m_dir->filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/de.lan");
+    const QByteArray old = ";Old;text\r\n";
+    if (existing) {
+        QVERIFY(WriteFile(path, old));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const QStringList before = Entries(folder);
+
+    QProcess saver;
+    saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (asRoot) {
+        saver.setChildProcessModifier([] {
+            constexpr gid_t nobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                ::_exit(97);
+        });
+    }
+    saver.start(QCoreApplication::applicationDirPath() + QStringLiteral("/robust_helper"),
+                {QStringLiteral("save-once"), path});
+    QVERIFY2(saver.waitForFinished(120000), qPrintable(saver.errorString()));
+    const QString told = QString::fromLocal8Bit(saver.readAllStandardOutput()).trimmed();
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+
+    QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(told, QStringLiteral("Cannot write in %1: Permission denied").arg(folder));
+    QCOMPARE(saver.exitCode(), 1);
+    if (existing)
+        QVERIFY(ReadFile(path) == old);
+    QCOMPARE(Entries(folder), before);
 }
 
 void tst_SaveSafety::killedSaveLeavesOldOrNew()
@@ -273,8 +333,8 @@ void tst_SaveSafety::killedSaveLeavesOldOrNew()
     // of the two texts whole, and over the rounds each text is left by some
     // kill: the saves did replace the file, in both directions.
     const QString path = m_dir->filePath(QStringLiteral("de.lan"));
-    const QByteArray first = KilledSaveText(0).toLatin1() + "\r\n";
-    const QByteArray second = KilledSaveText(1).toLatin1() + "\r\n";
+    const QByteArray first = SavedBytes(KilledSaveText(0).toLatin1());
+    const QByteArray second = SavedBytes(KilledSaveText(1).toLatin1());
     QRandomGenerator random(20261222);
     int whileWriting = 0;
     QSet<int> seen;

@@ -1,3 +1,4 @@
+#include "window/description.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "window/picturebox.h"
@@ -11,13 +12,19 @@
 #include <QIcon>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRectF>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <cstdlib>
+
 Q_DECLARE_METATYPE(WindowSizes)
 
 namespace {
+
+const char LookUpVariable[] = "TST_WINDOW_LOOK_UP";
 
 QRectF PlaceOf(const TwipsGeometry &control)
 {
@@ -115,8 +122,15 @@ class tst_Window : public QObject
 {
     Q_OBJECT
 
+public:
+    // A run of this program with TST_WINDOW_LOOK_UP set looks up that control
+    // in the window's description and ends, before any test runs.
+    static void initMain();
+
 private slots:
     void startState();
+    void describedControlStopsForANameItLacks_data();
+    void describedControlStopsForANameItLacks();
     void sourcePaneHasFocusWhenShown();
     void captionStaysWhenAFileIsOpen();
     void toolbarButtons_data();
@@ -133,6 +147,49 @@ private slots:
     void resizeLaysOutWithTheWindowsSizes();
     void resizeBelowTheMinimumMovesNothing();
 };
+
+void tst_Window::initMain()
+{
+    if (!qEnvironmentVariableIsSet(LookUpVariable))
+        return;
+    const ControlDescription &control = DescribedControl(qEnvironmentVariable(LookUpVariable));
+    std::printf("%s\n", qPrintable(control.name));
+    std::exit(0);
+}
+
+void tst_Window::describedControlStopsForANameItLacks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("described");
+    QTest::newRow("described") << "cmdlgS" << true;
+    QTest::newRow("lacking") << "cmdlgX" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+// A name the description lacks stops the program with a message naming it, in
+// every build (a release build skips Q_ASSERT): run in a second process.
+void tst_Window::describedControlStopsForANameItLacks()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, described);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(LookUpVariable), name);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY2(child.waitForFinished(60000), qPrintable(child.errorString()));
+    const QString told = QString::fromLocal8Bit(child.readAllStandardError());
+    if (described) {
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed(), name);
+        return;
+    }
+    QVERIFY2(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0, qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("The window description has no control \"%1\"").arg(name)),
+             qPrintable(told));
+}
 
 void tst_Window::startState()
 {

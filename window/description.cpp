@@ -109,6 +109,9 @@ const ControlDescription &DescribedControl(const QString &name)
     const auto &controls = LanguageWindowDescription().controls;
     const auto row = std::find_if(controls.begin(), controls.end(),
                                   [&](const ControlDescription &c) { return c.name == name; });
-    Q_ASSERT(row != controls.end());
+    // A name the description lacks is a fault in the program: stop with it
+    // rather than read past the table.
+    if (row == controls.end())
+        qFatal("The window description has no control \"%s\"", qPrintable(name));
     return *row;
 }

@@ -80,7 +80,7 @@ ToolbarButton *ToolbarBox::AddButton(const QString &key, const QString &caption,
     m_nextLeft += buttonWidth;
     ToolbarButton *button = m_buttons.back().get();
     if (widget)
-        connect(widget, &QAbstractButton::clicked, this, [this, button] { emit ButtonClick(button); });
+        connect(widget, &QAbstractButton::clicked, button->Context(), [this, button] { emit ButtonClick(button); });
     return button;
 }
 

@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QWidget>
 
@@ -39,7 +40,13 @@ public:
     // The clickable widget; none for separators and placeholders.
     QAbstractButton *Widget() const { return m_widget; }
 
+    // Lives exactly as long as this button: the context of connections that
+    // use it, so that none runs once it is gone (its widget outlives it
+    // while the toolbar is torn down).
+    QObject *Context() { return &m_context; }
+
 private:
+    QObject m_context;
     QString m_key;
     QString m_caption;
     ButtonStyle m_style;

@@ -12,12 +12,12 @@ import harness
 FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", "en.lan")
 
 # en.lan with its line ends made single CRs, the first text translated, and
-# CR LF after the last line; the windows-1252 dash (0x96) kept as it was.
+# the last line's line end made CR LF; the windows-1252 dash (0x96) kept as
+# it was.
 EXPECTED = (b";Menu.Open;Datei \xf6ffnen;Toolbar \x96 left\r"
             b";Menu.Save;Save;Toolbar \x96 left\r"
             b"\r"
-            b";Menu.Quit;Quit;Menu\r"
-            b"\r\n")
+            b";Menu.Quit;Quit;Menu\r\n")
 
 
 class FilesTest(unittest.TestCase):

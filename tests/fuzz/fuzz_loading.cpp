@@ -1,8 +1,11 @@
 // Drives the conversions of a language file under every code page the
 // program chooses: bytes -> pane text -> bytes must give back every byte,
-// line ends made CR and CR LF added at the end; and a pane text that is saved
-// either becomes one byte per character that loads back to the same text, or
-// is refused at exactly its first character that the code page cannot hold.
+// line ends made CR and the last line end made CR LF (or CR LF added), with
+// the lines counted on the way; loading and saving that again gives the same
+// bytes (the fixpoint). A pane text that is saved either becomes bytes that
+// load back to the same text (or, for characters the code page holds only
+// decomposed, to a canonically equivalent one), or is refused at exactly its
+// first character that the code page cannot hold.
 //
 // Input: one byte that picks the code page (bits 0-3) and the direction (bit
 // 4: 0 the bytes of a file, 1 a pane text of UTF-16 code units, two bytes
@@ -45,8 +48,12 @@ QByteArray Hex(QByteArrayView bytes)
 
 void CheckLoadAndSave(QByteArrayView file, const QString &codePage)
 {
-    const QString text = PaneTextFromFile(file, codePage);
+    qsizetype lines = -1;
+    const QString text = PaneTextFromFile(file, codePage, &lines);
     const QByteArray expected = PaneBytes(file);
+    const qsizetype expectedLines = expected.count('\r') + (expected.isEmpty() || expected.endsWith('\r') ? 0 : 1);
+    FUZZ_CHECK(lines == expectedLines, "%s: %s counted as %lld lines, expected %lld", qPrintable(codePage),
+               Hex(file).constData(), qlonglong(lines), qlonglong(expectedLines));
     FUZZ_CHECK(text.size() == expected.size(), "%s: %lld bytes (%s) gave %lld characters, expected %lld",
                qPrintable(codePage), qlonglong(file.size()), Hex(file).constData(), qlonglong(text.size()),
                qlonglong(expected.size()));
@@ -66,8 +73,19 @@ void CheckLoadAndSave(QByteArrayView file, const QString &codePage)
     FUZZ_CHECK(!saved.unencodable, "%s: a loaded character U+%04X (line %lld, column %lld) cannot be saved",
                qPrintable(codePage), uint(saved.unencodable->character), qlonglong(saved.unencodable->line),
                qlonglong(saved.unencodable->column));
-    FUZZ_CHECK(saved.bytes == expected + "\r\n", "%s: %s saved back as %s", qPrintable(codePage),
+    FUZZ_CHECK(saved.bytes == SavedBytes(expected), "%s: %s saved back as %s", qPrintable(codePage),
                Hex(file).constData(), Hex(saved.bytes).constData());
+
+    // Loaded and saved once more without an edit, the file keeps its bytes.
+    const EncodedText again = FileBytesFromPane(PaneTextFromFile(saved.bytes, codePage), codePage);
+    FUZZ_CHECK(!again.unencodable && again.bytes == saved.bytes, "%s: %s saved as %s, then as %s",
+               qPrintable(codePage), Hex(file).constData(), Hex(saved.bytes).constData(),
+               Hex(again.bytes).constData());
+}
+
+QString Decomposed(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_D);
 }
 
 // Where a character stands, counted as UnencodableCharacter counts: lines
@@ -94,10 +112,14 @@ void CheckEncode(const QString &text, const QString &codePage)
 {
     const EncodedText encoded = EncodeText(text, codePage);
     if (!encoded.unencodable) {
-        FUZZ_CHECK(encoded.bytes.size() == text.size(), "%s: %lld characters gave %lld bytes",
-                   qPrintable(codePage), qlonglong(text.size()), qlonglong(encoded.bytes.size()));
-        FUZZ_CHECK(DecodeBytes(encoded.bytes, codePage) == text, "%s: %s does not load back as it was saved",
-                   qPrintable(codePage), Hex(encoded.bytes).constData());
+        const QString back = DecodeBytes(encoded.bytes, codePage);
+        // Either each character is its own byte, or some were written as the
+        // code page holds their canonical decomposition (a letter typed as
+        // letter and marks may take fewer bytes than characters).
+        FUZZ_CHECK(back == text || Decomposed(back) == Decomposed(text),
+                   "%s: %lld characters saved as %s, which does not load back as it was",
+                   qPrintable(codePage), qlonglong(text.size()), Hex(encoded.bytes).constData());
+        CheckLoadAndSave(FileBytesFromPane(text, codePage).bytes, codePage);
         return;
     }
     const UnencodableCharacter &found = *encoded.unencodable;
@@ -117,6 +139,8 @@ void CheckEncode(const QString &text, const QString &codePage)
                qPrintable(codePage), uint(found.character));
     FUZZ_CHECK(EncodeText(character, codePage).unencodable.has_value(), "%s: U+%04X alone can be saved",
                qPrintable(codePage), uint(found.character));
+    FUZZ_CHECK(EncodeText(text.left(at + width), codePage).unencodable.has_value(),
+               "%s: the text up to U+%04X can be saved", qPrintable(codePage), uint(found.character));
 }
 
 } // namespace
