@@ -72,8 +72,9 @@ given=$(sed -n '/^ Permission is hereby granted/,$p' "$copyright" | sed -e 's/^ 
 # The manual page: the program's name, its keys and the locale variables,
 # rendered by man without a warning.
 page=usr/share/man/man1/vek-language.1.gz
-text=$(MANWIDTH=200 man --warnings -E UTF-8 -l "$page" 2>"$root/man.err")
-[ ! -s "$root/man.err" ] || { echo "FAIL: man warns:"; cat "$root/man.err"; fail=1; }
+warnings=$(MANWIDTH=200 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || { echo "FAIL: man warns: $warnings"; fail=1; }
+text=$(MANWIDTH=200 man -E UTF-8 -l "$page")
 check grep -q '^NAME' <<<"$text"
 check grep -q 'vek-language - ' <<<"$text"
 for word in Ctrl+N Ctrl+O Ctrl+Shift+O Ctrl+S Ctrl+L F1 LC_ALL LC_CTYPE LANG windows-1251; do
