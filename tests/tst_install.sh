@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install lays out the program as a desktop application: the
-# executable, a launcher, the icon in the hicolor theme and AppStream
-# metadata, and the freedesktop and AppStream validators accept them.
+# executable, a launcher, the icon in the hicolor theme, AppStream metadata,
+# the licence, the changelog and a manual page, and the freedesktop and
+# AppStream validators accept them.
 #   tst_install.sh <build folder> <source folder>
 set -u
 build="$1"
@@ -16,11 +17,14 @@ cd "$root" || exit 1
 
 expected='usr/bin/vek-language
 usr/share/applications/org.vek5.Language.desktop
+usr/share/doc/vek-language/changelog.gz
+usr/share/doc/vek-language/copyright
 usr/share/icons/hicolor/16x16/apps/org.vek5.Language.png
 usr/share/icons/hicolor/22x22/apps/org.vek5.Language.png
 usr/share/icons/hicolor/32x32/apps/org.vek5.Language.png
 usr/share/icons/hicolor/48x48/apps/org.vek5.Language.png
 usr/share/icons/hicolor/scalable/apps/org.vek5.Language.svg
+usr/share/man/man1/vek-language.1.gz
 usr/share/metainfo/org.vek5.Language.metainfo.xml'
 actual=$(find . -not -type d | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" == "$expected" ] || { echo "FAIL: installed files:"; echo "$actual"; fail=1; }
@@ -48,9 +52,37 @@ check appstreamcli validate --no-net "$metainfo"
 check appstreamcli validate-tree --no-net "$root"
 check grep -q '<id>org.vek5.Language</id>' "$metainfo"
 check grep -q '<launchable type="desktop-id">org.vek5.Language.desktop</launchable>' "$metainfo"
+check grep -q '<project_license>MIT</project_license>' "$metainfo"
+check grep -q '<metadata_license>CC0-1.0</metadata_license>' "$metainfo"
 image=$(sed -n 's|.*<image[^>]*>\(.*\)</image>.*|\1|p' "$metainfo")
 # The screenshot is the project's docs/screenshot.png, as published.
 [[ "$image" == https://*/docs/screenshot.png ]] || { echo "FAIL: screenshot image: $image"; fail=1; }
 [[ "$(file -b "$source/docs/screenshot.png")" == "PNG image data,"* ]] || { echo "FAIL: no docs/screenshot.png"; fail=1; }
+
+# The licence: MIT, as in LICENSE, in Debian's machine-readable form.
+copyright=usr/share/doc/vek-language/copyright
+check grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright"
+check grep -qx 'Copyright: 2026 The VEK-5 Language developers' "$copyright"
+check grep -qx 'Copyright 2026 The VEK-5 Language developers' "$source/LICENSE"
+[ "$(grep -c '^License: MIT$' "$copyright")" -eq 2 ] || { echo "FAIL: copyright does not name MIT for its files and give its text"; fail=1; }
+notice=$(sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE")
+given=$(sed -n '/^ Permission is hereby granted/,$p' "$copyright" | sed -e 's/^ //' -e 's/^\.$//')
+[ -n "$notice" ] && [ "$notice" == "$given" ] || { echo "FAIL: copyright's licence text differs from LICENSE"; fail=1; }
+
+# The manual page: the program's name, its keys and the locale variables,
+# rendered by man without a warning.
+page=usr/share/man/man1/vek-language.1.gz
+warnings=$(MANWIDTH=200 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || { echo "FAIL: man warns: $warnings"; fail=1; }
+text=$(MANWIDTH=200 man -E UTF-8 -l "$page")
+check grep -q '^NAME' <<<"$text"
+check grep -q 'vek-language - ' <<<"$text"
+for word in Ctrl+N Ctrl+O Ctrl+Shift+O Ctrl+S Ctrl+L F1 LC_ALL LC_CTYPE LANG windows-1251; do
+    grep -qF -- "$word" <<<"$text" || { echo "FAIL: the manual page does not mention $word"; fail=1; }
+done
+for document in $page usr/share/doc/vek-language/changelog.gz; do
+    [[ "$(file -b "$document")" == "gzip compressed data, max compression, from Unix,"* ]] \
+        || { echo "FAIL: $document: $(file -b "$document")"; fail=1; }
+done
 
 exit $fail

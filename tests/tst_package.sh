@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CPack builds a Debian package that holds exactly the install tree, depends
-# on the Qt libraries the program links (found by dpkg-shlibdeps) and
-# installs into and removes from a scratch dpkg root without leftovers.
+# on the Qt libraries the program links (found by dpkg-shlibdeps), passes
+# lintian without an error or a warning, and installs into and removes from a
+# scratch dpkg root without leftovers.
 #   tst_package.sh <build folder> <version>
 set -u
 build="$1"
@@ -68,6 +69,19 @@ check grep -q '^-rwxr-xr-x root/root .* \./usr/bin/vek-language$' <<<"$listing"
 ! grep -v ' root/root ' <<<"$listing" || { echo "FAIL: files not owned by root"; fail=1; }
 ! grep -v ' \./usr/' <<<"$listing" | grep -v ' \./$' || { echo "FAIL: files outside /usr"; fail=1; }
 check grep -q 'stripped' <<<"$(file -b "$work/tree/usr/bin/vek-language")"
+
+# Debian's own checker: no error and no warning. Its info and pedantic notes
+# are shown; nothing is overridden.
+tags=$(lintian --pedantic --display-info --fail-on error "$deb" 2>"$work/lintian.err")
+rc=$?
+[ $rc -eq 0 ] || [ $rc -eq 2 ] || { cat "$work/lintian.err"; echo "FAIL: lintian ended with $rc"; fail=1; }
+[ -z "$tags" ] || echo "$tags"
+! grep -q '^[EW]: ' <<<"$tags" || { echo "FAIL: lintian reports errors or warnings"; fail=1; }
+[ -z "$(find "$work/tree" -path '*lintian/overrides*')" ] || { echo "FAIL: lintian overrides in the package"; fail=1; }
+
+# The changelog's latest entry is this version.
+changed=$(zcat "$work/tree/usr/share/doc/vek-language/changelog.gz" | dpkg-parsechangelog -l - -S Version)
+[ "$changed" == "$version" ] || { echo "FAIL: the changelog's latest version is '$changed', the package's $version"; fail=1; }
 
 # Install and remove in a scratch dpkg database (no dependencies there).
 scratch="$work/root"
