@@ -287,7 +287,10 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
     // may lose its place to a new line.
     std::vector<qint32> affected;
     std::vector<qint32> formerFirsts;
+    // The old lines' statuses go, unseen by SetStatus.
+    bool statusesGone = false;
     for (qsizetype i = first; i < first + removed; ++i) {
+        statusesGone = statusesGone || lines.status[size_t(i)] != TranslationStatus::None;
         --lines.counts[size_t(lines.status[size_t(i)])];
         const qint32 id = lines.key[size_t(i)];
         if (id < 0)
@@ -346,7 +349,7 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
         }
     }
     m_added = nullptr;
-    if (delta != 0)
+    if (delta != 0 || statusesGone)
         ++m_revision;
     return true;
 }

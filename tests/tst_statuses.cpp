@@ -301,7 +301,13 @@ void tst_statuses::editsGiveWhatAFullComputationGives()
         lines.remove(first, removed);
         for (qsizetype i = 0; i < added.size(); ++i)
             lines.insert(first + i, added[i]);
+        const std::vector<TranslationStatus> before[] = {model.Statuses(StatusSide::Source),
+                                                         model.Statuses(StatusSide::Destination)};
+        const quint64 revision = model.Revision();
         QVERIFY(model.Replace(side, first, removed, added));
+        // What is shown is shown anew after every change.
+        if (model.Statuses(StatusSide::Source) != before[0] || model.Statuses(StatusSide::Destination) != before[1])
+            QVERIFY(model.Revision() != revision);
 
         Texts fresh = texts;
         TranslationStatuses full(fresh.Reader());

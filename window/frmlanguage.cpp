@@ -5,6 +5,7 @@
 #include "window/picturebox.h"
 #include "window/qtdialogs.h"
 #include "window/statusbarbox.h"
+#include "window/statusmarks.h"
 #include "window/textbox.h"
 #include "window/toolbarbox.h"
 
@@ -78,11 +79,16 @@ frmLanguage::frmLanguage(Dialogs *dialogs, QWidget *parent)
     }
 
     BuildControls();
+    Marks = new StatusMarks(rtbS, rtbD, this);
     Connect();
     Load();
 }
 
-frmLanguage::~frmLanguage() = default;
+frmLanguage::~frmLanguage()
+{
+    // Before the panes it marks.
+    delete Marks;
+}
 
 void frmLanguage::BuildControls()
 {

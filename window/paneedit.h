@@ -11,4 +11,12 @@ class PaneEdit : public QPlainTextEdit
     Q_OBJECT
 public:
     explicit PaneEdit(QWidget *parent = nullptr);
+
+    // For drawing beside the text (window/statusmarks.cpp): room left of the
+    // text, and the places of the visible lines.
+    using QPlainTextEdit::blockBoundingGeometry;
+    using QPlainTextEdit::blockBoundingRect;
+    using QPlainTextEdit::contentOffset;
+    using QPlainTextEdit::firstVisibleBlock;
+    using QPlainTextEdit::setViewportMargins;
 };
