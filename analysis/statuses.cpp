@@ -19,41 +19,31 @@ size_t KeywordHash(QStringView keyword)
     return qHash(keyword, size_t(0));
 }
 
-// Most texts hold no placeholder at all: no need to list them.
-bool MayHoldPlaceholders(QStringView text)
-{
-    for (QChar c : text) {
-        if (c == u'%' || c == u'{' || c == u'\\')
-            return true;
-    }
-    return false;
-}
-
-bool SamePlaceholders(QStringView a, QStringView b)
-{
-    if (a == b || (!MayHoldPlaceholders(a) && !MayHoldPlaceholders(b)))
-        return true;
-    return PlaceholderMultiset(a) == PlaceholderMultiset(b);
-}
-
 } // namespace
 
 EntryFields SplitEntry(QStringView line)
 {
+    // One pass up to the third ';': what follows it is of no interest.
+    qsizetype separators[3];
+    int found = 0;
     qsizetype end = 0;
-    while (end < line.size() && line[end] != LineSeparator && line[end] != QChar::LineSeparator)
-        ++end;
-    const QStringView entry = line.first(end);
-    const qsizetype first = entry.indexOf(FieldSeparator);
-    if (first < 0)
+    for (; end < line.size(); ++end) {
+        const QChar c = line[end];
+        if (c == FieldSeparator) {
+            separators[found++] = end;
+            if (found == 3)
+                break;
+        } else if (c == LineSeparator || c == QChar::LineSeparator) {
+            break;
+        }
+    }
+    if (found == 0)
         return {QStringView(), QStringView(), end};
-    const qsizetype second = entry.indexOf(FieldSeparator, first + 1);
-    if (second < 0)
-        return {entry.sliced(first + 1), QStringView(), end};
-    const qsizetype third = entry.indexOf(FieldSeparator, second + 1);
-    const qsizetype textEnd = third < 0 ? end : third;
-    return {entry.sliced(first + 1, second - first - 1), entry.sliced(second + 1, textEnd - second - 1),
-            second + 1};
+    if (found == 1)
+        return {line.sliced(separators[0] + 1, end - separators[0] - 1), QStringView(), end};
+    const qsizetype textEnd = found == 3 ? separators[2] : end;
+    return {line.sliced(separators[0] + 1, separators[1] - separators[0] - 1),
+            line.sliced(separators[1] + 1, textEnd - separators[1] - 1), separators[1] + 1};
 }
 
 TranslationStatuses::TranslationStatuses(LineReader reader)
@@ -74,33 +64,63 @@ bool TranslationStatuses::HoldsText(StatusSide side) const
 
 QStringView TranslationStatuses::LineText(StatusSide side, qsizetype line, QString &holder) const
 {
-    if (const std::vector<QStringView> *views = m_views[size_t(side)])
-        return (*views)[size_t(line)];
     if (m_added && side == m_addedSide && line >= m_addedFirst && line < m_addedFirst + m_added->size())
         return m_added->at(line - m_addedFirst);
     holder = m_reader(side, line);
     return holder;
 }
 
+EntryFields TranslationStatuses::FieldsOf(StatusSide side, qsizetype line, QString &holder) const
+{
+    if (const std::vector<EntryFields> *fields = m_fields[size_t(side)])
+        return (*fields)[size_t(line)];
+    return SplitEntry(LineText(side, line, holder));
+}
+
+// The keys live in an open-addressing table of slots, linear probing: a
+// slot holds the key's id + 1 (0 for a free slot) and, above, the high half
+// of its hash, so that most probes need not look at the key.
+namespace {
+
+constexpr quint64 IdBits = 0xffffffffu;
+
+quint64 SlotOf(size_t hash, qint32 id)
+{
+    return (quint64(hash) & ~quint64(IdBits)) | quint64(id + 1);
+}
+
+} // namespace
+
 qint32 TranslationStatuses::FindKey(QStringView keyword, size_t hash) const
 {
-    const auto found = m_byHash.constFind(hash);
-    if (found == m_byHash.cend())
+    if (m_slots.empty())
         return -1;
-    for (qint32 id = *found; id >= 0; id = m_keys[size_t(id)].nextSameHash) {
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask; m_slots[i] != 0; i = (i + 1) & mask) {
+        if ((m_slots[i] & ~IdBits) != (quint64(hash) & ~IdBits))
+            continue;
         // A key always has a line; its keyword is that line's.
+        const qint32 id = qint32(m_slots[i] & IdBits) - 1;
         const Key &key = m_keys[size_t(id)];
         const StatusSide side = key.first[0] >= 0 ? StatusSide::Source : StatusSide::Destination;
         QString holder;
-        if (SplitEntry(LineText(side, key.first[size_t(side)], holder)).keyword == keyword)
+        if (FieldsOf(side, key.first[size_t(side)], holder).keyword == keyword)
             return id;
     }
     return -1;
 }
 
-qint32 TranslationStatuses::Intern(QStringView keyword)
+void TranslationStatuses::PlaceSlot(size_t hash, qint32 id)
 {
-    const size_t hash = KeywordHash(keyword);
+    const size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    while (m_slots[i] != 0)
+        i = (i + 1) & mask;
+    m_slots[i] = SlotOf(hash, id);
+}
+
+qint32 TranslationStatuses::Intern(QStringView keyword, size_t hash)
+{
     if (const qint32 found = FindKey(keyword, hash); found >= 0)
         return found;
     qint32 id;
@@ -111,33 +131,39 @@ qint32 TranslationStatuses::Intern(QStringView keyword)
         id = qint32(m_keys.size());
         m_keys.emplace_back();
     }
-    Key &key = m_keys[size_t(id)];
-    key = {hash, {-1, -1}, {0, 0}, -1};
-    auto slot = m_byHash.find(hash);
-    if (slot != m_byHash.end()) {
-        key.nextSameHash = *slot;
-        *slot = id;
+    m_keys[size_t(id)] = {hash, {-1, -1}, {0, 0}};
+    // At most half the slots are taken.
+    if (2 * (m_keys.size() - m_freeKeys.size()) > m_slots.size()) {
+        m_slots.assign(std::max<size_t>(64, 2 * m_slots.size()), 0);
+        const std::vector<qint32> free(m_freeKeys.begin(), m_freeKeys.end());
+        std::vector<bool> isFree(m_keys.size(), false);
+        for (qint32 each : free)
+            isFree[size_t(each)] = true;
+        for (size_t each = 0; each < m_keys.size(); ++each) {
+            if (!isFree[each])
+                PlaceSlot(m_keys[each].hash, qint32(each));
+        }
     } else {
-        m_byHash.insert(hash, id);
+        PlaceSlot(hash, id);
     }
     return id;
 }
 
 void TranslationStatuses::FreeKey(qint32 id)
 {
-    const Key &key = m_keys[size_t(id)];
-    auto slot = m_byHash.find(key.hash);
-    if (*slot == id) {
-        if (key.nextSameHash < 0)
-            m_byHash.erase(slot);
-        else
-            *slot = key.nextSameHash;
-    } else {
-        qint32 previous = *slot;
-        while (m_keys[size_t(previous)].nextSameHash != id)
-            previous = m_keys[size_t(previous)].nextSameHash;
-        m_keys[size_t(previous)].nextSameHash = key.nextSameHash;
+    const size_t mask = m_slots.size() - 1;
+    size_t i = m_keys[size_t(id)].hash & mask;
+    while (m_slots[i] != SlotOf(m_keys[size_t(id)].hash, id))
+        i = (i + 1) & mask;
+    // Backward shift: every later slot of the run that may sit in the hole moves in.
+    for (size_t next = (i + 1) & mask; m_slots[next] != 0; next = (next + 1) & mask) {
+        const size_t home = m_keys[size_t((m_slots[next] & IdBits) - 1)].hash & mask;
+        if (((next - home) & mask) >= ((next - i) & mask)) {
+            m_slots[i] = m_slots[next];
+            i = next;
+        }
     }
+    m_slots[i] = 0;
     m_freeKeys.push_back(id);
 }
 
@@ -203,11 +229,11 @@ TranslationStatus TranslationStatuses::Judged(StatusSide side, qsizetype line) c
         return TranslationStatus::Unknown;
     QString sourceHolder;
     QString ownHolder;
-    const QStringView source = SplitEntry(LineText(StatusSide::Source, key.first[0], sourceHolder)).text;
-    const QStringView own = SplitEntry(LineText(side, line, ownHolder)).text;
+    const QStringView source = FieldsOf(StatusSide::Source, key.first[0], sourceHolder).text;
+    const QStringView own = FieldsOf(side, line, ownHolder).text;
     if (!source.isEmpty() && (own.isEmpty() || own == source))
         return TranslationStatus::Untranslated;
-    return SamePlaceholders(own, source) ? TranslationStatus::None : TranslationStatus::Mismatched;
+    return own == source || SamePlaceholders(own, source) ? TranslationStatus::None : TranslationStatus::Mismatched;
 }
 
 void TranslationStatuses::SetStatus(StatusSide side, qsizetype line, TranslationStatus status)
@@ -231,44 +257,81 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
 {
     m_keys.clear();
     m_freeKeys.clear();
-    m_byHash.clear();
-    std::array<std::vector<QStringView>, 2> views;
+    m_slots.clear();
+    // The fields of every line, split once.
+    std::array<std::vector<EntryFields>, 2> fields;
     const QStringView texts[] = {source, destination};
     for (StatusSide side : Sides) {
-        std::vector<QStringView> &lines = views[size_t(side)];
+        std::vector<EntryFields> &lines = fields[size_t(side)];
         const QStringView text = texts[size_t(side)];
+        lines.reserve(size_t(text.size() / 32 + 1));
         for (qsizetype start = 0;;) {
             const qsizetype end = text.indexOf(separator, start);
-            lines.push_back(text.sliced(start, (end < 0 ? text.size() : end) - start));
+            lines.push_back(SplitEntry(text.sliced(start, (end < 0 ? text.size() : end) - start)));
             if (end < 0)
                 break;
             start = end + 1;
         }
-        m_views[size_t(side)] = &lines;
+        m_fields[size_t(side)] = &lines;
         SideLines &own = Lines(side);
-        own = SideLines();
+        own.repeated.clear();
+        own.counts = {};
         own.key.assign(lines.size(), -1);
         own.status.assign(lines.size(), TranslationStatus::None);
         own.counts[0] = qsizetype(lines.size());
-        own.firstLineEmpty = lines.front().isEmpty();
+        own.firstLineEmpty = text.isEmpty() || text.front() == separator;
     }
-    m_byHash.reserve(qsizetype(std::max(views[0].size(), views[1].size())));
-    for (StatusSide side : Sides) {
-        const std::vector<QStringView> &lines = views[size_t(side)];
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const QStringView keyword = SplitEntry(lines[i]).keyword;
-            if (keyword.isEmpty())
-                continue;
-            const qint32 id = Intern(keyword);
-            Lines(side).key[i] = id;
-            Join(id, side, qint32(i));
+    // Room for every keyword at once: the table never grows on the way.
+    const size_t most = fields[0].size() + fields[1].size();
+    m_keys.reserve(most);
+    size_t slotCount = 64;
+    while (slotCount < 2 * most)
+        slotCount *= 2;
+    m_slots.assign(slotCount, 0);
+
+    // The Source's keywords, looked up a batch at a time so that the memory
+    // fetches of their slots overlap.
+    constexpr size_t Batch = 16;
+    const std::vector<EntryFields> &sourceLines = fields[0];
+    size_t hashes[Batch];
+    for (size_t from = 0; from < sourceLines.size(); from += Batch) {
+        const size_t to = std::min(sourceLines.size(), from + Batch);
+        for (size_t i = from; i < to; ++i) {
+            hashes[i - from] = KeywordHash(sourceLines[i].keyword);
+            __builtin_prefetch(&m_slots[hashes[i - from] & (m_slots.size() - 1)]);
         }
+        for (size_t i = from; i < to; ++i) {
+            if (sourceLines[i].keyword.isEmpty())
+                continue;
+            const qint32 id = Intern(sourceLines[i].keyword, hashes[i - from]);
+            Lines(StatusSide::Source).key[i] = id;
+            Join(id, StatusSide::Source, qint32(i));
+        }
+    }
+    // A translation mostly keeps the Source's order: the Source line after
+    // the last one found is tried before the table.
+    const std::vector<EntryFields> &destinationLines = fields[1];
+    size_t next = 0;
+    for (size_t i = 0; i < destinationLines.size(); ++i) {
+        const QStringView keyword = destinationLines[i].keyword;
+        if (keyword.isEmpty())
+            continue;
+        qint32 id;
+        if (next < sourceLines.size() && sourceLines[next].keyword == keyword) {
+            id = Lines(StatusSide::Source).key[next++];
+        } else {
+            id = Intern(keyword, KeywordHash(keyword));
+            if (const qint32 inSource = m_keys[size_t(id)].first[0]; inSource >= 0)
+                next = size_t(inSource) + 1;
+        }
+        Lines(StatusSide::Destination).key[i] = id;
+        Join(id, StatusSide::Destination, qint32(i));
     }
     for (StatusSide side : Sides) {
         for (qsizetype i = 0; i < LineCount(side); ++i)
             Judge(side, i);
     }
-    m_views[0] = m_views[1] = nullptr;
+    m_fields[0] = m_fields[1] = nullptr;
     ++m_revision;
 }
 
@@ -306,10 +369,16 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
     }
     if (delta != 0)
         Shift(side, qint32(first + removed), delta);
-    lines.key.erase(lines.key.begin() + first, lines.key.begin() + first + removed);
-    lines.status.erase(lines.status.begin() + first, lines.status.begin() + first + removed);
-    lines.key.insert(lines.key.begin() + first, size_t(added.size()), -1);
-    lines.status.insert(lines.status.begin() + first, size_t(added.size()), TranslationStatus::None);
+    // Only a change in the number of lines moves the lines after the edit.
+    if (delta > 0) {
+        lines.key.insert(lines.key.begin() + first + removed, size_t(delta), -1);
+        lines.status.insert(lines.status.begin() + first + removed, size_t(delta), TranslationStatus::None);
+    } else if (delta < 0) {
+        lines.key.erase(lines.key.begin() + first + added.size(), lines.key.begin() + first + removed);
+        lines.status.erase(lines.status.begin() + first + added.size(), lines.status.begin() + first + removed);
+    }
+    std::fill_n(lines.key.begin() + first, added.size(), -1);
+    std::fill_n(lines.status.begin() + first, added.size(), TranslationStatus::None);
     lines.counts[0] += added.size();
 
     m_added = &added;
@@ -323,7 +392,7 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
         const QStringView keyword = SplitEntry(added[i]).keyword;
         if (keyword.isEmpty())
             continue;
-        const qint32 id = Intern(keyword);
+        const qint32 id = Intern(keyword, KeywordHash(keyword));
         const qint32 former = m_keys[size_t(id)].first[s];
         if (former >= 0)
             formerFirsts.push_back(former);

@@ -19,7 +19,6 @@
 // the model keeps no copy of the texts and reads those lines through a
 // LineReader. Pure text logic; nothing here touches a widget.
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -84,7 +83,6 @@ private:
         size_t hash;
         std::array<qint32, 2> first;  // first line of each side with the keyword, or -1
         std::array<qint32, 2> count;  // lines of each side with the keyword
-        qint32 nextSameHash;          // another key of the same hash, or -1
     };
     struct SideLines {
         std::vector<qint32> key;      // key of each line, -1 for none
@@ -100,8 +98,10 @@ private:
     bool HoldsText(StatusSide side) const;
 
     QStringView LineText(StatusSide side, qsizetype line, QString &holder) const;
+    EntryFields FieldsOf(StatusSide side, qsizetype line, QString &holder) const;
     qint32 FindKey(QStringView keyword, size_t hash) const;
-    qint32 Intern(QStringView keyword);
+    qint32 Intern(QStringView keyword, size_t hash);
+    void PlaceSlot(size_t hash, qint32 key);
     void FreeKey(qint32 key);
     void Join(qint32 key, StatusSide side, qint32 line);
     void Leave(qint32 key, StatusSide side, qint32 line);
@@ -114,11 +114,11 @@ private:
     std::array<SideLines, 2> m_sides;
     std::vector<Key> m_keys;
     std::vector<qint32> m_freeKeys;
-    QHash<size_t, qint32> m_byHash;
+    std::vector<quint64> m_slots;
     quint64 m_revision = 0;
 
     // Where lines are read from while a computation runs, before the reader.
-    const std::vector<QStringView> *m_views[2] = {nullptr, nullptr};
+    const std::vector<EntryFields> *m_fields[2] = {nullptr, nullptr};
     const QStringList *m_added = nullptr;
     StatusSide m_addedSide = StatusSide::Source;
     qsizetype m_addedFirst = 0;

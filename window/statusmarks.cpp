@@ -4,10 +4,10 @@
 #include "window/paneedit.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QKeySequence>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QRegion>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
@@ -16,6 +16,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <future>
 #include <vector>
 
 namespace {
@@ -76,7 +77,7 @@ public:
     // The statuses changed: the ticks are placed anew at the next paint.
     void Invalidate()
     {
-        m_rows.clear();
+        m_ticks = QImage();
         update();
     }
 
@@ -100,13 +101,17 @@ protected:
         const QRect slider = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, m_bar);
         if (groove.height() <= 0)
             return;
-        if (qsizetype(m_rows.size()) != groove.height())
+        if (m_ticks.height() != groove.height())
             PlaceTicks(groove.height());
+        // One column of ticks, drawn as wide as the groove, apart from the slider.
         QPainter painter(this);
-        painter.setClipRegion(QRegion(groove).subtracted(slider));
-        for (int row = 0; row < groove.height(); ++row) {
-            if (const TranslationStatus status = m_rows[size_t(row)]; status != TranslationStatus::None)
-                painter.fillRect(groove.left(), groove.top() + row, groove.width(), 1, StatusMarks::ColourOf(status));
+        const QRect target(groove.left(), groove.top(), groove.width(), groove.height());
+        for (const QRect &clip : {QRect(groove.topLeft(), QPoint(groove.right(), slider.top() - 1)),
+                                  QRect(QPoint(groove.left(), slider.bottom() + 1), groove.bottomRight())}) {
+            if (clip.isEmpty())
+                continue;
+            painter.setClipRect(clip);
+            painter.drawImage(target, m_ticks);
         }
     }
 
@@ -114,23 +119,29 @@ private:
     // A row shows the first marked line that falls into it.
     void PlaceTicks(int height)
     {
-        m_rows.assign(size_t(height), TranslationStatus::None);
+        std::vector<TranslationStatus> rows(size_t(height), TranslationStatus::None);
         const std::vector<TranslationStatus> &statuses = m_statuses.Statuses(m_side);
         const qsizetype count = qsizetype(statuses.size());
         for (qsizetype line = 0; line < count; ++line) {
             if (statuses[size_t(line)] == TranslationStatus::None)
                 continue;
-            TranslationStatus &row = m_rows[size_t(line * height / count)];
+            TranslationStatus &row = rows[size_t(line * height / count)];
             if (row == TranslationStatus::None)
                 row = statuses[size_t(line)];
+        }
+        m_ticks = QImage(1, height, QImage::Format_ARGB32_Premultiplied);
+        for (int row = 0; row < height; ++row) {
+            const TranslationStatus status = rows[size_t(row)];
+            m_ticks.setPixel(0, row, status == TranslationStatus::None ? 0 : StatusMarks::ColourOf(status).rgba());
         }
     }
 
     QScrollBar *m_bar;
     const TranslationStatuses &m_statuses;
     StatusSide m_side;
-    // The tick of each row of the groove, placed for the statuses as they are.
-    std::vector<TranslationStatus> m_rows;
+    // The tick of each row of the groove (transparent for none), placed for
+    // the statuses as they are; null until the next paint places them.
+    QImage m_ticks;
 };
 
 StatusMarks::StatusMarks(PaneBox *source, PaneBox *destination, QWidget *window)
@@ -146,6 +157,7 @@ StatusMarks::StatusMarks(PaneBox *source, PaneBox *destination, QWidget *window)
     // Like the toolbar's shortcuts: held down, a key moves once.
     const auto addShortcut = [this, window](QKeySequence keys, bool forward) {
         auto *shortcut = new QShortcut(keys, window);
+        m_shortcuts.push_back(shortcut);
         shortcut->setAutoRepeat(false);
         connect(shortcut, &QShortcut::activated, this, [this, forward] { MoveToMarked(forward); });
     };
@@ -155,6 +167,7 @@ StatusMarks::StatusMarks(PaneBox *source, PaneBox *destination, QWidget *window)
 
 StatusMarks::~StatusMarks()
 {
+    qDeleteAll(m_shortcuts);
     for (Pane &pane : m_panes) {
         pane.edit->removeEventFilter(this);
         pane.edit->verticalScrollBar()->removeEventFilter(this);
@@ -213,9 +226,11 @@ bool StatusMarks::eventFilter(QObject *watched, QEvent *event)
 void StatusMarks::RecomputeAll()
 {
     // The texts are read once, and not kept.
-    m_statuses.Recompute(PaneOf(StatusSide::Source).edit->document()->toRawText(),
-                         PaneOf(StatusSide::Destination).edit->document()->toRawText(),
-                         QChar::ParagraphSeparator);
+    // Reentrant: each document is read by one thread.
+    const QTextDocument *source = PaneOf(StatusSide::Source).edit->document();
+    std::future<QString> sourceText = std::async(std::launch::async, [source] { return source->toRawText(); });
+    const QString destinationText = PaneOf(StatusSide::Destination).edit->document()->toRawText();
+    m_statuses.Recompute(sourceText.get(), destinationText, QChar::ParagraphSeparator);
     Refresh();
 }
 

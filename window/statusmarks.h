@@ -15,11 +15,13 @@
 #include <QObject>
 
 #include <array>
+#include <vector>
 
 class MarkStrip;
 class OverviewTicks;
 class PaneBox;
 class PaneEdit;
+class QShortcut;
 class QWidget;
 
 class StatusMarks : public QObject
@@ -64,4 +66,5 @@ private:
     std::array<Pane, 2> m_panes;
     TranslationStatuses m_statuses;
     quint64 m_shownRevision = 0;
+    std::vector<QShortcut *> m_shortcuts;
 };
