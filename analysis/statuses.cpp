@@ -4,6 +4,7 @@
 #include "analysis/placeholders.h"
 
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -258,20 +259,29 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
     m_keys.clear();
     m_freeKeys.clear();
     m_slots.clear();
-    // The fields of every line, split once.
-    std::array<std::vector<EntryFields>, 2> fields;
-    const QStringView texts[] = {source, destination};
-    for (StatusSide side : Sides) {
-        std::vector<EntryFields> &lines = fields[size_t(side)];
-        const QStringView text = texts[size_t(side)];
+    // The fields of every line, split once; a long Source's on a thread of its own.
+    const auto split = [separator](QStringView text) {
+        std::vector<EntryFields> lines;
         lines.reserve(size_t(text.size() / 32 + 1));
         for (qsizetype start = 0;;) {
             const qsizetype end = text.indexOf(separator, start);
             lines.push_back(SplitEntry(text.sliced(start, (end < 0 ? text.size() : end) - start)));
             if (end < 0)
-                break;
+                return lines;
             start = end + 1;
         }
+    };
+    // A thread costs more than a short text.
+    constexpr qsizetype WorthAThread = 1 << 16;
+    std::future<std::vector<EntryFields>> sourceFields =
+        std::async(source.size() > WorthAThread ? std::launch::async : std::launch::deferred, split, source);
+    std::array<std::vector<EntryFields>, 2> fields;
+    fields[1] = split(destination);
+    fields[0] = sourceFields.get();
+    const QStringView texts[] = {source, destination};
+    for (StatusSide side : Sides) {
+        const std::vector<EntryFields> &lines = fields[size_t(side)];
+        const QStringView text = texts[size_t(side)];
         m_fields[size_t(side)] = &lines;
         SideLines &own = Lines(side);
         own.repeated.clear();

@@ -228,7 +228,9 @@ void StatusMarks::RecomputeAll()
     // The texts are read once, and not kept.
     // Reentrant: each document is read by one thread.
     const QTextDocument *source = PaneOf(StatusSide::Source).edit->document();
-    std::future<QString> sourceText = std::async(std::launch::async, [source] { return source->toRawText(); });
+    std::future<QString> sourceText =
+        std::async(source->characterCount() > 1 << 16 ? std::launch::async : std::launch::deferred,
+                   [source] { return source->toRawText(); });
     const QString destinationText = PaneOf(StatusSide::Destination).edit->document()->toRawText();
     m_statuses.Recompute(sourceText.get(), destinationText, QChar::ParagraphSeparator);
     Refresh();
