@@ -10,6 +10,9 @@ namespace {
 
 constexpr StatusSide Sides[] = {StatusSide::Source, StatusSide::Destination};
 
+// A thread costs more than a text shorter than this.
+constexpr qsizetype WorthAThread = 1 << 16;
+
 StatusSide Other(StatusSide side)
 {
     return side == StatusSide::Source ? StatusSide::Destination : StatusSide::Source;
@@ -271,8 +274,6 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
             start = end + 1;
         }
     };
-    // A thread costs more than a short text.
-    constexpr qsizetype WorthAThread = 1 << 16;
     std::future<std::vector<EntryFields>> sourceFields =
         std::async(source.size() > WorthAThread ? std::launch::async : std::launch::deferred, split, source);
     std::array<std::vector<EntryFields>, 2> fields;
@@ -337,9 +338,30 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
         Lines(StatusSide::Destination).key[i] = id;
         Join(id, StatusSide::Destination, qint32(i));
     }
+    // Judging reads the keys and the fields only: a long text is judged in
+    // parts at once, each writing its own lines and counting on its own.
     for (StatusSide side : Sides) {
-        for (qsizetype i = 0; i < LineCount(side); ++i)
-            Judge(side, i);
+        SideLines &own = Lines(side);
+        const qsizetype count = LineCount(side);
+        const qsizetype parts = count > 4 * WorthAThread ? 4 : 1;
+        const auto judgePart = [this, side, count, parts, &own](qsizetype part) {
+            std::array<qsizetype, TranslationStatusCount> counts{};
+            for (qsizetype i = count * part / parts; i < count * (part + 1) / parts; ++i) {
+                const TranslationStatus status = Judged(side, i);
+                own.status[size_t(i)] = status;
+                ++counts[size_t(status)];
+            }
+            return counts;
+        };
+        std::vector<std::future<std::array<qsizetype, TranslationStatusCount>>> others;
+        for (qsizetype part = 1; part < parts; ++part)
+            others.push_back(std::async(std::launch::async, judgePart, part));
+        own.counts = judgePart(0);
+        for (auto &other : others) {
+            const std::array<qsizetype, TranslationStatusCount> counts = other.get();
+            for (size_t status = 0; status < counts.size(); ++status)
+                own.counts[status] += counts[status];
+        }
     }
     m_fields[0] = m_fields[1] = nullptr;
     ++m_revision;
