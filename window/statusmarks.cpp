@@ -195,13 +195,15 @@ void StatusMarks::Attach(StatusSide side, PaneBox *box)
 
     connect(pane.edit->document(), &QTextDocument::contentsChange, this,
             [this, side](int position, int, int added) { DocumentChanged(side, position, added); });
-    // As Qt's code editor example keeps its line numbers beside the text.
-    connect(pane.edit, &QPlainTextEdit::updateRequest, pane.strip, [strip = pane.strip](const QRect &rect, int dy) {
-        if (dy != 0)
-            strip->scroll(0, dy);
-        else
-            strip->update(0, rect.y(), strip->width(), rect.height());
-    });
+    // As Qt's code editor example keeps its line numbers beside the text; the
+    // caret's narrow updates leave the lines where they are.
+    connect(pane.edit, &QPlainTextEdit::updateRequest, pane.strip,
+            [strip = pane.strip, edit = pane.edit](const QRect &rect, int dy) {
+                if (dy != 0)
+                    strip->scroll(0, dy);
+                else if (rect.width() > edit->viewport()->width() / 2)
+                    strip->update(0, rect.y(), strip->width(), rect.height());
+            });
     QScrollBar *bar = pane.edit->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, pane.ticks, qOverload<>(&QWidget::update));
     connect(bar, &QScrollBar::rangeChanged, pane.ticks, qOverload<>(&QWidget::update));
