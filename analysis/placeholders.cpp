@@ -70,10 +70,11 @@ qsizetype BraceLength(QStringView text, qsizetype at)
 
 } // namespace
 
-QList<Placeholder> FindPlaceholders(QStringView text)
+namespace {
+
+// The next placeholder at or after `i`, or {text.size(), 0} when there is none.
+Placeholder NextPlaceholder(QStringView text, qsizetype i)
 {
-    QList<Placeholder> found;
-    qsizetype i = 0;
     while (i < text.size()) {
         const QChar c = text[i];
         qsizetype length = 0;
@@ -96,14 +97,36 @@ QList<Placeholder> FindPlaceholders(QStringView text)
             if (next == u'n' || next == u't' || next == u'r')
                 length = 2;
         }
-        if (length > 0) {
-            found.append({i, length});
-            i += length;
-        } else {
-            ++i;
-        }
+        if (length > 0)
+            return {i, length};
+        ++i;
     }
+    return {text.size(), 0};
+}
+
+} // namespace
+
+QList<Placeholder> FindPlaceholders(QStringView text)
+{
+    QList<Placeholder> found;
+    for (Placeholder p = NextPlaceholder(text, 0); p.length > 0; p = NextPlaceholder(text, p.start + p.length))
+        found.append(p);
     return found;
+}
+
+bool SamePlaceholders(QStringView a, QStringView b)
+{
+    // Mostly they stand in the same order: that needs no list.
+    Placeholder inA = NextPlaceholder(a, 0);
+    Placeholder inB = NextPlaceholder(b, 0);
+    while (inA.length > 0 && inB.length > 0
+           && a.sliced(inA.start, inA.length) == b.sliced(inB.start, inB.length)) {
+        inA = NextPlaceholder(a, inA.start + inA.length);
+        inB = NextPlaceholder(b, inB.start + inB.length);
+    }
+    if (inA.length == 0 && inB.length == 0)
+        return true;
+    return PlaceholderMultiset(a) == PlaceholderMultiset(b);
 }
 
 QStringList PlaceholderMultiset(QStringView text)

@@ -23,3 +23,6 @@ QList<Placeholder> FindPlaceholders(QStringView text);
 
 // The placeholders of `text` as a multiset: their texts, sorted.
 QStringList PlaceholderMultiset(QStringView text);
+
+// Whether the two texts hold the same placeholders, in any order.
+bool SamePlaceholders(QStringView a, QStringView b);

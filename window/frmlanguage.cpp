@@ -8,6 +8,7 @@
 #include "window/picturebox.h"
 #include "window/qtdialogs.h"
 #include "window/statusbarbox.h"
+#include "window/statusmarks.h"
 #include "window/textbox.h"
 #include "window/toolbarbox.h"
 
@@ -81,11 +82,16 @@ frmLanguage::frmLanguage(Dialogs *dialogs, QWidget *parent)
     }
 
     BuildControls();
+    Marks = new StatusMarks(rtbS, rtbD, this);
     Connect();
     Load();
 }
 
-frmLanguage::~frmLanguage() = default;
+frmLanguage::~frmLanguage()
+{
+    // Before the panes it marks.
+    delete Marks;
+}
 
 void frmLanguage::BuildControls()
 {

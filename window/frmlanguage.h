@@ -13,6 +13,7 @@
 
 class PaneBox;
 class PictureBox;
+class StatusMarks;
 class StatusBarBox;
 class TextBox;
 class ToolbarBox;
@@ -46,6 +47,8 @@ public:
     FileDialogState cmdlgS;
     FileDialogState cmdlgD;
     QString CurrentKeyword;
+    // Translation statuses of both panes, shown beside their lines.
+    StatusMarks *Marks = nullptr;
 
     // Runs once, from the constructor, before the window is first shown.
     void Load();

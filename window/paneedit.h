@@ -27,6 +27,14 @@ public:
         return blockBoundingGeometry(block).translated(contentOffset());
     }
 
+    // For drawing beside the text (window/statusmarks.cpp): room left of the
+    // text, and the places of the visible lines.
+    using QPlainTextEdit::blockBoundingGeometry;
+    using QPlainTextEdit::blockBoundingRect;
+    using QPlainTextEdit::contentOffset;
+    using QPlainTextEdit::firstVisibleBlock;
+    using QPlainTextEdit::setViewportMargins;
+
 signals:
     // URLs were dropped on the pane: `path` is the first local file among
     // them, empty when none is one (window/filedrop.h). Nothing was inserted.

@@ -1,0 +1,125 @@
+#pragma once
+
+// Translation statuses of the lines of a Source and a Destination text.
+//
+// A line's keyword and text are its fields 1 and 2 (see AnalyzeLine); a line
+// without a keyword has no status. In the Destination, first match wins:
+//   Duplicate     an earlier Destination line has the same keyword
+//   Unknown       the Source holds text and has no line with the keyword
+//   Untranslated  the Source's text for the keyword (its first line's) is not
+//                 empty, and this text is empty or the same
+//   Mismatched    the placeholders of the two texts differ as multisets
+// In the Source: Duplicate as above, else Missing when the Destination holds
+// text and has no line with the keyword. Everything but Duplicate is judged
+// only while both sides hold text.
+//
+// The keywords of both sides are hashed, so a whole computation costs the
+// length of both texts. After an edit only the edited lines and the first
+// line of each side with one of their old or new keywords are judged again;
+// the model keeps no copy of the texts and reads those lines through a
+// LineReader. Pure text logic; nothing here touches a widget.
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <array>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+enum class StatusSide : int { Source = 0, Destination = 1 };
+
+enum class TranslationStatus : quint8 {
+    None = 0,
+    Duplicate,
+    Unknown,
+    Untranslated,
+    Mismatched,
+    Missing,
+};
+inline constexpr int TranslationStatusCount = 6;
+
+// The fields of an entry line that the statuses look at. The line ends at its
+// first CR or line separator (U+2028); what follows belongs to other lines.
+struct EntryFields {
+    QStringView keyword;
+    QStringView text;
+    // Where the text field starts: right after the second ';', or the line's
+    // end when it has fewer.
+    qsizetype textStart;
+};
+EntryFields SplitEntry(QStringView line);
+
+class TranslationStatuses
+{
+public:
+    // The current text of one line of a side, read after an edit.
+    using LineReader = std::function<QString(StatusSide side, qsizetype line)>;
+    explicit TranslationStatuses(LineReader reader);
+
+    // Both sides anew from their whole texts, lines separated by `separator`.
+    void Recompute(QStringView source, QStringView destination, QChar separator);
+    // Lines [first, first + removed) of `side` have become the lines `added`;
+    // every other line is as before. False (and nothing changed) when the
+    // range does not lie in the side's lines or nothing replaces them.
+    bool Replace(StatusSide side, qsizetype first, qsizetype removed, const QStringList &added);
+
+    qsizetype LineCount(StatusSide side) const { return qsizetype(Lines(side).status.size()); }
+    TranslationStatus Status(StatusSide side, qsizetype line) const { return Lines(side).status[size_t(line)]; }
+    const std::vector<TranslationStatus> &Statuses(StatusSide side) const { return Lines(side).status; }
+    qsizetype Count(StatusSide side, TranslationStatus status) const
+    {
+        return Lines(side).counts[size_t(status)];
+    }
+    // The nearest line after `line` (before it when !forward) with a status,
+    // wrapping around the end once, `line` itself last; -1 when there is none.
+    qsizetype NextMarked(StatusSide side, qsizetype line, bool forward) const;
+    // Changes with every change of a status or of the number of lines.
+    quint64 Revision() const { return m_revision; }
+
+private:
+    struct Key {
+        size_t hash;
+        std::array<qint32, 2> first;  // first line of each side with the keyword, or -1
+        std::array<qint32, 2> count;  // lines of each side with the keyword
+    };
+    struct SideLines {
+        std::vector<qint32> key;      // key of each line, -1 for none
+        std::vector<TranslationStatus> status;
+        // The lines, in order, of each key that the side holds more than once.
+        std::unordered_map<qint32, std::vector<qint32>> repeated;
+        bool firstLineEmpty = true;
+        std::array<qsizetype, TranslationStatusCount> counts{};
+    };
+
+    SideLines &Lines(StatusSide side) { return m_sides[size_t(side)]; }
+    const SideLines &Lines(StatusSide side) const { return m_sides[size_t(side)]; }
+    bool HoldsText(StatusSide side) const;
+
+    QStringView LineText(StatusSide side, qsizetype line, QString &holder) const;
+    EntryFields FieldsOf(StatusSide side, qsizetype line, QString &holder) const;
+    qint32 FindKey(QStringView keyword, size_t hash) const;
+    qint32 Intern(QStringView keyword, size_t hash);
+    void PlaceSlot(size_t hash, qint32 key);
+    void FreeKey(qint32 key);
+    void Join(qint32 key, StatusSide side, qint32 line);
+    void Leave(qint32 key, StatusSide side, qint32 line);
+    void Shift(StatusSide side, qint32 from, qint32 delta);
+    void Judge(StatusSide side, qsizetype line);
+    TranslationStatus Judged(StatusSide side, qsizetype line) const;
+    void SetStatus(StatusSide side, qsizetype line, TranslationStatus status);
+
+    LineReader m_reader;
+    std::array<SideLines, 2> m_sides;
+    std::vector<Key> m_keys;
+    std::vector<qint32> m_freeKeys;
+    std::vector<quint64> m_slots;
+    quint64 m_revision = 0;
+
+    // Where lines are read from while a computation runs, before the reader.
+    const std::vector<EntryFields> *m_fields[2] = {nullptr, nullptr};
+    const QStringList *m_added = nullptr;
+    StatusSide m_addedSide = StatusSide::Source;
+    qsizetype m_addedFirst = 0;
+};

@@ -1,0 +1,313 @@
+// What the translation statuses cost on a 16 MB Source beside a 16 MB
+// Destination (60-byte lines, distinct keywords, a few lines of each status):
+//  - computing the statuses of the pair from both panes, beside loading the
+//    Destination file into the window;
+//  - a character typed into a Destination line, beside the same key press
+//    in a window that holds no Source;
+//  - a Right key press and a page scroll in the Destination, beside the same
+//    in a window without the statuses (its StatusMarks taken away);
+//  - the resident memory of a window holding the pair, with and without the
+//    statuses, each measured in a process of its own (--resident=with|without).
+// Every press is followed by the repaint it causes. The ratios are printed at
+// the end, from the medians when the benchmarks run with repetitions.
+
+#include "files/languagefile.h"
+#include "window/frmlanguage.h"
+#include "window/panebox.h"
+#include "window/statusmarks.h"
+
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr qsizetype FileSize = qsizetype(16) << 20;
+// Presses before the caret or the view goes back to where it started.
+constexpr int Stretch = 100;
+
+QString g_source;
+QString g_destination;
+
+// Line i of the Source or of its translation; every 7th translation is the
+// Source's text, every 50th drops a placeholder, every 97th has a keyword
+// that the Source lacks.
+QByteArray Line(qsizetype i, bool translation)
+{
+    const QByteArray number = QByteArray::number(i).rightJustified(7, '0');
+    const QByteArray keyword = (translation && i % 97 == 0 ? "Menu.Other" : "Menu.Item") + number;
+    QByteArray text = "Open the file %s of the list";
+    if (translation && i % 7 != 0)
+        text = i % 50 == 0 ? "\xd6" "ffne die Datei der Liste" : "\xd6" "ffne die Datei %s der Liste";
+    return ';' + keyword + ';' + text + ";Shown in the menu\r\n";
+}
+
+bool WriteFile(const QString &path, bool translation)
+{
+    QByteArray bytes;
+    bytes.reserve(FileSize + 100);
+    for (qsizetype i = 0;; ++i) {
+        const QByteArray line = Line(i, translation);
+        if (bytes.size() + line.size() > FileSize)
+            break;
+        bytes += line;
+    }
+    bytes += QByteArray(FileSize - bytes.size(), 'x');
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == FileSize;
+}
+
+std::unique_ptr<frmLanguage> WindowWith(bool source, bool marks)
+{
+    auto window = std::make_unique<frmLanguage>();
+    if (!marks) {
+        delete window->Marks;
+        window->Marks = nullptr;
+    }
+    window->show();
+    if (source)
+        LoadFile(*window, g_source, SourcePane);
+    LoadFile(*window, g_destination, DestinationPane);
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qFatal("The window did not appear");
+    window->rtbD->Widget()->setFocus();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+// Every window stays until the end, so that the benchmarks can run in any
+// order (--benchmark_enable_random_interleaving) and each meets a machine
+// that holds the same.
+std::map<std::pair<bool, bool>, std::unique_ptr<frmLanguage>> windows;
+
+frmLanguage &Window(bool source, bool marks)
+{
+    std::unique_ptr<frmLanguage> &window = windows[{source, marks}];
+    if (!window)
+        window = WindowWith(source, marks);
+    return *window;
+}
+
+// The end of the text field of a Destination line near the middle.
+qsizetype TypingPlace(frmLanguage &window)
+{
+    const QTextDocument *document = window.rtbD->Widget()->document();
+    const QTextBlock block = document->findBlockByNumber(document->blockCount() / 2 + 1);
+    const QString text = block.text();
+    return block.position() + text.indexOf(u';', text.indexOf(u';', text.indexOf(u';') + 1) + 1);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Runs `first` and `second` by turns, each with the repaint it causes, and
+// reports their mean times and the ratio of the two: the machine's ups and
+// downs fall on both alike. `reset` runs untimed every `stretch` turns.
+template<typename First, typename Second, typename Reset>
+void ByTurns(benchmark::State &state, First first, Second second, Reset reset, int stretch)
+{
+    reset();
+    double firstSeconds = 0;
+    double secondSeconds = 0;
+    qint64 turns = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        first();
+        QCoreApplication::processEvents();
+        const Clock::time_point middle = Clock::now();
+        second();
+        QCoreApplication::processEvents();
+        firstSeconds += std::chrono::duration<double>(middle - start).count();
+        secondSeconds += std::chrono::duration<double>(Clock::now() - middle).count();
+        if (++turns % stretch == 0) {
+            state.PauseTiming();
+            reset();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["first_us"] = firstSeconds / double(turns) * 1e6;
+    state.counters["second_us"] = secondSeconds / double(turns) * 1e6;
+    state.counters["ratio"] = firstSeconds / secondSeconds;
+}
+
+// The caret of the window's Destination back at the typing place, what was
+// typed there taken away again.
+void BackToTypingPlace(frmLanguage &window)
+{
+    const qsizetype at = TypingPlace(window);
+    QPlainTextEdit *edit = window.rtbD->Widget();
+    QTextCursor cursor = edit->textCursor();
+    if (cursor.position() > at) {
+        cursor.setPosition(int(at), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    window.rtbD->SetSelStart(at);
+    QCoreApplication::processEvents();
+}
+
+void BM_StatusesVersusLoading(benchmark::State &state)
+{
+    frmLanguage &window = Window(true, true);
+    ByTurns(
+        state, [&window] { window.Marks->RecomputeAll(); },
+        [&window] { LoadFile(window, g_destination, DestinationPane); }, [] {}, 1);
+}
+
+void BM_TypingWithVersusWithoutSource(benchmark::State &state)
+{
+    frmLanguage &pair = Window(true, true);
+    frmLanguage &alone = Window(false, true);
+    ByTurns(
+        state, [&pair] { QTest::keyClick(pair.rtbD->Widget(), Qt::Key_A); },
+        [&alone] { QTest::keyClick(alone.rtbD->Widget(), Qt::Key_A); },
+        [&pair, &alone] {
+            BackToTypingPlace(pair);
+            BackToTypingPlace(alone);
+        },
+        Stretch);
+}
+
+void BM_RightWithVersusWithoutStatuses(benchmark::State &state)
+{
+    frmLanguage &with = Window(true, true);
+    frmLanguage &without = Window(true, false);
+    ByTurns(
+        state, [&with] { QTest::keyClick(with.rtbD->Widget(), Qt::Key_Right); },
+        [&without] { QTest::keyClick(without.rtbD->Widget(), Qt::Key_Right); },
+        [&with, &without] {
+            BackToTypingPlace(with);
+            BackToTypingPlace(without);
+        },
+        Stretch);
+}
+
+void BM_PageScrollWithVersusWithoutStatuses(benchmark::State &state)
+{
+    QScrollBar *with = Window(true, true).rtbD->Widget()->verticalScrollBar();
+    QScrollBar *without = Window(true, false).rtbD->Widget()->verticalScrollBar();
+    ByTurns(
+        state, [with] { with->triggerAction(QAbstractSlider::SliderPageStepAdd); },
+        [without] { without->triggerAction(QAbstractSlider::SliderPageStepAdd); },
+        [with, without] {
+            with->setValue(with->maximum() / 2);
+            without->setValue(without->maximum() / 2);
+            QCoreApplication::processEvents();
+        },
+        Stretch);
+}
+
+qint64 ResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// The resident size of a process that holds the pair, in KiB, or -1.
+qint64 ResidentOfPair(const QString &program, const char *marks)
+{
+    QProcess process;
+    process.start(program, {QStringLiteral("--resident=") + QLatin1String(marks), g_source, g_destination});
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        return -1;
+    return process.readAllStandardOutput().trimmed().toLongLong();
+}
+
+// Keeps each benchmark's ratio, the median of its repetitions if there are
+// any, and prints it at the end with its two times.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            const std::string name = run.run_name.function_name;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type == Run::RT_Iteration && !m_medians.count(name)) || median) {
+                m_counters[name] = run.counters;
+                if (median)
+                    m_medians[name] = true;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatio(const char *what, const std::string &name)
+    {
+        if (!m_counters.count(name))
+            return;
+        const benchmark::UserCounters &counters = m_counters[name];
+        std::printf("%s: %.0f us / %.0f us = %.3f\n", what, counters.at("first_us").value,
+                    counters.at("second_us").value, counters.at("ratio").value);
+    }
+
+private:
+    std::map<std::string, benchmark::UserCounters> m_counters;
+    std::map<std::string, bool> m_medians;
+};
+
+} // namespace
+
+BENCHMARK(BM_StatusesVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypingWithVersusWithoutSource)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RightWithVersusWithoutStatuses)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageScrollWithVersusWithoutStatuses)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 4 && arguments[1].startsWith(u"--resident=")) {
+        g_source = arguments[2];
+        g_destination = arguments[3];
+        const auto window = WindowWith(true, arguments[1] == u"--resident=with");
+        std::printf("%lld\n", static_cast<long long>(ResidentKiB()));
+        return 0;
+    }
+
+    QTemporaryDir dir;
+    g_source = dir.filePath(QStringLiteral("en.lan"));
+    g_destination = dir.filePath(QStringLiteral("de.lan"));
+    if (!dir.isValid() || !WriteFile(g_source, false) || !WriteFile(g_destination, true))
+        return 1;
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    windows.clear();
+    reporter.PrintRatio("Statuses of the pair / loading the Destination", "BM_StatusesVersusLoading");
+    reporter.PrintRatio("Typed character with / without a Source", "BM_TypingWithVersusWithoutSource");
+    reporter.PrintRatio("Right key with / without statuses", "BM_RightWithVersusWithoutStatuses");
+    reporter.PrintRatio("Page scroll with / without statuses", "BM_PageScrollWithVersusWithoutStatuses");
+
+    const qint64 with = ResidentOfPair(app.applicationFilePath(), "with");
+    const qint64 without = ResidentOfPair(app.applicationFilePath(), "without");
+    if (with > 0 && without > 0)
+        std::printf("Resident with the pair: %.1f MiB with statuses, %.1f MiB without; ratio %.3f\n", with / 1024.0,
+                    without / 1024.0, double(with) / double(without));
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,342 @@
+#include "analysis/analysis.h"
+#include "analysis/placeholders.h"
+#include "analysis/statuses.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+const char *const Names[] = {"-", "duplicate", "unknown", "untranslated", "mismatched", "missing"};
+
+QString NameOf(TranslationStatus status)
+{
+    return QString::fromLatin1(Names[int(status)]);
+}
+
+// The rules read straight off their description, line by line, over the
+// whole texts split into lines and fields by AnalyzeLine.
+QStringList ReferenceStatuses(const QStringList &own, const QStringList &other, bool destination)
+{
+    const auto fieldsOf = [](const QString &line) { return AnalyzeLine(line, 0); };
+    const auto holdsText = [](const QStringList &lines) { return !lines.join(QChar(13)).isEmpty(); };
+    QStringList result;
+    for (qsizetype i = 0; i < own.size(); ++i) {
+        const LineFields fields = fieldsOf(own[i]);
+        QString status = "-";
+        bool earlier = false;
+        for (qsizetype j = 0; j < i; ++j)
+            earlier = earlier || fieldsOf(own[j]).keyword == fields.keyword;
+        qsizetype inOther = -1;
+        for (qsizetype j = 0; j < other.size() && inOther < 0; ++j) {
+            if (fieldsOf(other[j]).keyword == fields.keyword)
+                inOther = j;
+        }
+        if (fields.keyword.isEmpty()) {
+            status = "-";
+        } else if (earlier) {
+            status = "duplicate";
+        } else if (!holdsText(other)) {
+            status = "-";
+        } else if (!destination) {
+            status = inOther < 0 ? "missing" : "-";
+        } else if (inOther < 0) {
+            status = "unknown";
+        } else {
+            const QString source = fieldsOf(other[inOther]).text;
+            if (!source.isEmpty() && (fields.text.isEmpty() || fields.text == source))
+                status = "untranslated";
+            else if (PlaceholderMultiset(fields.text) != PlaceholderMultiset(source))
+                status = "mismatched";
+        }
+        result << status;
+    }
+    return result;
+}
+
+// The two sides as lists of lines, read by the model as a pane's lines are.
+struct Texts {
+    QStringList lines[2] = {{QString()}, {QString()}};
+
+    TranslationStatuses::LineReader Reader()
+    {
+        return [this](StatusSide side, qsizetype line) { return lines[int(side)].at(line); };
+    }
+};
+
+QStringList StatusesOf(const TranslationStatuses &model, StatusSide side)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < model.LineCount(side); ++i)
+        names << NameOf(model.Status(side, i));
+    return names;
+}
+
+} // namespace
+
+class tst_statuses : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void splitEntryFindsTheFieldsOfAnalyzeLine_data();
+    void splitEntryFindsTheFieldsOfAnalyzeLine();
+    void statusesFollowTheRules_data();
+    void statusesFollowTheRules();
+    void countsAreThoseOfTheLines();
+    void nextMarkedWrapsOnce_data();
+    void nextMarkedWrapsOnce();
+    void editsGiveWhatAFullComputationGives_data();
+    void editsGiveWhatAFullComputationGives();
+    void replaceRefusesARangeOutsideTheLines();
+};
+
+void tst_statuses::splitEntryFindsTheFieldsOfAnalyzeLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<qsizetype>("textStart");
+
+    QTest::newRow("four fields") << ";Test.Info;You can read me;Location = start" << qsizetype(11);
+    QTest::newRow("prefix") << "p;Key;Text" << qsizetype(6);
+    QTest::newRow("no text field: the line's end") << ";Key" << qsizetype(4);
+    QTest::newRow("empty text") << ";Key;" << qsizetype(5);
+    QTest::newRow("no separator") << "just words" << qsizetype(10);
+    QTest::newRow("empty line") << "" << qsizetype(0);
+    QTest::newRow("empty keyword") << ";;text" << qsizetype(2);
+    QTest::newRow("more than four fields") << ";K;T;I;more;still" << qsizetype(3);
+    QTest::newRow("ends at a CR") << ";K\r;Other;Text" << qsizetype(2);
+    QTest::newRow("ends at a line separator") << QString(";K;T") + QChar::LineSeparator + ";X;Y" << qsizetype(3);
+}
+
+void tst_statuses::splitEntryFindsTheFieldsOfAnalyzeLine()
+{
+    QFETCH(QString, line);
+    QFETCH(qsizetype, textStart);
+    QString asLines = line;
+    asLines.replace(QChar::LineSeparator, QChar(13));
+    const LineFields fields = AnalyzeLine(asLines, 0);
+    const EntryFields entry = SplitEntry(line);
+    QCOMPARE(entry.keyword.toString(), fields.keyword);
+    QCOMPARE(entry.text.toString(), fields.text);
+    QCOMPARE(entry.textStart, textStart);
+}
+
+void tst_statuses::statusesFollowTheRules_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QStringList>("sourceStatuses");
+    QTest::addColumn<QStringList>("destinationStatuses");
+
+    using L = QStringList;
+    QTest::newRow("untranslated: the same text") << ";A;Open" << ";A;Open" << L{"-"} << L{"untranslated"};
+    QTest::newRow("untranslated: an empty text") << ";A;Open" << ";A;" << L{"-"} << L{"untranslated"};
+    QTest::newRow("untranslated: no text field") << ";A;Open" << ";A" << L{"-"} << L{"untranslated"};
+    QTest::newRow("translated") << ";A;Open" << ";A;Offen" << L{"-"} << L{"-"};
+    QTest::newRow("the text field ends at the third separator")
+        << ";A;Open;where" << ";A;Open;wo" << L{"-"} << L{"untranslated"};
+    QTest::newRow("the prefix is not compared") << "p;A;Open" << "q;A;Open" << L{"-"} << L{"untranslated"};
+    QTest::newRow("an empty Source text needs no translation") << ";A;" << ";A;" << L{"-"} << L{"-"};
+    QTest::newRow("an empty Source text and a placeholder") << ";A;" << ";A;%s" << L{"-"} << L{"mismatched"};
+    QTest::newRow("unknown and missing") << ";A;Open" << ";B;Offen" << L{"missing"} << L{"unknown"};
+    QTest::newRow("keywords differ in case") << ";Menu.Open;Open" << ";menu.open;Offen"
+                                             << L{"missing"} << L{"unknown"};
+    QTest::newRow("duplicate before unknown") << ";A;x" << ";B;y\r;B;z" << L{"missing"}
+                                              << L{"unknown", "duplicate"};
+    QTest::newRow("duplicate before untranslated") << ";A;Open" << ";A;Auf\r;A;Open" << L{"-"}
+                                                   << L{"-", "duplicate"};
+    QTest::newRow("duplicate before missing") << ";A;x\r;B;y\r;B;z" << ";A;x" << L{"-", "missing", "duplicate"}
+                                              << L{"untranslated"};
+    QTest::newRow("untranslated before mismatched") << ";A;%d files" << ";A;" << L{"-"} << L{"untranslated"};
+    QTest::newRow("the first Source line gives the text") << ";A;Open\r;A;Close" << ";A;Close\r;B;Open"
+                                                          << L{"-", "duplicate"}
+                                                          << L{"-", "unknown"};
+    QTest::newRow("printf dropped") << ";A;%d files" << ";A;Dateien" << L{"-"} << L{"mismatched"};
+    QTest::newRow("printf reordered") << ";A;%s of %d" << ";A;%d von %s" << L{"-"} << L{"-"};
+    QTest::newRow("printf with width and length") << ";A;%5.2f and %ld" << ";A;%ld und %5.2f" << L{"-"} << L{"-"};
+    QTest::newRow("printf changed") << ";A;%5.2f" << ";A;%5.1f" << L{"-"} << L{"mismatched"};
+    QTest::newRow("%% is a literal percent") << ";A;100%% sure" << ";A;ganz sicher" << L{"-"} << L{"-"};
+    QTest::newRow("%%d is no conversion") << ";A;%%d" << ";A;%d" << L{"-"} << L{"mismatched"};
+    QTest::newRow("positional forms reordered") << ";A;%1$s and %2$s" << ";A;%2$s und %1$s" << L{"-"} << L{"-"};
+    QTest::newRow("positional forms changed") << ";A;%1$s and %2$s" << ";A;%1$s und %2$d" << L{"-"}
+                                              << L{"mismatched"};
+    QTest::newRow("numbered reordered") << ";A;%1 of %2" << ";A;%2 von %1" << L{"-"} << L{"-"};
+    QTest::newRow("numbered twice instead of once each") << ";A;%1 of %2" << ";A;%1 von %1" << L{"-"}
+                                                         << L{"mismatched"};
+    QTest::newRow("braces reordered") << ";A;{0} of {name}" << ";A;{name} von {0}" << L{"-"} << L{"-"};
+    QTest::newRow("braces differ in case") << ";A;{name}" << ";A;{Name}" << L{"-"} << L{"mismatched"};
+    QTest::newRow("brace format dropped") << ";A;{0:N2} km" << ";A;{0} km" << L{"-"} << L{"mismatched"};
+    QTest::newRow("escape dropped") << ";A;Line\\nNext" << ";A;Zeile Weiter" << L{"-"} << L{"mismatched"};
+    QTest::newRow("escape kept") << ";A;Line\\nNext\\t!" << ";A;Zeile\\t\\nWeiter" << L{"-"} << L{"-"};
+    QTest::newRow("lines without a keyword have none")
+        << ";A;x" << "\r;\rjust text\r;;no keyword\r;A;y" << L{"-"} << L{"-", "-", "-", "-", "-"};
+    QTest::newRow("an empty Source: duplicates only") << "" << ";A;x\r;B;y\r;A;z" << L{"-"}
+                                                      << L{"-", "-", "duplicate"};
+    QTest::newRow("an empty Destination: duplicates only") << ";A;x\r;A;y" << "" << L{"-", "duplicate"} << L{"-"};
+    QTest::newRow("a Source of one line end holds text") << "\r" << ";A;x" << L{"-", "-"} << L{"unknown"};
+    QTest::newRow("a Destination of empty lines holds text") << ";A;x" << "\r\r" << L{"missing"}
+                                                             << L{"-", "-", "-"};
+}
+
+void tst_statuses::statusesFollowTheRules()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(QStringList, sourceStatuses);
+    QFETCH(QStringList, destinationStatuses);
+
+    Texts texts;
+    TranslationStatuses model(texts.Reader());
+    model.Recompute(source, destination, QChar(13));
+    QCOMPARE(StatusesOf(model, StatusSide::Source), sourceStatuses);
+    QCOMPARE(StatusesOf(model, StatusSide::Destination), destinationStatuses);
+
+    // The same lines, given one by one as edits, end in the same statuses.
+    texts.lines[0] = source.split(QChar(13));
+    texts.lines[1] = destination.split(QChar(13));
+    TranslationStatuses edited(texts.Reader());
+    QVERIFY(edited.Replace(StatusSide::Source, 0, 1, texts.lines[0]));
+    QVERIFY(edited.Replace(StatusSide::Destination, 0, 1, texts.lines[1]));
+    QCOMPARE(StatusesOf(edited, StatusSide::Source), sourceStatuses);
+    QCOMPARE(StatusesOf(edited, StatusSide::Destination), destinationStatuses);
+}
+
+void tst_statuses::countsAreThoseOfTheLines()
+{
+    Texts texts;
+    TranslationStatuses model(texts.Reader());
+    model.Recompute(u";A;Open\r;B;x\r;B;y\r;C;%s", u";A;Open\r;A;Auf\r;D;z\r;C;\r;E;%d", QChar(13));
+    const auto count = [&model](StatusSide side, TranslationStatus status) { return model.Count(side, status); };
+    QCOMPARE(count(StatusSide::Destination, TranslationStatus::Duplicate), 1);
+    QCOMPARE(count(StatusSide::Destination, TranslationStatus::Unknown), 2);
+    QCOMPARE(count(StatusSide::Destination, TranslationStatus::Untranslated), 2);
+    QCOMPARE(count(StatusSide::Destination, TranslationStatus::Mismatched), 0);
+    QCOMPARE(count(StatusSide::Destination, TranslationStatus::None), 0);
+    QCOMPARE(count(StatusSide::Source, TranslationStatus::Duplicate), 1);
+    QCOMPARE(count(StatusSide::Source, TranslationStatus::Missing), 1);
+    QCOMPARE(count(StatusSide::Source, TranslationStatus::None), 2);
+}
+
+void tst_statuses::nextMarkedWrapsOnce_data()
+{
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<int>("expected");
+
+    // Lines 1 and 3 are unknown to the Source ";A;x".
+    const QString text = ";A;y\r;B;y\r;A;y2\r;C;y\r";
+    QTest::newRow("forward to the next") << text << 0 << true << 1;
+    QTest::newRow("forward to a duplicate") << text << 1 << true << 2;
+    QTest::newRow("forward around the end") << text << 3 << true << 1;
+    QTest::newRow("forward from the last line") << text << 4 << true << 1;
+    QTest::newRow("backward to the previous") << text << 3 << false << 2;
+    QTest::newRow("backward around the start") << text << 0 << false << 3;
+    QTest::newRow("the only marked line is its own next") << ";B;y\r;A;z" << 0 << true << 0;
+    QTest::newRow("no marked line") << ";A;z\r\r" << 1 << true << -1;
+    QTest::newRow("no marked line backward") << ";A;z\r\r" << 1 << false << -1;
+}
+
+void tst_statuses::nextMarkedWrapsOnce()
+{
+    QFETCH(QString, destination);
+    QFETCH(int, from);
+    QFETCH(bool, forward);
+    QFETCH(int, expected);
+    Texts texts;
+    TranslationStatuses model(texts.Reader());
+    model.Recompute(u";A;x", destination, QChar(13));
+    QCOMPARE(model.NextMarked(StatusSide::Destination, from, forward), expected);
+}
+
+void tst_statuses::editsGiveWhatAFullComputationGives_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u})
+        QTest::newRow(qPrintable(QString("seed %1").arg(seed))) << seed;
+}
+
+// Random edits of both sides, one after the other: after each, the model's
+// statuses and counts are those of a model computed anew from both texts,
+// and those of the rules read straight off their description.
+void tst_statuses::editsGiveWhatAFullComputationGives()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    const QStringList keywords = {"A", "B", "a", "Menu.Open", ""};
+    const QStringList textsOf = {"", "Open", "Offen", "%s files", "%d Dateien", "{0}", "Line\\n", "100%% %s"};
+    const auto randomLine = [&] {
+        switch (random.bounded(8)) {
+        case 0:
+            return QString();
+        case 1:
+            return QStringLiteral("no keyword");
+        case 2:
+            return ";" + keywords[random.bounded(keywords.size())];
+        default:
+            return ";" + keywords[random.bounded(keywords.size())] + ";" + textsOf[random.bounded(textsOf.size())]
+                + (random.bounded(2) ? QStringLiteral(";info") : QString());
+        }
+    };
+
+    Texts texts;
+    TranslationStatuses model(texts.Reader());
+    for (int step = 0; step < 1500; ++step) {
+        const StatusSide side = random.bounded(2) ? StatusSide::Source : StatusSide::Destination;
+        QStringList &lines = texts.lines[int(side)];
+        qsizetype first = random.bounded(int(lines.size()));
+        qsizetype removed = random.bounded(int(std::min<qsizetype>(4, lines.size() - first + 1)));
+        QStringList added;
+        const int addedCount = random.bounded(4);
+        for (int i = 0; i < addedCount; ++i)
+            added << randomLine();
+        // Now and then a side is emptied, or gets back a first line.
+        if (random.bounded(40) == 0) {
+            first = 0;
+            removed = lines.size();
+            added = {random.bounded(2) ? QString() : randomLine()};
+        }
+        if (lines.size() - removed + added.size() < 1)
+            added << QString();
+        lines.remove(first, removed);
+        for (qsizetype i = 0; i < added.size(); ++i)
+            lines.insert(first + i, added[i]);
+        const std::vector<TranslationStatus> before[] = {model.Statuses(StatusSide::Source),
+                                                         model.Statuses(StatusSide::Destination)};
+        const quint64 revision = model.Revision();
+        QVERIFY(model.Replace(side, first, removed, added));
+        // What is shown is shown anew after every change.
+        if (model.Statuses(StatusSide::Source) != before[0] || model.Statuses(StatusSide::Destination) != before[1])
+            QVERIFY(model.Revision() != revision);
+
+        Texts fresh = texts;
+        TranslationStatuses full(fresh.Reader());
+        full.Recompute(texts.lines[0].join(QChar(13)), texts.lines[1].join(QChar(13)), QChar(13));
+        for (StatusSide each : {StatusSide::Source, StatusSide::Destination}) {
+            const QStringList statuses = StatusesOf(model, each);
+            QCOMPARE(statuses, StatusesOf(full, each));
+            for (int status = 0; status < TranslationStatusCount; ++status) {
+                QCOMPARE(model.Count(each, TranslationStatus(status)),
+                         statuses.count(NameOf(TranslationStatus(status))));
+            }
+        }
+        const QStringList reference = ReferenceStatuses(texts.lines[1], texts.lines[0], true);
+        QCOMPARE(StatusesOf(model, StatusSide::Destination), reference);
+        QCOMPARE(StatusesOf(model, StatusSide::Source), ReferenceStatuses(texts.lines[0], texts.lines[1], false));
+    }
+}
+
+void tst_statuses::replaceRefusesARangeOutsideTheLines()
+{
+    Texts texts;
+    texts.lines[0] = QStringList{";A;x", ";B;y"};
+    TranslationStatuses model(texts.Reader());
+    QVERIFY(model.Replace(StatusSide::Source, 0, 1, texts.lines[0]));
+    QVERIFY(!model.Replace(StatusSide::Source, 1, 2, {";C;z"}));
+    QVERIFY(!model.Replace(StatusSide::Source, -1, 1, {";C;z"}));
+    QVERIFY(!model.Replace(StatusSide::Source, 0, 2, {}));
+    QCOMPARE(model.LineCount(StatusSide::Source), 2);
+}
+
+QTEST_GUILESS_MAIN(tst_statuses)
+#include "tst_statuses.moc"

@@ -1,0 +1,342 @@
+#include "window/statusmarks.h"
+
+#include "window/panebox.h"
+#include "window/paneedit.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QKeySequence>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <future>
+#include <vector>
+
+namespace {
+
+// An edit that brings more lines than this is judged from the whole texts,
+// which is cheaper than reading its lines one by one.
+constexpr int LinesOfAnEdit = 1000;
+
+} // namespace
+
+// The strip beside the text of a pane, over the viewport's left margin. It
+// paints the visible lines only, as they lie in the viewport.
+class MarkStrip : public QWidget
+{
+public:
+    MarkStrip(PaneEdit *edit, const TranslationStatuses &statuses, StatusSide side)
+        : QWidget(edit), m_edit(edit), m_statuses(statuses), m_side(side)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), m_edit->palette().color(QPalette::Base));
+        QTextBlock block = m_edit->firstVisibleBlock();
+        qsizetype line = block.blockNumber();
+        qreal top = m_edit->blockBoundingGeometry(block).translated(m_edit->contentOffset()).top();
+        while (block.isValid() && top <= event->rect().bottom() && line < m_statuses.LineCount(m_side)) {
+            const qreal bottom = top + m_edit->blockBoundingRect(block).height();
+            const TranslationStatus status = m_statuses.Status(m_side, line);
+            if (block.isVisible() && bottom >= event->rect().top() && status != TranslationStatus::None)
+                painter.fillRect(QRectF(0, top, width(), bottom - top), StatusMarks::ColourOf(status));
+            block = block.next();
+            top = bottom;
+            ++line;
+        }
+    }
+
+private:
+    PaneEdit *m_edit;
+    const TranslationStatuses &m_statuses;
+    StatusSide m_side;
+};
+
+// Ticks over a vertical scroll bar's groove, one pixel row each, at the
+// relative places of the marked lines; the slider stays clear of them.
+class OverviewTicks : public QWidget
+{
+public:
+    OverviewTicks(QScrollBar *bar, const TranslationStatuses &statuses, StatusSide side)
+        : QWidget(bar), m_bar(bar), m_statuses(statuses), m_side(side)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(bar->rect());
+    }
+
+    // The statuses changed: the ticks are placed anew at the next paint.
+    void Invalidate()
+    {
+        m_ticks = QImage();
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStyleOptionSlider option;
+        option.initFrom(m_bar);
+        option.subControls = QStyle::SC_All;
+        option.orientation = m_bar->orientation();
+        option.minimum = m_bar->minimum();
+        option.maximum = m_bar->maximum();
+        option.sliderPosition = m_bar->sliderPosition();
+        option.sliderValue = m_bar->value();
+        option.singleStep = m_bar->singleStep();
+        option.pageStep = m_bar->pageStep();
+        option.upsideDown = m_bar->invertedAppearance();
+        if (m_bar->orientation() == Qt::Horizontal)
+            option.state |= QStyle::State_Horizontal;
+        const QRect groove = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, m_bar);
+        const QRect slider = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, m_bar);
+        if (groove.height() <= 0)
+            return;
+        if (m_ticks.height() != groove.height())
+            PlaceTicks(groove.height());
+        // One column of ticks, drawn as wide as the groove, apart from the slider.
+        QPainter painter(this);
+        const QRect target(groove.left(), groove.top(), groove.width(), groove.height());
+        for (const QRect &clip : {QRect(groove.topLeft(), QPoint(groove.right(), slider.top() - 1)),
+                                  QRect(QPoint(groove.left(), slider.bottom() + 1), groove.bottomRight())}) {
+            if (clip.isEmpty())
+                continue;
+            painter.setClipRect(clip);
+            painter.drawImage(target, m_ticks);
+        }
+    }
+
+private:
+    // A row shows the first marked line that falls into it.
+    void PlaceTicks(int height)
+    {
+        std::vector<TranslationStatus> rows(size_t(height), TranslationStatus::None);
+        const std::vector<TranslationStatus> &statuses = m_statuses.Statuses(m_side);
+        const qsizetype count = qsizetype(statuses.size());
+        for (qsizetype line = 0; line < count; ++line) {
+            if (statuses[size_t(line)] == TranslationStatus::None)
+                continue;
+            TranslationStatus &row = rows[size_t(line * height / count)];
+            if (row == TranslationStatus::None)
+                row = statuses[size_t(line)];
+        }
+        m_ticks = QImage(1, height, QImage::Format_ARGB32_Premultiplied);
+        for (int row = 0; row < height; ++row) {
+            const TranslationStatus status = rows[size_t(row)];
+            m_ticks.setPixel(0, row, status == TranslationStatus::None ? 0 : StatusMarks::ColourOf(status).rgba());
+        }
+    }
+
+    QScrollBar *m_bar;
+    const TranslationStatuses &m_statuses;
+    StatusSide m_side;
+    // The tick of each row of the groove (transparent for none), placed for
+    // the statuses as they are; null until the next paint places them.
+    QImage m_ticks;
+};
+
+StatusMarks::StatusMarks(PaneBox *source, PaneBox *destination, QWidget *window)
+    : QObject(window),
+      m_statuses([this](StatusSide side, qsizetype line) {
+          return PaneOf(side).edit->document()->findBlockByNumber(int(line)).text();
+      })
+{
+    Attach(StatusSide::Source, source);
+    Attach(StatusSide::Destination, destination);
+    RecomputeAll();
+
+    // Like the toolbar's shortcuts: held down, a key moves once.
+    const auto addShortcut = [this, window](QKeySequence keys, bool forward) {
+        auto *shortcut = new QShortcut(keys, window);
+        m_shortcuts.push_back(shortcut);
+        shortcut->setAutoRepeat(false);
+        connect(shortcut, &QShortcut::activated, this, [this, forward] { MoveToMarked(forward); });
+    };
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), true);
+    addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J), false);
+}
+
+StatusMarks::~StatusMarks()
+{
+    qDeleteAll(m_shortcuts);
+    for (Pane &pane : m_panes) {
+        pane.edit->removeEventFilter(this);
+        pane.edit->verticalScrollBar()->removeEventFilter(this);
+        delete pane.strip;
+        delete pane.ticks;
+        pane.edit->setViewportMargins(0, 0, 0, 0);
+    }
+}
+
+void StatusMarks::Attach(StatusSide side, PaneBox *box)
+{
+    Pane &pane = PaneOf(side);
+    pane.box = box;
+    pane.edit = qobject_cast<PaneEdit *>(box->Widget());
+    Q_ASSERT(pane.edit);
+    pane.strip = new MarkStrip(pane.edit, m_statuses, side);
+    pane.ticks = new OverviewTicks(pane.edit->verticalScrollBar(), m_statuses, side);
+    pane.edit->setViewportMargins(StripWidth, 0, 0, 0);
+    pane.edit->installEventFilter(this);
+    pane.edit->verticalScrollBar()->installEventFilter(this);
+    const QRect contents = pane.edit->contentsRect();
+    pane.strip->setGeometry(contents.left(), contents.top(), StripWidth, contents.height());
+    pane.strip->show();
+    pane.ticks->show();
+
+    connect(pane.edit->document(), &QTextDocument::contentsChange, this,
+            [this, side](int position, int, int added) { DocumentChanged(side, position, added); });
+    // As Qt's code editor example keeps its line numbers beside the text; the
+    // caret's narrow updates leave the lines where they are.
+    connect(pane.edit, &QPlainTextEdit::updateRequest, pane.strip,
+            [strip = pane.strip, edit = pane.edit](const QRect &rect, int dy) {
+                if (dy != 0)
+                    strip->scroll(0, dy);
+                else if (rect.width() > edit->viewport()->width() / 2)
+                    strip->update(0, rect.y(), strip->width(), rect.height());
+            });
+    QScrollBar *bar = pane.edit->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, pane.ticks, qOverload<>(&QWidget::update));
+    connect(bar, &QScrollBar::rangeChanged, pane.ticks, qOverload<>(&QWidget::update));
+}
+
+bool StatusMarks::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        for (Pane &pane : m_panes) {
+            if (watched == pane.edit) {
+                const QRect contents = pane.edit->contentsRect();
+                pane.strip->setGeometry(contents.left(), contents.top(), StripWidth, contents.height());
+            } else if (watched == pane.edit->verticalScrollBar()) {
+                pane.ticks->setGeometry(pane.edit->verticalScrollBar()->rect());
+                pane.ticks->Invalidate();
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void StatusMarks::RecomputeAll()
+{
+    // The texts are read once, and not kept.
+    // Reentrant: each document is read by one thread.
+    const QTextDocument *source = PaneOf(StatusSide::Source).edit->document();
+    std::future<QString> sourceText =
+        std::async(source->characterCount() > 1 << 16 ? std::launch::async : std::launch::deferred,
+                   [source] { return source->toRawText(); });
+    const QString destinationText = PaneOf(StatusSide::Destination).edit->document()->toRawText();
+    m_statuses.Recompute(sourceText.get(), destinationText, QChar::ParagraphSeparator);
+    Refresh();
+}
+
+void StatusMarks::DocumentChanged(StatusSide side, int position, int added)
+{
+    // The edit lies in the lines from the one at `position` to the one at its
+    // end; the change in the number of lines tells how many lines it replaced.
+    const QTextDocument *document = PaneOf(side).edit->document();
+    const QTextBlock first = document->findBlock(position);
+    const QTextBlock last = document->findBlock(std::min(position + added, document->characterCount() - 1));
+    const qsizetype lines = qsizetype(last.blockNumber()) - first.blockNumber() + 1;
+    const qsizetype removed = lines - (document->blockCount() - m_statuses.LineCount(side));
+    if (!first.isValid() || !last.isValid() || lines > LinesOfAnEdit) {
+        RecomputeAll();
+        return;
+    }
+    QStringList texts;
+    texts.reserve(lines);
+    for (QTextBlock block = first; texts.size() < lines; block = block.next())
+        texts << block.text();
+    if (m_statuses.Replace(side, first.blockNumber(), removed, texts))
+        Refresh();
+    else
+        RecomputeAll();
+}
+
+void StatusMarks::Refresh()
+{
+    if (m_statuses.Revision() == m_shownRevision)
+        return;
+    m_shownRevision = m_statuses.Revision();
+    for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
+        Pane &pane = PaneOf(side);
+        pane.strip->update();
+        pane.ticks->Invalidate();
+        const QString description = Description(side);
+        if (pane.edit->accessibleDescription() != description)
+            pane.edit->setAccessibleDescription(description);
+    }
+}
+
+QString StatusMarks::Description(StatusSide side) const
+{
+    static constexpr std::pair<TranslationStatus, const char *> destination[] = {
+        {TranslationStatus::Duplicate, "duplicate"},
+        {TranslationStatus::Unknown, "unknown"},
+        {TranslationStatus::Untranslated, "untranslated"},
+        {TranslationStatus::Mismatched, "mismatched"},
+    };
+    static constexpr std::pair<TranslationStatus, const char *> source[] = {
+        {TranslationStatus::Duplicate, "duplicate"},
+        {TranslationStatus::Missing, "missing"},
+    };
+    QStringList parts;
+    const auto add = [&](const auto &names) {
+        for (const auto &[status, name] : names) {
+            if (const qsizetype count = m_statuses.Count(side, status))
+                parts << QString::number(count) + u' ' + QLatin1String(name);
+        }
+    };
+    if (side == StatusSide::Source)
+        add(source);
+    else
+        add(destination);
+    return parts.join(QStringLiteral(", "));
+}
+
+QColor StatusMarks::ColourOf(TranslationStatus status)
+{
+    // Told apart by readers with any kind of colour blindness.
+    switch (status) {
+    case TranslationStatus::Untranslated:
+        return QColor(0xE6, 0x9F, 0x00);
+    case TranslationStatus::Missing:
+        return QColor(0x56, 0xB4, 0xE9);
+    case TranslationStatus::Unknown:
+        return QColor(0x99, 0x99, 0x99);
+    case TranslationStatus::Duplicate:
+        return QColor(0xD5, 0x5E, 0x00);
+    case TranslationStatus::Mismatched:
+        return QColor(0xCC, 0x79, 0xA7);
+    case TranslationStatus::None:
+        break;
+    }
+    return QColor();
+}
+
+void StatusMarks::MoveToMarked(bool forward)
+{
+    for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
+        Pane &pane = PaneOf(side);
+        if (!pane.edit->hasFocus())
+            continue;
+        const QTextDocument *document = pane.edit->document();
+        const qsizetype line = document->findBlock(int(pane.box->SelStart())).blockNumber();
+        const qsizetype target = m_statuses.NextMarked(side, line, forward);
+        if (target < 0)
+            return;
+        const QTextBlock block = document->findBlockByNumber(int(target));
+        // An ordinary caret move: SelChange and caret tracking as for any other.
+        pane.box->SetSelStart(block.position() + SplitEntry(block.text()).textStart);
+        pane.edit->ensureCursorVisible();
+        return;
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// Translation statuses in the window: a mark strip at the left edge inside
+// each pane's frame, ticks in each vertical scroll bar's groove, the counts
+// in each pane's accessible description, and Ctrl+J / Ctrl+Shift+J to the
+// next / previous marked line of the pane with the keyboard focus.
+//
+// The statuses follow every change of either document (contentsChange) at
+// once, before the next paint; the strip paints the visible lines only, the
+// ticks come from cached statuses.
+
+#include "analysis/statuses.h"
+
+#include <QColor>
+#include <QObject>
+
+#include <array>
+#include <vector>
+
+class MarkStrip;
+class OverviewTicks;
+class PaneBox;
+class PaneEdit;
+class QShortcut;
+class QWidget;
+
+class StatusMarks : public QObject
+{
+    Q_OBJECT
+public:
+    // Width of the strip in logical pixels; the text moves right by as much.
+    static constexpr int StripWidth = 5;
+
+    // Marks the two panes; the shortcuts work anywhere in `window`.
+    StatusMarks(PaneBox *source, PaneBox *destination, QWidget *window);
+    // Takes the strips and ticks away again and gives the text its room back.
+    ~StatusMarks() override;
+
+    const TranslationStatuses &Statuses() const { return m_statuses; }
+    // Every line of both panes judged anew from their whole texts.
+    void RecomputeAll();
+
+    static QColor ColourOf(TranslationStatus status);
+
+    // The caret of the pane with the keyboard focus to the start of the text
+    // field of the next (previous) marked line; nothing moves without one.
+    void MoveToMarked(bool forward);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Pane {
+        PaneBox *box = nullptr;
+        PaneEdit *edit = nullptr;
+        MarkStrip *strip = nullptr;
+        OverviewTicks *ticks = nullptr;
+    };
+
+    void Attach(StatusSide side, PaneBox *box);
+    void DocumentChanged(StatusSide side, int position, int added);
+    void Refresh();
+    QString Description(StatusSide side) const;
+    Pane &PaneOf(StatusSide side) { return m_panes[size_t(side)]; }
+
+    std::array<Pane, 2> m_panes;
+    TranslationStatuses m_statuses;
+    quint64 m_shownRevision = 0;
+    std::vector<QShortcut *> m_shortcuts;
+};
