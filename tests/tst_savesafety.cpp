@@ -292,6 +292,11 @@ void tst_SaveSafety::unwritableFolderIsNamed()
         }
         QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755), 0);
     }
+    // The build folder may be closed to nobody (under /root, say): the helper
+    // runs from a copy in the test's own folder.
+    const QString helper = m_dir->filePath(QStringLiteral("robust_helper"));
+    QVERIFY(QFile::copy(QFile::decodeName(VEK_ROBUST_HELPER), helper));
+    QCOMPARE(::chmod(QFile::encodeName(helper).constData(), 0755), 0);
     const QString folder = m_dir->filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/de.lan");
@@ -312,8 +317,7 @@ void tst_SaveSafety::unwritableFolderIsNamed()
                 ::_exit(97);
         });
     }
-    saver.start(QCoreApplication::applicationDirPath() + QStringLiteral("/robust_helper"),
-                {QStringLiteral("save-once"), path});
+    saver.start(helper, {QStringLiteral("save-once"), path});
     QVERIFY2(saver.waitForFinished(120000), qPrintable(saver.errorString()));
     const QString told = QString::fromLocal8Bit(saver.readAllStandardOutput()).trimmed();
     ::chmod(QFile::encodeName(folder).constData(), 0755);

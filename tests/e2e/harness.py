@@ -248,8 +248,16 @@ class App:
 
     # -- X tools ------------------------------------------------------------
 
+    def tool_environment(self):
+        """The X tools read their arguments as UTF-8 whatever locale the program
+        gets: a locale that is not generated here would leave them in C, where
+        xdotool refuses every non-ASCII character."""
+        env = self.environment()
+        env["LC_ALL"] = "C.UTF-8"
+        return env
+
     def run_tool(self, *command, check=True):
-        result = subprocess.run(command, env=self.environment(), stdout=subprocess.PIPE,
+        result = subprocess.run(command, env=self.tool_environment(), stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, check=False)
         if check and result.returncode != 0:
             raise RuntimeError("%s failed: %s" % (" ".join(command),
