@@ -20,15 +20,9 @@ public:
     using Overlay = std::function<void(QPainter &, const QRect &)>;
     void SetOverlay(Overlay overlay) { m_overlay = std::move(overlay); }
 
-    // The first paragraph on screen, and where a paragraph lies in the viewport.
-    QTextBlock FirstVisibleBlock() const { return firstVisibleBlock(); }
-    QRectF BlockGeometry(const QTextBlock &block) const
-    {
-        return blockBoundingGeometry(block).translated(contentOffset());
-    }
-
-    // For drawing beside the text (window/statusmarks.cpp): room left of the
-    // text, and the places of the visible lines.
+    // For drawing beside and over the text (window/statusmarks.cpp,
+    // window/panespelling.cpp): room left of the text, and the places of the
+    // visible lines.
     using QPlainTextEdit::blockBoundingGeometry;
     using QPlainTextEdit::blockBoundingRect;
     using QPlainTextEdit::contentOffset;

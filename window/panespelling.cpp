@@ -94,8 +94,8 @@ QList<PaneSpelling::ShownParagraph> PaneSpelling::ShownParagraphs(QRect area)
         return shown;
     // Paragraph by paragraph from the top, as QPlainTextEdit paints them.
     const QAbstractTextDocumentLayout *layout = m_edit->document()->documentLayout();
-    QTextBlock block = m_edit->FirstVisibleBlock();
-    QPointF origin = m_edit->BlockGeometry(block).topLeft();
+    QTextBlock block = m_edit->firstVisibleBlock();
+    QPointF origin = m_edit->blockBoundingGeometry(block).translated(m_edit->contentOffset()).topLeft();
     for (; block.isValid() && origin.y() <= area.bottom(); block = block.next()) {
         if (!block.isVisible())
             continue;
