@@ -568,12 +568,16 @@ void tst_HostileFiles::fileSwappedForFifoWhileOpened()
     QVERIFY(WriteFile(QFile::decodeName(path), bytes));
 
     std::atomic<bool> stop = false;
+    // Each stays a moment, so that on a busy machine too some loads meet the
+    // file at both the existence test and the open, and some do not.
     std::thread swapper([&] {
         while (!stop) {
             if (::mkfifo(fifo.constData(), 0600) == 0)
                 ::rename(fifo.constData(), path.constData());
+            std::this_thread::sleep_for(100us);
             if (WriteFile(QFile::decodeName(regular), bytes))
                 ::rename(regular.constData(), path.constData());
+            std::this_thread::sleep_for(100us);
         }
     });
 
@@ -595,6 +599,7 @@ void tst_HostileFiles::fileSwappedForFifoWhileOpened()
     }
     stop = true;
     swapper.join();
+    qInfo("%d of 3000 loads found the regular file", loaded);
     QVERIFY2(loaded > 0, "no load found the regular file");
 }
 
