@@ -455,6 +455,14 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
     return true;
 }
 
+qsizetype TranslationStatuses::FirstLine(StatusSide side, QStringView keyword) const
+{
+    if (keyword.isEmpty())
+        return -1;
+    const qint32 id = FindKey(keyword, KeywordHash(keyword));
+    return id < 0 ? -1 : m_keys[size_t(id)].first[size_t(side)];
+}
+
 qsizetype TranslationStatuses::NextMarked(StatusSide side, qsizetype line, bool forward) const
 {
     const std::vector<TranslationStatus> &status = Lines(side).status;

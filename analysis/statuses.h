@@ -75,6 +75,9 @@ public:
     // The nearest line after `line` (before it when !forward) with a status,
     // wrapping around the end once, `line` itself last; -1 when there is none.
     qsizetype NextMarked(StatusSide side, qsizetype line, bool forward) const;
+    // The first line of `side` whose keyword is `keyword`, -1 when none has
+    // it; a hash lookup that costs the keyword's line, whatever the texts.
+    qsizetype FirstLine(StatusSide side, QStringView keyword) const;
     // Changes with every change of a status or of the number of lines.
     quint64 Revision() const { return m_revision; }
 
