@@ -42,10 +42,18 @@ public:
     // text. Costs the length of the line, also right after an edit.
     PaneLine CaretLine() const;
 
+    // The line of Text() around `offset` (clamped to the text): from the CR
+    // in front of it to the next CR, neither included. Costs its paragraph.
+    PaneLine LineAt(qsizetype offset) const;
+
     qsizetype SelStart() const;
     qsizetype SelLength() const;
     // Moves the caret, nothing selected; beyond the end puts it at the end.
     void SetSelStart(qsizetype offset);
+
+    // Selects `length` characters from `start` (the caret at the end) and
+    // scrolls the caret into view.
+    void SetSelection(qsizetype start, qsizetype length);
 
     // Searches forward from the start of the selection (the caret when nothing
     // is selected), case-sensitive, without wrapping. A match becomes the
