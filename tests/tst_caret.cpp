@@ -256,6 +256,7 @@ private slots:
     void autoSelectLinksByKeyword_data();
     void autoSelectLinksByKeyword();
     void theLinkUsesItsOwnRunsKeyword();
+    void everyMoveOnAGeneratedPairFindsTheKeyword();
     void counterShowsOffsetsBeyondSixteenBits();
     void anotherHandlerCannotMakeTheLinkRunAway();
     void randomSessionsFollowTheModel_data();
@@ -680,6 +681,79 @@ void tst_Caret::theLinkUsesItsOwnRunsKeyword()
     // The nested run painted KEYWORD; the outer run's TEXT comes after it.
     QCOMPARE(Shown(), Kinds[2]);
     QCOMPARE(Counter(), QStringLiteral("Counter: 9"));
+}
+
+// A Source of 400 lines with hierarchical keywords, and a translation of
+// other lengths where every 13th key is missing, every 17th line has a key
+// the Source lacks and every 19th line is there twice.
+std::pair<QStringList, QStringList> GeneratedPair()
+{
+    static const char *const levels[] = {"Menu", "Menu.Open", "Menu.Open.Recent"};
+    QStringList source;
+    QStringList destination;
+    for (int i = 0; i < 400; ++i) {
+        // Menu.7, Menu.Open.7, Menu.Open.Recent.7, Menu.8, ...
+        const QString keyword = QStringLiteral("%1.%2").arg(QLatin1String(levels[i % 3])).arg(i / 3);
+        source << QStringLiteral(";%1;Text %2;Info").arg(keyword).arg(i);
+        if (i % 13 == 5)
+            continue;
+        destination << QStringLiteral(";%1;%2;Info").arg(keyword, QString(i % 7 + 1, u'x'));
+        if (i % 17 == 3)
+            destination << QStringLiteral(";Extra.%1;Zusatz").arg(i);
+        if (i % 19 == 4)
+            destination << QStringLiteral(";%1;noch einmal").arg(keyword);
+    }
+    // The three levels themselves, in other orders on the two sides.
+    source.insert(50, QStringLiteral(";Menu.Open.Recent;Recent"));
+    source.insert(51, QStringLiteral(";Menu.Open;Open"));
+    source.insert(52, QStringLiteral(";Menu;Menu"));
+    destination.insert(300, QStringLiteral(";Menu;Men\u00fc"));
+    destination.insert(301, QStringLiteral(";Menu.Open.Recent;Zuletzt"));
+    destination.insert(302, QStringLiteral(";Menu.Open;\u00d6ffnen"));
+    source.insert(100, QString());
+    source.insert(200, QStringLiteral("no keyword here"));
+    return {source, destination};
+}
+
+void tst_Caret::everyMoveOnAGeneratedPairFindsTheKeyword()
+{
+    const auto [source, destination] = GeneratedPair();
+    m_window->rtbS->SetText(source.join(QChar(13)));
+    m_window->rtbD->SetText(destination.join(QChar(13)));
+    ClickAutoSelect();
+
+    int found = 0;
+    int stayed = 0;
+    for (Pane pane : {DestinationPane, SourcePane}) {
+        PaneBox *moved = PaneOf(pane);
+        PaneBox *other = PaneOf(pane == SourcePane ? DestinationPane : SourcePane);
+        const QList<ModelLine> lines = LinesOf(moved->Text());
+        const QList<ModelLine> otherLines = LinesOf(other->Text());
+        for (const ModelLine &line : lines) {
+            const QString keyword = KeywordOf(line);
+            if (keyword.isEmpty())
+                continue;
+            // Into the text field, a character behind its start.
+            const qsizetype caret = TextStartOf(line) + 1;
+            const qsizetype otherBefore = other->SelStart();
+            moved->SetSelStart(caret);
+            QCOMPARE(moved->SelStart(), caret);
+            QCOMPARE(moved->SelLength(), 0);
+            const bool known = std::any_of(otherLines.begin(), otherLines.end(),
+                                           [&](const ModelLine &each) { return KeywordOf(each) == keyword; });
+            if (known) {
+                ++found;
+                QCOMPARE(KeywordOf(ModelLineAt(other->Text(), other->SelStart())), keyword);
+                QVERIFY(other->Widget()->viewport()->rect().contains(other->Widget()->cursorRect()));
+            } else {
+                ++stayed;
+                QCOMPARE(other->SelStart(), otherBefore);
+            }
+        }
+    }
+    // Missing, unknown and duplicate keys were all met.
+    QVERIFY(found > 600);
+    QVERIFY(stayed > 40);
 }
 
 void tst_Caret::counterShowsOffsetsBeyondSixteenBits()

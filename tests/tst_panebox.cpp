@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -47,6 +48,8 @@ private slots:
     void caretLineGivesTheFieldsOfTheWholeText_data();
     void caretLineGivesTheFieldsOfTheWholeText();
     void caretLineFollowsEdits();
+    void lineAtIsTheLineAroundTheOffset_data() { caretLineGivesTheFieldsOfTheWholeText_data(); }
+    void lineAtIsTheLineAroundTheOffset();
     void setSelStart_data();
     void setSelStart();
 
@@ -62,6 +65,7 @@ private slots:
     void find();
     void findFindsItsOwnMatchAgain();
     void findScrollsTheMatchIntoView();
+    void setSelectionSelectsAndShowsIt();
 
     void looksLikeAPane();
     void twipsGeometryMovesTheWidget();
@@ -292,6 +296,25 @@ void tst_PaneBox::caretLineFollowsEdits()
     QTest::keyClick(Edit(), Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(m_pane->CaretLine().text, QStringLiteral(";a;b"));
     QCOMPARE(m_pane->CaretLine().start, 0);
+}
+
+void tst_PaneBox::lineAtIsTheLineAroundTheOffset()
+{
+    QFETCH(QString, text);
+
+    m_pane->SetText(text);
+    const QString whole = m_pane->Text();
+    QSignalSpy spy(m_pane, &PaneBox::SelChange);
+    for (qsizetype offset = -1; offset <= whole.size() + 1; ++offset) {
+        const qsizetype at = std::clamp<qsizetype>(offset, 0, whole.size());
+        const qsizetype start = at == 0 ? 0 : whole.lastIndexOf(QChar(13), at - 1) + 1;
+        const qsizetype end = whole.indexOf(QChar(13), at);
+        const PaneLine line = m_pane->LineAt(offset);
+        QCOMPARE(line.start, start);
+        QCOMPARE(line.text, whole.mid(start, (end < 0 ? whole.size() : end) - start));
+    }
+    // A question, not a move.
+    QCOMPARE(spy.count(), 0);
 }
 
 void tst_PaneBox::setSelStart_data()
@@ -669,6 +692,26 @@ void tst_PaneBox::findScrollsTheMatchIntoView()
     QVERIFY(Edit()->verticalScrollBar()->value() > 0);
     QVERIFY(Edit()->viewport()->rect().contains(Edit()->cursorRect()));
     QCOMPARE(Edit()->textCursor().block().text(), QStringLiteral(";Line.1500;Text 1500;Info"));
+}
+
+void tst_PaneBox::setSelectionSelectsAndShowsIt()
+{
+    QString text;
+    for (int i = 0; i < 2000; ++i)
+        text += QStringLiteral(";Line.%1;Text %1;Info\r").arg(i);
+    m_pane->SetText(text);
+    const qsizetype start = text.indexOf(QStringLiteral("Line.1500;"));
+
+    QSignalSpy spy(m_pane, &PaneBox::SelChange);
+    m_pane->SetSelection(start, 9);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(m_pane->SelStart(), start);
+    QCOMPARE(m_pane->SelLength(), 9);
+    QCOMPARE(Edit()->textCursor().position(), int(start + 9));
+    QVERIFY(Edit()->viewport()->rect().contains(Edit()->cursorRect()));
+    // The same selection again is no change.
+    m_pane->SetSelection(start, 9);
+    QCOMPARE(spy.count(), 1);
 }
 
 void tst_PaneBox::looksLikeAPane()
