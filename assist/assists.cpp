@@ -1,6 +1,8 @@
 #include "assist/assists.h"
 
 #include "assist/filedrop.h"
+#include "assist/findwindow.h"
+#include "assist/gotodialog.h"
 #include "assist/panemenu.h"
 #include "assist/panespelling.h"
 #include "assist/statusmarks.h"
@@ -21,6 +23,8 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     // The translation is written in the user's language: its dictionary checks it.
     m_spelling = PaneSpelling::ForLocale(destination, dictionaries);
     new FileDrops(window);
+    m_find = new FindWindow(window);
+    m_goTo = new GoToDialog(window);
 }
 
 Assists::~Assists()

@@ -1,9 +1,9 @@
 #pragma once
 
 // The translator's aids laid over the window: the translation statuses beside
-// the lines, spell checking of the Destination, files dropped on the panes and
-// the panes' context menus. The program's start attaches them; the window
-// itself knows nothing of them.
+// the lines, spell checking of the Destination, files dropped on the panes,
+// the panes' context menus, Find and Go to. The program's start attaches
+// them; the window itself knows nothing of them.
 
 #include "spell/dictionary.h"
 #include "files/filehost.h"
@@ -11,7 +11,9 @@
 #include <QObject>
 #include <QString>
 
+class FindWindow;
 class frmLanguage;
+class GoToDialog;
 class PaneMenu;
 class PaneSpelling;
 class StatusMarks;
@@ -35,6 +37,8 @@ public:
     // Null without a dictionary of the locale's language.
     PaneSpelling *Spelling() const { return m_spelling; }
     PaneMenu *Menu(Pane pane) const;
+    FindWindow *Find() const { return m_find; }
+    GoToDialog *GoTo() const { return m_goTo; }
 
 private:
     frmLanguage &m_window;
@@ -42,4 +46,6 @@ private:
     PaneSpelling *m_spelling = nullptr;
     PaneMenu *m_sourceMenu = nullptr;
     PaneMenu *m_destinationMenu = nullptr;
+    FindWindow *m_find = nullptr;
+    GoToDialog *m_goTo = nullptr;
 };

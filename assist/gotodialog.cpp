@@ -1,0 +1,90 @@
+#include "assist/gotodialog.h"
+
+#include "analysis/lines.h"
+#include "assist/paneselection.h"
+#include "window/frmlanguage.h"
+#include "window/panebox.h"
+
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStringListModel>
+#include <QVBoxLayout>
+
+GoToDialog::GoToDialog(frmLanguage &window)
+    : QDialog(&window), m_window(window)
+{
+    setWindowTitle(QStringLiteral("Go to"));
+    setWindowModality(Qt::WindowModal);
+
+    m_field = new QLineEdit(this);
+    m_field->setAccessibleName(QStringLiteral("Line or keyword"));
+    m_keywords = new QStringListModel(this);
+    auto *completer = new QCompleter(m_keywords, this);
+    completer->setCaseSensitivity(Qt::CaseSensitive);
+    m_field->setCompleter(completer);
+
+    m_status = new QLabel(this);
+    m_status->setAccessibleDescription(QStringLiteral("Status"));
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setWordWrap(true);
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *go = buttons->addButton(QStringLiteral("&Go to"), QDialogButtonBox::AcceptRole);
+    go->setAccessibleName(QStringLiteral("Go to"));
+    go->setDefault(true);
+    QPushButton *close = buttons->addButton(QDialogButtonBox::Close);
+    close->setAccessibleName(QStringLiteral("Close"));
+    connect(go, &QPushButton::clicked, this, &GoToDialog::Go);
+    connect(buttons, &QDialogButtonBox::rejected, this, &GoToDialog::reject);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("&Line or keyword:"), m_field);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_status);
+    layout->addWidget(buttons);
+
+    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), &window);
+    shortcut->setAutoRepeat(false);
+    connect(shortcut, &QShortcut::activated, this, &GoToDialog::Open);
+}
+
+void GoToDialog::Open()
+{
+    m_pane = m_window.rtbS->Widget()->hasFocus() ? m_window.rtbS : m_window.rtbD;
+    m_keywords->setStringList(Keywords(m_pane->Text()));
+    m_status->clear();
+    show();
+    raise();
+    activateWindow();
+    m_field->setFocus(Qt::ShortcutFocusReason);
+    m_field->selectAll();
+}
+
+bool GoToDialog::Go()
+{
+    const QString typed = m_field->text();
+    if (typed.trimmed().isEmpty() || !m_pane)
+        return false;
+    const LineTarget target = LineByNumberOrKeyword(m_pane->Text(), typed);
+    if (!target.Found()) {
+        m_status->setText(QStringLiteral("No line has the keyword ") + typed);
+        return false;
+    }
+    m_status->clear();
+    hide();
+    m_pane->Widget()->setFocus(Qt::OtherFocusReason);
+    SelectInPane(m_pane, target.textStart, target.textLength, Centring::Always);
+    return true;
+}
+
+QString GoToDialog::Status() const
+{
+    return m_status->text();
+}
