@@ -51,6 +51,18 @@ private:
     QStringView m_view;
 };
 
+// True when no word boundary can stand between `before` and `after`: two
+// letters or digits of the alphabetic scripts up to Armenian, which the
+// Unicode word rules always join. Spares the boundary finder the most common
+// candidates, such as a word found inside a longer one.
+bool InsideWord(QChar before, QChar after)
+{
+    const auto joined = [](QChar c) { return c.unicode() < 0x0590 && (c.isLetter() || c.isDigit()); };
+    return joined(before) && joined(after);
+}
+// The same characters as a pattern.
+const QLatin1String JoinedCharacter("[\\x{0}-\\x{58F}](?<=[\\p{L}\\p{Nd}])");
+
 } // namespace
 
 // The line around a candidate, its text field and, for whole words, its
@@ -77,6 +89,10 @@ struct TextSearch::Line {
 
     bool AtWordBoundaries(QStringView text, const SearchMatch &match)
     {
+        for (qsizetype position : {match.End(), match.start}) {
+            if (position > start && position < end && InsideWord(text[position - 1], text[position]))
+                return false;
+        }
         if (!words)
             words = std::make_unique<QTextBoundaryFinder>(QTextBoundaryFinder::Word,
                                                           text.sliced(start, end - start));
@@ -100,17 +116,23 @@ bool ShiftsFields(QStringView text)
 TextSearch::TextSearch(const QString &pattern, SearchOptions options)
     : m_options(options), m_empty(pattern.isEmpty())
 {
-    QRegularExpression::PatternOptions patternOptions = QRegularExpression::MultilineOption;
+    if (m_empty)
+        return;
+    // CR ends a line for '^', '$' and '.'; an empty match is none.
+    QRegularExpression::PatternOptions patternOptions =
+        QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption;
     if (!options.matchCase)
         patternOptions |= QRegularExpression::CaseInsensitiveOption;
-    if (options.regularExpression)
-        patternOptions |= QRegularExpression::UseUnicodePropertiesOption;
-    // CR ends a line for '^', '$' and '.'; an empty match is none.
-    const QString body = options.regularExpression ? pattern : QRegularExpression::escape(pattern);
+    QString body = options.regularExpression ? pattern : QRegularExpression::escape(pattern);
+    if (options.wholeWords) {
+        // The matcher itself passes the ends that InsideWord rules out; the
+        // boundary finder judges the rest.
+        const QString edge = QStringLiteral("(?:(?<!%1)|(?!%1))").arg(JoinedCharacter);
+        body = edge + QStringLiteral("(?:") + body + QStringLiteral(")") + edge;
+    }
     m_expression.setPattern(QStringLiteral("(*CR)(*NOTEMPTY)") + body);
     m_expression.setPatternOptions(patternOptions);
-    if (!m_empty)
-        m_expression.optimize();
+    m_expression.optimize();
 }
 
 bool TextSearch::IsValid() const

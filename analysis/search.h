@@ -4,9 +4,10 @@
 //
 // A match lies within one line and is never empty; with `textsOnly` it lies
 // inside the line's text field (field 2, see SplitEntry). Whole words start
-// and end at Unicode word boundaries. A plain search is a regular expression
-// of the escaped text, so both kinds behave alike; in a regular expression
-// '^' and '$' stand at the ends of a line and '.' never takes its CR.
+// and end at Unicode word boundaries. In a regular expression '^' and '$'
+// stand at the ends of a line and '.' never takes its CR; a match that runs
+// past the end of its text field is sought again within the field, where '$'
+// then matches too.
 //
 // The text is searched in place: a search reads the lines it passes and
 // copies none of them. Pure text logic; nothing here touches a widget.
