@@ -5,7 +5,9 @@
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
+#include <QKeyEvent>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -28,6 +30,8 @@ GoToDialog::GoToDialog(frmLanguage &window)
     auto *completer = new QCompleter(m_keywords, this);
     completer->setCaseSensitivity(Qt::CaseSensitive);
     m_field->setCompleter(completer);
+    // Enter in the list of completions goes at once, not only closes the list.
+    completer->popup()->installEventFilter(this);
 
     m_status = new QLabel(this);
     m_status->setAccessibleDescription(QStringLiteral("Status"));
@@ -87,4 +91,19 @@ bool GoToDialog::Go()
 QString GoToDialog::Status() const
 {
     return m_status->text();
+}
+
+bool GoToDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return QDialog::eventFilter(watched, event);
+    QAbstractItemView *popup = m_field->completer()->popup();
+    if (popup->currentIndex().isValid())
+        m_field->setText(popup->currentIndex().data().toString());
+    popup->hide();
+    Go();
+    return true;
 }

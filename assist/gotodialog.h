@@ -30,6 +30,9 @@ public:
 
     QString Status() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     frmLanguage &m_window;
     PaneBox *m_pane = nullptr;

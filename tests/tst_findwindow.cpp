@@ -563,7 +563,12 @@ void tst_FindWindow::goToCompletesTheFocusedPanesKeywords()
         offered << completer->currentCompletion();
     }
     QCOMPARE(offered, (QStringList{"Menu.Open", "Menu.Close", "Menu.Save", "Menu.Quit"}));
-    completer->popup()->hide();
+    // Enter goes to what is typed, the list of completions open or not.
+    QTest::keyClicks(field, "Q");
+    QTRY_VERIFY(completer->popup()->isVisible());
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    QTRY_VERIFY(!w.GoTo().isVisible());
+    QCOMPARE(w.Selected(w.window.rtbD), QStringLiteral("Beenden"));
     QVERIFY(w.BackToTheWindow());
 
     // The Source has no Menu.Quit.
