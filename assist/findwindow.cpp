@@ -50,7 +50,6 @@ FindWindow::FindWindow(frmLanguage &window)
     setModal(false);
     BuildControls();
     AddShortcuts(&window);
-    AddShortcuts(this);
     UpdateButtons();
 }
 
@@ -122,18 +121,18 @@ void FindWindow::BuildControls()
     layout->addLayout(buttons);
 }
 
-// In the main window Ctrl+F and Ctrl+H open the window for the pane in use;
-// in this window they only move the focus.
-void FindWindow::AddShortcuts(QWidget *widget)
+// On the main window; Qt keeps them working while this tool window is active.
+void FindWindow::AddShortcuts(QWidget *window)
 {
-    const auto add = [this, widget](QKeySequence keys, auto action) {
-        auto *shortcut = new QShortcut(keys, widget);
+    const auto add = [this, window](QKeySequence keys, auto action) {
+        auto *shortcut = new QShortcut(keys, window);
         shortcut->setAutoRepeat(false);
         connect(shortcut, &QShortcut::activated, this, action);
     };
-    const bool inMainWindow = widget != this;
-    add(QKeySequence(Qt::CTRL | Qt::Key_F), [this, inMainWindow] { Open(false, inMainWindow); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_H), [this, inMainWindow] { Open(true, inMainWindow); });
+    // From the main window they open this one for the pane in use; in this
+    // one they only move the focus.
+    add(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { Open(false, QApplication::activeWindow() != this); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_H), [this] { Open(true, QApplication::activeWindow() != this); });
     add(QKeySequence(Qt::Key_F3), &FindWindow::FindNext);
     add(QKeySequence(Qt::SHIFT | Qt::Key_F3), &FindWindow::FindPrevious);
 }

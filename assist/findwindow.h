@@ -43,7 +43,7 @@ private:
     void BuildControls();
     // With `forPane` the search pane and text come from the main window.
     void Open(bool replace, bool forPane);
-    void AddShortcuts(QWidget *widget);
+    void AddShortcuts(QWidget *window);
     PaneBox *SearchedPane() const;
     TextSearch Search() const;
     bool Usable(const TextSearch &search);
