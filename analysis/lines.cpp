@@ -86,12 +86,14 @@ QStringList Keywords(QStringView text)
 {
     QStringList keywords;
     QSet<QStringView> seen;
+    const qsizetype lines = LineCount(text);
+    keywords.reserve(lines);
+    seen.reserve(lines);
     EachLine(text, [&](qsizetype, qsizetype, QStringView line) {
         const QStringView keyword = SplitEntry(line).keyword;
-        if (!keyword.isEmpty() && !seen.contains(keyword)) {
-            seen.insert(keyword);
+        const qsizetype before = seen.size();
+        if (!keyword.isEmpty() && (seen.insert(keyword), seen.size() > before))
             keywords.append(keyword.toString());
-        }
         return false;
     });
     return keywords;

@@ -5,7 +5,8 @@
 //    read anew after the load as a user's first search after opening meets
 //    it: plain, match case, whole words, a regular expression, and anywhere
 //    in the lines;
-//  - Replace all of the 100,000 matches, one undo step, as the user gives it.
+//  - Replace all of the 100,000 matches, one undo step, as the user gives it;
+//  - opening Go to, which gathers the keywords of the pane for completion.
 // Each pair runs by turns in one loop, so that the load of a shared machine
 // falls on both alike; the load after each search or replacement also puts
 // the text back. The ratios are printed at the end, from the medians when
@@ -13,6 +14,7 @@
 
 #include "assist/assists.h"
 #include "assist/findwindow.h"
+#include "assist/gotodialog.h"
 #include "files/languagefile.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -187,6 +189,15 @@ void BM_ReplaceAllVersusLoading(benchmark::State &state)
     });
 }
 
+void BM_GoToOpenVersusLoading(benchmark::State &state)
+{
+    ByTurnsWithLoading(state, [] {
+        GoToDialog *goTo = Assists::Of(Window())->GoTo();
+        goTo->Open();
+        goTo->hide();
+    });
+}
+
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -226,6 +237,7 @@ BENCHMARK(BM_FindNothingWholeWordsVersusLoading)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_FindNothingRegexVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindNothingAnywhereVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReplaceAllVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoToOpenVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
@@ -248,6 +260,7 @@ int main(int argc, char **argv)
     reporter.PrintRatio("  regular expression", "BM_FindNothingRegexVersusLoading");
     reporter.PrintRatio("  anywhere in the lines", "BM_FindNothingAnywhereVersusLoading");
     reporter.PrintRatio("Replace all of 100,000 / loading", "BM_ReplaceAllVersusLoading");
+    reporter.PrintRatio("Opening Go to / loading", "BM_GoToOpenVersusLoading");
     benchmark::Shutdown();
     return 0;
 }
