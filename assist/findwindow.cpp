@@ -210,8 +210,13 @@ void FindWindow::Find(bool forward)
     if (!Usable(search))
         return;
     PaneBox *pane = SearchedPane();
-    const FoundMatch found = forward ? search.Next(pane->Text(), pane->SelStart() + pane->SelLength())
-                                     : search.Previous(pane->Text(), pane->SelStart());
+    const Stretch selected = Selection(pane);
+    Find(search, pane, forward ? selected.start + selected.length : selected.start, forward);
+}
+
+void FindWindow::Find(const TextSearch &search, PaneBox *pane, qsizetype from, bool forward)
+{
+    const FoundMatch found = forward ? search.Next(pane->Text(), from) : search.Previous(pane->Text(), from);
     if (!found.match.Found()) {
         SetStatus(QStringLiteral("Not found"));
         return;
@@ -227,6 +232,20 @@ void FindWindow::Find(bool forward)
 void FindWindow::Select(PaneBox *pane, qsizetype start, qsizetype length)
 {
     SelectInPane(pane, start, length, Centring::WhenOutOfView);
+    // Where the selection stands once caret tracking has run.
+    m_selected = {pane, start, length, pane->Widget()->document()->revision(), pane->SelStart(),
+                  pane->SelLength()};
+}
+
+// The pane's selection; or the match this window selected last while
+// nothing has moved since: Auto select's link may have taken its selection
+// elsewhere.
+FindWindow::Stretch FindWindow::Selection(PaneBox *pane) const
+{
+    if (m_selected.pane == pane && pane->Widget()->document()->revision() == m_selected.revision
+        && pane->SelStart() == m_selected.caretStart && pane->SelLength() == m_selected.caretLength)
+        return {m_selected.start, m_selected.length};
+    return {pane->SelStart(), pane->SelLength()};
 }
 
 void FindWindow::Replace()
@@ -235,7 +254,8 @@ void FindWindow::Replace()
     if (!Usable(search))
         return;
     PaneBox *pane = m_window.rtbD;
-    const SearchMatch match = search.At(pane->Text(), pane->SelStart(), pane->SelLength());
+    const Stretch selected = Selection(pane);
+    const SearchMatch match = search.At(pane->Text(), selected.start, selected.length);
     if (!match.Found()) {
         FindNext();
         return;
@@ -246,9 +266,11 @@ void FindWindow::Replace()
         return;
     }
     QTextCursor cursor = pane->Widget()->textCursor();
+    cursor.setPosition(int(match.start));
+    cursor.setPosition(int(match.End()), QTextCursor::KeepAnchor);
     cursor.insertText(replacement);
     pane->Widget()->setTextCursor(cursor);
-    FindNext();
+    Find(search, pane, match.start + replacement.size(), true);
     if (Status().isEmpty())
         SetStatus(QStringLiteral("1 replaced"));
 }

@@ -48,7 +48,13 @@ private:
     TextSearch Search() const;
     bool Usable(const TextSearch &search);
     void Find(bool forward);
+    void Find(const TextSearch &search, PaneBox *pane, qsizetype from, bool forward);
+    struct Stretch {
+        qsizetype start;
+        qsizetype length;
+    };
     void Select(PaneBox *pane, qsizetype start, qsizetype length);
+    Stretch Selection(PaneBox *pane) const;
     void SetStatus(const QString &text);
     void UpdateButtons();
 
@@ -64,4 +70,14 @@ private:
     QPushButton *m_replaceButton = nullptr;
     QPushButton *m_replaceAllButton = nullptr;
     QLabel *m_status = nullptr;
+    // The match selected last, in the pane's text of that revision, and the
+    // pane's selection right after.
+    struct {
+        PaneBox *pane = nullptr;
+        qsizetype start = 0;
+        qsizetype length = 0;
+        int revision = -1;
+        qsizetype caretStart = 0;
+        qsizetype caretLength = 0;
+    } m_selected;
 };

@@ -8,6 +8,7 @@
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "window/statusbarbox.h"
+#include "window/toolbarbox.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -118,6 +119,7 @@ private slots:
     void ctrlHPutsTheFocusInReplaceWith();
     void findNextAndPreviousWrapOnce();
     void aMatchIsAnOrdinarySelectionChange();
+    void autoSelectFollowsAMatch();
     void f3RepeatsTheSearchWhileHidden();
     void aMatchOutOfViewComesToTheMiddle();
     void escapeHidesAndTheFieldsStay();
@@ -258,6 +260,32 @@ void tst_FindWindow::aMatchIsAnOrdinarySelectionChange()
     // Caret tracking ran: the counter and the line's keyword.
     QCOMPARE(w.window.StatusBar->Panels(1)->Text(), QStringLiteral("Counter: %1").arg(found));
     QCOMPARE(w.window.CurrentKeyword, QStringLiteral("Menu.Save"));
+}
+
+void tst_FindWindow::autoSelectFollowsAMatch()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    ToolbarButton *autoSelect = w.window.Toolbar->Buttons(QStringLiteral("auto_select"));
+    QTest::mouseClick(autoSelect->Widget(), Qt::LeftButton);
+    QVERIFY(autoSelect->Value() != 0);
+    w.Search(w.window.rtbD, QStringLiteral("speichern"));
+    w.Button("Find next")->click();
+    // Wherever the link takes the selection, Find next goes on from the
+    // match and Replace replaces it.
+    w.Field("Find")->setText(QStringLiteral("Datei"));
+    w.Button("Find next")->click();
+    QCOMPARE(w.Find().Status(), QString());
+    w.Button("Find next")->click();
+    QCOMPARE(w.Find().Status(), QStringLiteral("Wrapped around to the start"));
+    w.Field("Replace with")->setText(QStringLiteral("Akte"));
+    w.Button("Replace")->click();
+    QCOMPARE(w.Find().Status(), QStringLiteral("1 replaced"));
+    w.Button("Replace")->click();
+    QStringList expected = DestinationLines;
+    expected[0] = ";Menu.Open;Akte öffnen;Shown in the menu";
+    expected[1] = ";Menu.Close;Akte schließen;Datei menu";
+    QCOMPARE(w.DestinationText(), expected.join(u'\n'));
 }
 
 void tst_FindWindow::f3RepeatsTheSearchWhileHidden()
