@@ -89,7 +89,10 @@ private:
 // The rectangle of the character at `offset` in the viewport's coordinates:
 // from the caret's place before it to the place after it on the same line,
 // the height of that line. At a line's end, where no character stands, the
-// caret's width.
+// caret's width. A character far above or below the viewport is placed just
+// beyond the pane's edge on its side, where Qt places a caret there: its walk
+// from the first visible line stops two viewport heights away, so that the
+// cost stays that of a screenful.
 QRect PaneTextAccessible::characterRect(int offset) const
 {
     if (!m_edit || offset < 0)
