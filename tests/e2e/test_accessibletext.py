@@ -28,6 +28,19 @@ class AccessibleTextTest(unittest.TestCase):
     def extents(self, offset):
         return tuple(self.text.getCharacterExtents(offset, self.coords))
 
+    def has_ink(self, shot, offset):
+        x, y, width, height = self.extents(offset)
+        _, py, _, _ = self.app.extents(self.pane)
+        background = shot.pixel(x + width // 2, y - 1 if y - 1 > py else y + height)
+        return any(shot.pixel(x + dx, y + dy) != background for dx in range(width) for dy in range(height))
+
+    def screenshot_showing(self, offset):
+        """A screenshot taken once the pane has drawn the character at offset."""
+        def shot():
+            taken = self.app.screenshot()
+            return taken if self.has_ink(taken, offset) else None
+        return self.app.wait_until(shot, "the pane drawn with offset %d in it" % offset)
+
     def assert_drawn_at(self, offset, shot):
         """The character's extents lie inside the pane, hold ink of the
         character, find the character again, and a click on their left part
@@ -37,9 +50,7 @@ class AccessibleTextTest(unittest.TestCase):
         px, py, pw, ph = self.app.extents(self.pane)
         self.assertTrue(width > 0 and height > 0, where)
         self.assertTrue(px <= x and x + width <= px + pw and py <= y and y + height <= py + ph, where)
-        background = shot.pixel(x + width // 2, y - 1 if y - 1 > py else y + height)
-        ink = [shot.pixel(x + dx, y + dy) for dx in range(width) for dy in range(height)]
-        self.assertTrue(any(pixel != background for pixel in ink), where + ": no ink")
+        self.assertTrue(self.has_ink(shot, offset), where + ": no ink")
         self.assertEqual(self.text.getOffsetAtPoint(x + width // 2, y + height // 2, self.coords), offset, where)
         self.app.click(x + max(1, width // 4), y + height // 2)
         self.app.wait_until(lambda: self.text.caretOffset == offset,
@@ -57,7 +68,7 @@ class AccessibleTextTest(unittest.TestCase):
             app.wait_until(lambda: self.text.characterCount == len(TEXT), "the text in the Source pane")
 
             # Several lines, each below the one before.
-            shot = app.screenshot()
+            shot = self.screenshot_showing(offset_of(5, 20))
             tops = []
             for line, column in ((0, 1), (0, 9), (1, 6), (3, 12), (4, 2), (5, 20)):
                 tops.append(self.assert_drawn_at(offset_of(line, column), shot)[1])
@@ -81,7 +92,7 @@ class AccessibleTextTest(unittest.TestCase):
             app.key("ctrl+End")
             _, pane_y, _, _ = app.extents(self.pane)
             app.wait_until(lambda: self.extents(0)[1] < pane_y, "the first line above the scrolled pane")
-            shot = app.screenshot()
+            shot = self.screenshot_showing(offset_of(39, 3))
             for line, column in ((39, 3), (38, 8), (36, 14)):
                 self.assert_drawn_at(offset_of(line, column), shot)
 
