@@ -243,17 +243,12 @@ class FindTest(unittest.TestCase):
             def reached(number):
                 start, end = text_field(self.LINES[number])
                 self.wait_for_selection(app, destination, starts[number] + start, end - start)
-                # The line stands in the middle of the pane: the pane's scroll
-                # bar counts lines (Qt's character places are not those on
-                # screen for lines far down a plain text pane).
-                x, top, width, height = app.extents(destination)
-                line_height = destination.queryText().getCharacterExtents(0, 0)[3]
-                bar = [child for child in app.find_all(
-                           lambda acc: acc is not None and acc.getRoleName() == "scroll bar")
-                       if app.extents(child)[2] > 0 and x <= app.extents(child)[0] < x + width
-                       and top <= app.extents(child)[1] < top + height][0]
-                first = bar.queryValue().currentValue
-                self.assertLessEqual(abs(number - first - height / line_height / 2), 2)
+                # The line stands in the middle of the pane.
+                import pyatspi
+                _, top, _, height = app.extents(destination)
+                _, y, _, h = destination.queryText().getCharacterExtents(starts[number] + start,
+                                                                        pyatspi.DESKTOP_COORDS)
+                self.assertLess(abs(y + h / 2 - (top + height / 2)), 2 * h)
 
             dialog = go_to("1500")
             app.wait_until(lambda: not self.showing(app, "Go to"), "the Go to dialog closed")
