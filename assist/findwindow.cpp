@@ -50,6 +50,10 @@ FindWindow::FindWindow(frmLanguage &window)
     setModal(false);
     BuildControls();
     AddShortcuts(&window);
+    // The match found last means nothing once its text changes.
+    for (PaneBox *pane : {window.rtbS, window.rtbD})
+        connect(pane->Widget()->document(), &QTextDocument::contentsChange, this,
+                [this] { m_selected.pane = nullptr; });
     UpdateButtons();
 }
 
@@ -233,8 +237,7 @@ void FindWindow::Select(PaneBox *pane, qsizetype start, qsizetype length)
 {
     SelectInPane(pane, start, length, Centring::WhenOutOfView);
     // Where the selection stands once caret tracking has run.
-    m_selected = {pane, start, length, pane->Widget()->document()->revision(), pane->SelStart(),
-                  pane->SelLength()};
+    m_selected = {pane, start, length, pane->SelStart(), pane->SelLength()};
 }
 
 // The pane's selection; or the match this window selected last while
@@ -242,8 +245,8 @@ void FindWindow::Select(PaneBox *pane, qsizetype start, qsizetype length)
 // elsewhere.
 FindWindow::Stretch FindWindow::Selection(PaneBox *pane) const
 {
-    if (m_selected.pane == pane && pane->Widget()->document()->revision() == m_selected.revision
-        && pane->SelStart() == m_selected.caretStart && pane->SelLength() == m_selected.caretLength)
+    if (m_selected.pane == pane && pane->SelStart() == m_selected.caretStart
+        && pane->SelLength() == m_selected.caretLength)
         return {m_selected.start, m_selected.length};
     return {pane->SelStart(), pane->SelLength()};
 }

@@ -70,13 +70,12 @@ private:
     QPushButton *m_replaceButton = nullptr;
     QPushButton *m_replaceAllButton = nullptr;
     QLabel *m_status = nullptr;
-    // The match selected last, in the pane's text of that revision, and the
-    // pane's selection right after.
+    // The match selected last (no pane once a text has changed since), and
+    // the pane's selection right after.
     struct {
         PaneBox *pane = nullptr;
         qsizetype start = 0;
         qsizetype length = 0;
-        int revision = -1;
         qsizetype caretStart = 0;
         qsizetype caretLength = 0;
     } m_selected;
