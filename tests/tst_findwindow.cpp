@@ -597,6 +597,20 @@ void tst_FindWindow::goToCompletesTheFocusedPanesKeywords()
     QTest::keyClick(completer->popup(), Qt::Key_Return);
     QTRY_VERIFY(!w.GoTo().isVisible());
     QCOMPARE(w.Selected(w.window.rtbD), QStringLiteral("Beenden"));
+
+    // A completion chosen in the list: Enter goes to it.
+    QVERIFY(w.BackToTheWindow());
+    w.Edit(w.window.rtbD)->setFocus();
+    QTest::keyClick(w.Edit(w.window.rtbD), Qt::Key_G, Qt::ControlModifier);
+    QTRY_VERIFY(field->hasFocus());
+    field->clear();
+    QTest::keyClicks(field, "Menu.");
+    QTRY_VERIFY(completer->popup()->isVisible());
+    QTest::keyClick(completer->popup(), Qt::Key_Down);
+    QTest::keyClick(completer->popup(), Qt::Key_Down);
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    QTRY_VERIFY(!w.GoTo().isVisible());
+    QCOMPARE(w.Selected(w.window.rtbD), QStringLiteral("Datei schließen"));
     QVERIFY(w.BackToTheWindow());
 
     // The Source has no Menu.Quit.
