@@ -38,3 +38,8 @@ QString FieldLabel(int fieldIndex);
 
 inline constexpr QChar LineSeparator = QChar(13);
 inline constexpr QChar FieldSeparator = QChar(u';');
+
+// `text` with every line end as a pane holds it, one CR: CR LF, LF, the line
+// separator U+2028 and the paragraph separator U+2029 each become one CR, a
+// lone CR stays. A text that has only CR comes back as it is, not copied.
+QString WithPaneLineEnds(QString text);

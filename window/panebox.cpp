@@ -1,6 +1,8 @@
 #include "window/panebox.h"
 #include "window/paneedit.h"
 
+#include "analysis/analysis.h"
+
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
@@ -35,7 +37,10 @@ PaneBox::PaneBox(QPlainTextEdit *edit, const QString &name, QWidget *parent)
     m_edit->setWordWrapMode(QTextOption::WordWrap);
 
     QTextDocument *document = m_edit->document();
-    connect(document, &QTextDocument::contentsChange, this, &PaneBox::ForgetText);
+    connect(document, &QTextDocument::contentsChange, this, [this](int, int removed, int) {
+        m_removedChars += removed;
+        ForgetText();
+    });
     // An edit can move the selection's far end without moving the caret.
     connect(document, &QTextDocument::contentsChanged, this, &PaneBox::CheckSelection);
     // Qt reports one change of the selection by both signals: CheckSelection
@@ -75,12 +80,46 @@ void PaneBox::SetText(const QString &text)
 {
     {
         const QScopedValueRollback<bool> quiet(m_settingText, true);
-        // Qt makes one line end of each CR LF, LF and CR.
-        m_edit->setPlainText(text);
+        ResetDocument(WithPaneLineEnds(text));
         m_edit->setTextCursor(QTextCursor(m_edit->document()));
     }
     ForgetText();
     CheckSelection();
+}
+
+void PaneBox::ReplaceText(const QString &text, qsizetype caret)
+{
+    const QString before = Text();
+    const QString after = WithPaneLineEnds(text);
+    const qsizetype shorter = std::min(before.size(), after.size());
+    const qsizetype head =
+        std::mismatch(before.cbegin(), before.cbegin() + shorter, after.cbegin()).first - before.cbegin();
+    const qsizetype tail =
+        std::mismatch(before.crbegin(), before.crbegin() + (shorter - head), after.crbegin()).first
+        - before.crbegin();
+    {
+        const QScopedValueRollback<bool> quiet(m_settingText, true);
+        const qsizetype removing = before.size() - tail - head;
+        if (m_removedChars + removing > std::max(HistoryBudget, before.size()))
+            ResetDocument(before);
+        // One edit block: removing the old stretch and inserting the new one
+        // are one step for Ctrl+Z. Offsets in Text() are document positions.
+        QTextCursor cursor(m_edit->document());
+        cursor.setPosition(int(head));
+        cursor.setPosition(int(before.size() - tail), QTextCursor::KeepAnchor);
+        cursor.insertText(after.sliced(head, after.size() - tail - head));
+        cursor.setPosition(int(std::clamp<qsizetype>(caret, 0, End())));
+        m_edit->setTextCursor(cursor);
+    }
+    ForgetText();
+    CheckSelection();
+}
+
+// setPlainText empties the history and the document's store of removed text.
+void PaneBox::ResetDocument(const QString &text)
+{
+    m_edit->setPlainText(text);
+    m_removedChars = 0;
 }
 
 qsizetype PaneBox::SelStart() const
@@ -98,6 +137,14 @@ void PaneBox::SetSelStart(qsizetype offset)
 {
     const qsizetype position = std::clamp<qsizetype>(offset, 0, End());
     Select(position, position);
+}
+
+void PaneBox::ShowSelection(qsizetype anchor, qsizetype caret)
+{
+    const bool shown = static_cast<PaneEdit *>(m_edit)->Shows(int(caret));
+    Select(std::clamp<qsizetype>(anchor, 0, End()), std::clamp<qsizetype>(caret, 0, End()));
+    if (!shown)
+        m_edit->centerCursor();
 }
 
 void PaneBox::Find(const QString &text)
