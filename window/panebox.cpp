@@ -13,6 +13,18 @@
 
 #include <algorithm>
 
+namespace {
+
+// The end of a whole-text replacement in the undo history; nothing to do.
+class StepEnd : public QAbstractUndoItem
+{
+public:
+    void undo() override {}
+    void redo() override {}
+};
+
+} // namespace
+
 PaneBox::PaneBox(const QString &name, QWidget *parent)
     : PaneBox(new PaneEdit, name, parent)
 {
@@ -102,12 +114,19 @@ void PaneBox::ReplaceText(const QString &text, qsizetype caret)
         const qsizetype removing = before.size() - tail - head;
         if (m_removedChars + removing > std::max(HistoryBudget, before.size()))
             ResetDocument(before);
-        // One edit block: removing the old stretch and inserting the new one
-        // are one step for Ctrl+Z. Offsets in Text() are document positions.
         QTextCursor cursor(m_edit->document());
-        cursor.setPosition(int(head));
-        cursor.setPosition(int(before.size() - tail), QTextCursor::KeepAnchor);
-        cursor.insertText(after.sliced(head, after.size() - tail - head));
+        if (removing > 0 || after.size() - tail > head) {
+            // Offsets in Text() are document positions.
+            cursor.setPosition(int(head));
+            cursor.setPosition(int(before.size() - tail), QTextCursor::KeepAnchor);
+            cursor.beginEditBlock();
+            cursor.insertText(after.sliced(head, after.size() - tail - head));
+            // Qt merges an insertion with the typing next to it into one undo
+            // step; the last piece of this edit is no insertion, so it stays
+            // a step of its own.
+            m_edit->document()->appendUndoItem(new StepEnd);
+            cursor.endEditBlock();
+        }
         cursor.setPosition(int(std::clamp<qsizetype>(caret, 0, End())));
         m_edit->setTextCursor(cursor);
     }

@@ -44,19 +44,24 @@ bool PaneEdit::Shows(int position) const
 
 void PaneEdit::keyPressEvent(QKeyEvent *event)
 {
-    // Shift+Enter would put a line separator: it breaks the line as Enter does.
-    const bool separator = event->matches(QKeySequence::InsertLineSeparator);
-    const QString text = separator ? QStringLiteral("\r") : WithPaneLineEnds(event->text());
-    if (!separator && text == event->text()) {
+    if (event->matches(QKeySequence::InsertLineSeparator)) {
+        // Shift+Enter would put a line separator: it breaks the line as Enter does.
+        QKeyEvent enter(event->type(), event->key(), event->modifiers() & Qt::KeypadModifier,
+                        QStringLiteral("\r"), event->isAutoRepeat(), ushort(event->count()));
+        QPlainTextEdit::keyPressEvent(&enter);
+        event->setAccepted(enter.isAccepted());
+        return;
+    }
+    const QString text = WithPaneLineEnds(event->text());
+    if (text == event->text() || isReadOnly()) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
-    const Qt::KeyboardModifiers modifiers =
-        separator ? event->modifiers() & Qt::KeypadModifier : event->modifiers();
-    QKeyEvent plain(event->type(), event->key(), modifiers, text, event->isAutoRepeat(),
-                    ushort(event->count()));
-    QPlainTextEdit::keyPressEvent(&plain);
-    event->setAccepted(plain.isAccepted());
+    // A separator typed as a character: Qt takes no CR as typed text.
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text);
+    setTextCursor(cursor);
+    event->accept();
 }
 
 void PaneEdit::inputMethodEvent(QInputMethodEvent *event)
