@@ -236,6 +236,7 @@ int main(int argc, char **argv)
     std::printf("Heap held after one load: %.1f MiB\n", one / (1 << 20));
     std::printf("Heap after five loads of the same file / one load: %.2f\n", HeapAfterLoads(5, false) / one);
     std::printf("Heap after five loads of two files in turn / one load: %.2f\n", HeapAfterLoads(5, true) / one);
+    std::printf("Heap after ten loads of two files in turn / one load: %.2f\n", HeapAfterLoads(10, true) / one);
     benchmark::Shutdown();
     return 0;
 }

@@ -45,6 +45,7 @@ private slots:
     void replaceTextIsOneUndoStep_data();
     void replaceTextIsOneUndoStep();
     void replaceTextKeepsTheHistoryWithinItsBudget();
+    void largeReplacementUndoneAndRedoneWithTypingAfterIt();
     void textHoldsLineEndsAsCR_data();
     void textHoldsLineEndsAsCR();
     void setTextPutsTheCaretAtZero_data();
@@ -255,6 +256,41 @@ void tst_PaneBox::replaceTextKeepsTheHistoryWithinItsBudget()
     QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(m_pane->Text(), QStringLiteral("typed"));
+}
+
+// Past the budget a replacement is kept as its two texts: undo and redo put
+// them back exactly, with the typing after it on top.
+void tst_PaneBox::largeReplacementUndoneAndRedoneWithTypingAfterIt()
+{
+    QString before, after;
+    for (int i = 0; i < 30000; ++i) {
+        before += QStringLiteral(";K%1;Text %1\r").arg(i);
+        after += QStringLiteral(";K%1;Texte %1\r\n").arg(i);
+    }
+    m_pane->SetText(before);
+    QSignalSpy changes(Edit()->document(), &QTextDocument::contentsChange);
+    m_pane->ReplaceText(after);
+    const QString replaced = WithPaneLineEnds(after);
+    QCOMPARE(m_pane->Text(), replaced);
+    QCOMPARE(m_pane->SelStart(), 0);
+    QVERIFY(changes.count() >= 1);
+    QTest::keyClicks(Edit(), QStringLiteral("x"));
+    QCOMPARE(m_pane->Text(), u'x' + replaced);
+
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), replaced);
+    changes.clear();
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), before);
+    QCOMPARE(Edit()->document()->blockCount(), 30001);
+    QCOMPARE(changes.count(), 1);   // the statuses and the marks hear of it
+    QVERIFY(!Edit()->document()->isUndoAvailable());
+
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_pane->Text(), replaced);
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_pane->Text(), u'x' + replaced);
+    QCOMPARE(Edit()->document()->toRawText().size(), replaced.size() + 1);
 }
 
 void tst_PaneBox::textHoldsLineEndsAsCR_data()

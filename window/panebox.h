@@ -40,10 +40,10 @@ public:
     // and is scrolled into view. Only the stretch between the part both texts
     // begin with and the part both end with is replaced, so that the history
     // holds no more of the old text than what changed. The document keeps
-    // every removed character for its history; once the removed characters
-    // would pass HistoryBudget (or the size of the pane's text, when that is
-    // larger), the history before this edit is emptied first, so that a long
-    // session or a run of large loads holds no more than about one old text.
+    // every removed character for its history: once a replacement would take
+    // them past HistoryBudget, the history before it is let go and it is kept
+    // as its two texts, one undo step, so that memory stays bounded in a long
+    // session and over a run of large loads.
     void ReplaceText(const QString &text, qsizetype caret = 0);
     static constexpr qsizetype HistoryBudget = qsizetype(1) << 18;
 
