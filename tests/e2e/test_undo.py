@@ -1,6 +1,7 @@
 """Nothing lost by a slip: after a translator has typed into the Destination,
 opening a file into it and clearing it are each taken back by one Ctrl+Z, and
-the typing before stays in the history."""
+the typing before stays in the history. Shift+Enter breaks the line as Enter
+does."""
 
 import os
 import shutil
@@ -27,7 +28,10 @@ class UndoTest(unittest.TestCase):
             destination = app.find("Destination", "text")
             app.click_on(destination)
             app.type_text(";Typed;by hand")
-            app.wait_until(lambda: app.text_of(destination) == ";Typed;by hand", "the typed line")
+            app.key("shift+Return")
+            app.type_text(";B;b")
+            typed = ";Typed;by hand\n;B;b"
+            app.wait_until(lambda: app.text_of(destination) == typed, "two typed lines")
 
             app.click_on(app.find("Open destination", "push button"))
             test_files.FilesTest.choose_file(app, "Open", os.path.join(self.folder, "de.lan"))
@@ -37,8 +41,8 @@ class UndoTest(unittest.TestCase):
 
             app.click_on(destination)
             app.key("ctrl+z")
-            app.wait_until(lambda: app.text_of(destination) == ";Typed;by hand",
-                           "the typed line back after one Ctrl+Z")
+            app.wait_until(lambda: app.text_of(destination) == typed,
+                           "the typed lines back after one Ctrl+Z")
             app.key("ctrl+shift+z")
             app.wait_until(lambda: app.text_of(destination) == loaded, "the file again")
 
@@ -50,8 +54,12 @@ class UndoTest(unittest.TestCase):
             app.wait_until(lambda: app.text_of(destination) == loaded,
                            "the file back after one Ctrl+Z")
             app.key("ctrl+z")
-            app.wait_until(lambda: app.text_of(destination) == ";Typed;by hand",
-                           "the typing before it, one Ctrl+Z further")
+            app.wait_until(lambda: app.text_of(destination) == typed,
+                           "the typed lines, one Ctrl+Z further")
+            app.key("ctrl+z")
+            app.wait_until(lambda: app.text_of(destination) != typed and
+                           typed.startswith(app.text_of(destination)),
+                           "the last typing taken back, one Ctrl+Z further")
 
 
 if __name__ == "__main__":
