@@ -1,6 +1,7 @@
 #include "window/paneedit.h"
 
 #include "analysis/analysis.h"
+#include "window/accessibletext.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 PaneEdit::PaneEdit(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    InstallAccessibleText();
 }
 
 void PaneEdit::paintEvent(QPaintEvent *event)
