@@ -470,7 +470,7 @@ void tst_FileDrop::droppedTextBringsNoLineSeparator()
     cursor.setPosition(3);
     const QPoint at = box->Widget()->cursorRect(cursor).center();
     const QString dragged = QStringLiteral(";A;x\u2028;B;y\u2029");
-    QCOMPARE(Drop(box, *TextData(dragged), Qt::CopyAction | Qt::MoveAction, at), Qt::CopyAction);
+    QCOMPARE(Drop(box, *TextData(dragged), Qt::CopyAction | Qt::MoveAction, at, Qt::CopyAction), Qt::CopyAction);
     Settle();
     QCOMPARE(box->Text(), "one;A;x\r;B;y\r\rtwo");
     QCOMPARE(box->Widget()->document()->blockCount(), 4);
