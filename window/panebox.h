@@ -45,7 +45,7 @@ public:
     // as its two texts, one undo step, so that memory stays bounded in a long
     // session and over a run of large loads.
     void ReplaceText(const QString &text, qsizetype caret = 0);
-    static constexpr qsizetype HistoryBudget = qsizetype(1) << 18;
+    static constexpr qsizetype HistoryBudget = qsizetype(1) << 21;
 
     // The stretch of Text() around the caret from the CR in front of its line
     // (none on the first line) to the CR that ends it, not included: the
