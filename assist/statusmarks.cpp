@@ -274,6 +274,7 @@ void StatusMarks::Refresh()
         if (pane.edit->accessibleDescription() != description)
             pane.edit->setAccessibleDescription(description);
     }
+    emit Changed();
 }
 
 QString StatusMarks::Description(StatusSide side) const

@@ -46,6 +46,10 @@ public:
     // field of the next (previous) marked line; nothing moves without one.
     void MoveToMarked(bool forward);
 
+signals:
+    // A status or a count changed.
+    void Changed();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
