@@ -134,6 +134,9 @@ QList<WordSpan> WordsToCheck(QStringView lines)
 
 QString SpelledForm(QStringView word)
 {
+    // Below the combining marks every text is in form C: most words need nothing.
+    if (std::all_of(word.begin(), word.end(), [](QChar c) { return c != u'&' && c.unicode() < 0x300; }))
+        return word.toString();
     QString form;
     form.reserve(word.size());
     for (qsizetype i = 0; i < word.size(); ++i) {
