@@ -6,7 +6,8 @@
 // The underlines are drawn over the text after each repaint, for the
 // paragraphs in the repainted area only; the document, its undo history and
 // its change signals never see them. A paragraph's misspelt words are kept
-// while its text stays the same, and the checker caches its answer per word.
+// while its text stays the same and it is not left alone (SetLeftAlone), and
+// the checker caches its answer per word.
 
 #include "spell/spellchecker.h"
 #include "spell/words.h"

@@ -161,6 +161,8 @@ QString WithAccelerator(QStringView was, const QString &suggestion)
     const QString form = SpelledForm(was);
     // Where the accelerator's letter stands in the spelled form, and which letter it is.
     const qsizetype place = SpelledForm(was.first(at)).size();
+    if (place >= form.size())
+        return suggestion;
     const QChar letter = form.at(place).toCaseFolded();
     qsizetype prefix = 0;
     while (prefix < form.size() && prefix < suggestion.size() && form[prefix] == suggestion[prefix])
