@@ -28,15 +28,6 @@ constexpr qsizetype KeptParagraphs = 2000;
 
 constexpr int MostSuggestions = 6;
 
-// The rectangle moved and widened to whole device pixels, its height kept,
-// so that the wave's tile lands pixel for pixel.
-QRectF OnDevicePixels(const QRectF &rect, qreal ratio)
-{
-    const qreal left = std::floor(rect.left() * ratio) / ratio;
-    const qreal right = std::ceil(rect.right() * ratio) / ratio;
-    return QRectF(left, std::round(rect.top() * ratio) / ratio, right - left, rect.height());
-}
-
 } // namespace
 
 PaneSpelling::PaneSpelling(PaneEdit *edit, std::unique_ptr<SpellChecker> checker)
@@ -134,7 +125,7 @@ void PaneSpelling::Paint(QPainter &painter, const QRect &area)
         const qreal ratio = painter.device()->devicePixelRatioF();
         const QPixmap &wave = Wave(shown.block.layout()->lineAt(0).descent(), ratio);
         for (const QRectF &stripe : Stripes(shown.block, paragraph, wave.height() / ratio))
-            painter.drawTiledPixmap(OnDevicePixels(stripe.translated(shown.origin), ratio), wave);
+            painter.drawTiledPixmap(stripe.translated(shown.origin), wave);
     }
 }
 

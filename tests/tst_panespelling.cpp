@@ -24,6 +24,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <hunspell.hxx>
 
@@ -194,6 +195,9 @@ void QuietAboutPopups(QtMsgType type, const QMessageLogContext &context, const Q
 
 enum class MenuFrom { Mouse, MenuKey, ShiftF10 };
 
+// The density the panes are drawn at (--scale).
+qreal g_scale = 1;
+
 } // namespace
 
 Q_DECLARE_METATYPE(MenuFrom)
@@ -226,6 +230,7 @@ private slots:
     void waveTileIsWholeDevicePixels_data();
     void waveTileIsWholeDevicePixels();
     void untranslatedLinesAreLeftAlone();
+    void waveUnderAWordIsTheWholeTile();
     void ignoreAllTakesTheUnderlineOffEveryOccurrence();
     void noDictionaryNoSpelling_data();
     void noDictionaryNoSpelling();
@@ -636,6 +641,59 @@ void tst_PaneSpelling::waveTileIsWholeDevicePixels()
     QVERIFY2(inkedRows >= 2 * ratio, qPrintable(QString::number(inkedRows)));
 }
 
+void tst_PaneSpelling::waveUnderAWordIsTheWholeTile()
+{
+    // At any density (see the --scale runs) the wave under a word shows every
+    // inked row of its tile, pixel for pixel: nothing cut, nothing smeared.
+    const QString text = QStringLiteral(";Kee;Das ist Fehlr gut;Infoo");
+    m_pane->SetText(text);
+    const int start = int(text.indexOf(QStringLiteral("Fehlr")));
+    QTRY_VERIFY(RedPixelsUnder(m_edit, start, start + 5) > 5);
+    const QImage image = m_edit->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const qreal ratio = image.devicePixelRatio();
+    QCOMPARE(ratio, g_scale);
+    const QTextLine line = m_edit->document()->findBlock(start).layout()->lineAt(0);
+    const QImage tile = PaneSpelling::WaveTile(line.descent(), ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(tile.devicePixelRatio(), ratio);
+
+    // Rows inked as red as the test sees it on white: alpha over 60.
+    QList<int> tileRows;
+    for (int y = 0; y < tile.height(); ++y) {
+        int ink = 0;
+        for (int x = 0; x < tile.width(); ++x)
+            ink += qAlpha(tile.pixel(x, y)) > 60;
+        tileRows.append(ink);
+    }
+    while (!tileRows.isEmpty() && tileRows.first() == 0)
+        tileRows.removeFirst();
+    while (!tileRows.isEmpty() && tileRows.last() == 0)
+        tileRows.removeLast();
+
+    QTextCursor cursor(m_edit->document());
+    cursor.setPosition(start);
+    const QRect from = m_edit->cursorRect(cursor);
+    cursor.setPosition(start + 5);
+    const QRect to = m_edit->cursorRect(cursor);
+    // Whole tiles only: the columns of the first ones under the word.
+    const int left = int(std::ceil(from.left() * ratio));
+    const int columns = std::min(tile.width(), int(to.left() * ratio) - left);
+    QVERIFY(columns > tile.width() / 2);
+    QList<int> paneRows;
+    for (int y = int(from.top() * ratio); y < int((from.bottom() + 6) * ratio) && y < image.height(); ++y) {
+        int ink = 0;
+        for (int x = left; x < left + columns; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ink += c.red() - c.green() > 60 && c.red() - c.blue() > 60;
+        }
+        paneRows.append(ink);
+    }
+    while (!paneRows.isEmpty() && paneRows.first() == 0)
+        paneRows.removeFirst();
+    while (!paneRows.isEmpty() && paneRows.last() == 0)
+        paneRows.removeLast();
+    QCOMPARE(paneRows.size(), tileRows.size());
+}
+
 void tst_PaneSpelling::untranslatedLinesAreLeftAlone()
 {
     m_host.reset();
@@ -752,10 +810,25 @@ int main(int argc, char **argv)
 {
     // German, whatever the machine or CTest says; the code page stays windows-1252.
     qputenv("LC_ALL", "de_DE.UTF-8");
-    qunsetenv("QT_SCALE_FACTOR");
+    // --scale R: the panes at QT_SCALE_FACTOR=R; one image pixel a pixel without.
+    QStringList rest;
+    QByteArray scale;
+    for (int i = 0; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--scale" && i + 1 < argc)
+            scale = argv[++i];
+        else
+            rest.append(QString::fromLocal8Bit(argv[i]));
+    }
+    if (scale.isEmpty()) {
+        qunsetenv("QT_SCALE_FACTOR");
+    } else {
+        qputenv("QT_SCALE_FACTOR", scale);
+        g_scale = scale.toDouble();
+        qputenv("QT_SCALE_FACTOR_ROUNDING_POLICY", "PassThrough");
+    }
     QApplication app(argc, argv);
     tst_PaneSpelling test;
-    return QTest::qExec(&test, argc, argv);
+    return QTest::qExec(&test, rest);
 }
 
 #include "tst_panespelling.moc"
