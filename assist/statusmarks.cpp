@@ -299,6 +299,7 @@ void StatusMarks::Refresh()
             pane.edit->setAccessibleDescription(description);
     }
     m_shownRevision = m_statuses.Revision();
+    emit Changed();
 }
 
 QString StatusMarks::Description(StatusSide side) const

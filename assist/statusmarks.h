@@ -48,6 +48,10 @@ public:
     // middle of the pane. Nothing moves without a marked line.
     void MoveToMarked(bool forward);
 
+signals:
+    // A status or a count changed.
+    void Changed();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
