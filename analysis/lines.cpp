@@ -1,7 +1,7 @@
 #include "analysis/lines.h"
 
 #include "analysis/analysis.h"
-#include "analysis/statuses.h"
+#include "analysis/entry.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #include "analysis/search.h"
 
 #include "analysis/analysis.h"
-#include "analysis/statuses.h"
+#include "analysis/entry.h"
 
 #include <QTextBoundaryFinder>
 
@@ -107,10 +107,7 @@ struct TextSearch::Line {
 
 bool ShiftsFields(QStringView text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c == FieldSeparator || c == QChar(u'\r') || c == QChar(u'\n')
-            || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-    });
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c == FieldSeparator || EndsLine(c); });
 }
 
 TextSearch::TextSearch(const QString &pattern, SearchOptions options)
