@@ -1,6 +1,5 @@
 #include "assist/findwindow.h"
 
-#include "assist/paneselection.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 
@@ -235,7 +234,7 @@ void FindWindow::Find(const TextSearch &search, PaneBox *pane, qsizetype from, b
 
 void FindWindow::Select(PaneBox *pane, qsizetype start, qsizetype length)
 {
-    SelectInPane(pane, start, length, Centring::WhenOutOfView);
+    pane->ShowSelection(start, start + length);
     // Where the selection stands once caret tracking has run.
     m_selected = {pane, start, length, pane->SelStart(), pane->SelLength()};
 }

@@ -1,7 +1,6 @@
 #include "assist/gotodialog.h"
 
 #include "analysis/lines.h"
-#include "assist/paneselection.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 
@@ -84,7 +83,9 @@ bool GoToDialog::Go()
     m_status->clear();
     hide();
     m_pane->Widget()->setFocus(Qt::OtherFocusReason);
-    SelectInPane(m_pane, target.textStart, target.textLength, Centring::Always);
+    m_pane->ShowSelection(target.textStart, target.textStart + target.textLength);
+    // In the middle also when it was in view already.
+    m_pane->Widget()->centerCursor();
     return true;
 }
 
