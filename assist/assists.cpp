@@ -1,6 +1,7 @@
 #include "assist/assists.h"
 
 #include "assist/filedrop.h"
+#include "assist/instepcommands.h"
 #include "assist/panemenu.h"
 #include "assist/panespelling.h"
 #include "assist/statusmarks.h"
@@ -20,6 +21,7 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     m_marks->setParent(this);
     // The translation is written in the user's language: its dictionary checks it.
     m_spelling = PaneSpelling::ForLocale(destination, dictionaries);
+    m_inStep = new InStepCommands(window.rtbS, window.rtbD, *m_marks, *m_destinationMenu);
     new FileDrops(window);
 }
 
