@@ -2,6 +2,7 @@
 // each does to the text and the caret, that one Ctrl+Z takes it back, how the
 // menu names them, and that the statuses follow.
 
+#include "analysis/analysis.h"
 #include "analysis/statuses.h"
 #include "assist/assists.h"
 #include "assist/instepcommands.h"
@@ -17,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -113,6 +115,141 @@ QAction *ActionOf(const Section &section, QStringView start)
     return nullptr;
 }
 
+// The commands' rules read straight off their description, line by line, over
+// lines split by AnalyzeLine; for texts without placeholders.
+QString KeywordOf(const QString &line)
+{
+    return AnalyzeLine(line, 0).keyword;
+}
+
+// The first line of each keyword.
+class FirstLines
+{
+public:
+    explicit FirstLines(const QStringList &lines)
+    {
+        for (qsizetype i = lines.size() - 1; i >= 0; --i)
+            m_first[KeywordOf(lines[i])] = i;
+    }
+    qsizetype operator()(const QString &keyword) const { return m_first.value(keyword, -1); }
+
+private:
+    QHash<QString, qsizetype> m_first;
+};
+
+bool HoldsText(const QStringList &lines)
+{
+    return !lines.join(u'\r').isEmpty();
+}
+
+QStringList ReferenceAdd(const QStringList &source, const QStringList &destination)
+{
+    if (!HoldsText(destination))
+        return destination;
+    const FirstLines inSource(source);
+    const FirstLines inDestination(destination);
+    QList<QStringList> after(destination.size() + 1);
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const QString keyword = KeywordOf(source[i]);
+        if (keyword.isEmpty() || inSource(keyword) != i || inDestination(keyword) >= 0)
+            continue;
+        qsizetype anchor = -1;
+        for (qsizetype j = i - 1; j >= 0 && anchor < 0; --j) {
+            if (!KeywordOf(source[j]).isEmpty())
+                anchor = inDestination(KeywordOf(source[j]));
+        }
+        after[anchor + 1] << source[i];
+    }
+    QStringList result = after[0];
+    for (qsizetype i = 0; i < destination.size(); ++i)
+        result << destination[i] << after[i + 1];
+    return result;
+}
+
+QStringList ReferenceRemove(const QStringList &source, const QStringList &destination)
+{
+    const FirstLines inSource(source);
+    const FirstLines inDestination(destination);
+    QStringList result;
+    for (qsizetype i = 0; i < destination.size(); ++i) {
+        const QString keyword = KeywordOf(destination[i]);
+        const bool unknown = HoldsText(source) && !keyword.isEmpty() && inDestination(keyword) == i
+                             && inSource(keyword) < 0;
+        if (!unknown)
+            result << destination[i];
+    }
+    return result;
+}
+
+QStringList ReferenceFill(const QStringList &source, const QStringList &destination)
+{
+    if (!HoldsText(source) || !HoldsText(destination))
+        return destination;
+    const FirstLines inSource(source);
+    const FirstLines inDestination(destination);
+    // The Source text of each first Destination line of a keyword the Source has.
+    const auto sourceText = [&](qsizetype i) -> std::optional<QString> {
+        const QString keyword = KeywordOf(destination[i]);
+        if (keyword.isEmpty() || inDestination(keyword) != i || inSource(keyword) < 0)
+            return std::nullopt;
+        return AnalyzeLine(source[inSource(keyword)], 0).text;
+    };
+    const auto untranslated = [&](qsizetype i) {
+        const QString own = AnalyzeLine(destination[i], 0).text;
+        return !sourceText(i)->isEmpty() && (own.isEmpty() || own == *sourceText(i));
+    };
+    QHash<QString, QSet<QString>> translations;
+    for (qsizetype i = 0; i < destination.size(); ++i) {
+        if (sourceText(i) && !untranslated(i))
+            translations[*sourceText(i)].insert(AnalyzeLine(destination[i], 0).text);
+    }
+    QStringList result = destination;
+    for (qsizetype i = 0; i < destination.size(); ++i) {
+        if (!sourceText(i) || !untranslated(i) || translations.value(*sourceText(i)).size() != 1)
+            continue;
+        QStringList fields = destination[i].split(u';');
+        if (fields.size() == 2)
+            fields << QString();
+        fields[2] = *translations.value(*sourceText(i)).begin();
+        result[i] = fields.join(u';');
+    }
+    return result;
+}
+
+// A Source of `count` lines of many lengths, with repeated keywords and texts,
+// and an old translation of it: lines left out, unknown lines, empty and
+// untranslated texts, texts that differ for the same Source text.
+std::pair<QStringList, QStringList> RandomPair(quint32 seed, int count)
+{
+    QRandomGenerator random(seed);
+    const QStringList texts = {"Open", "Save", "Close the file", "Open", "", "Quit now", "Print all pages"};
+    const auto pick = [&random](const QStringList &from) { return from.at(random.bounded(int(from.size()))); };
+    QStringList source;
+    QStringList destination;
+    for (int i = 0; i < count; ++i) {
+        const int kind = random.bounded(40);
+        const QString keyword = QString("K%1").arg(random.bounded(count * 9 / 10));
+        const QString info = QString(random.bounded(60), u'i');
+        const QString text = pick(texts) + (random.bounded(3) == 0 ? QString(random.bounded(90), u't') : QString());
+        QString line = kind == 0 ? QString() : kind == 1 ? QStringLiteral("a comment")
+                                    : kind == 2          ? ";" + keyword
+                                                         : "p;" + keyword + ";" + text + ";" + info;
+        source << line;
+        const int fate = random.bounded(10);
+        if (fate == 0)
+            continue;
+        if (fate == 1)
+            destination << QString("q;U%1;gone;%2").arg(i).arg(info);
+        // Now and then a second translation of the same Source text.
+        const QString translation = fate == 2                   ? QString()
+                                    : fate == 3                 ? text
+                                    : random.bounded(30) == 0 ? "[" + text + "]"
+                                                                : "<" + text + ">";
+        destination << (kind < 3 ? line : "p;" + keyword + ";" + translation + ";" + info);
+    }
+    return {source, destination};
+}
+
 QMenu *OpenMenu()
 {
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -154,6 +291,8 @@ private slots:
     void commandsComeFromEveryWayOfOpeningTheMenu();
     void commandsFollowTheSpellingSuggestions();
     void theSourcePaneHasNoCommands();
+    void commandsOnLongPairsFollowTheirRules_data();
+    void commandsOnLongPairsFollowTheirRules();
 
 private:
     QTemporaryDir m_folder;
@@ -511,6 +650,45 @@ void tst_InStepCommands::theSourcePaneHasNoCommands()
     w.window.rtbS->Widget()->setFocus();
     QTest::keyClick(w.window.rtbS->Widget(), Qt::Key_B, Qt::ControlModifier);
     QCOMPARE(w.Destination(), QStringLiteral("x;A;"));
+}
+
+void tst_InStepCommands::commandsOnLongPairsFollowTheirRules_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("lines");
+    // Up to a few hundred lines the statuses follow an edit line by line,
+    // beyond a thousand they are computed anew.
+    for (quint32 seed : {1u, 2u, 3u}) {
+        QTest::addRow("%u lines, seed %u", 300u, seed) << seed << 300;
+        QTest::addRow("%u lines, seed %u", 3000u, seed) << seed << 3000;
+    }
+}
+
+void tst_InStepCommands::commandsOnLongPairsFollowTheirRules()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, lines);
+    const auto [source, destination] = RandomPair(seed, lines);
+    Window w(source.join(u'\n'), destination.join(u'\n'));
+    const QString before = w.Destination();
+    const struct {
+        const char *name;
+        void (InStepCommands::*command)();
+        QStringList expected;
+    } commands[] = {
+        {"add", &InStepCommands::AddMissing, ReferenceAdd(source, destination)},
+        {"remove", &InStepCommands::RemoveUnknown, ReferenceRemove(source, destination)},
+        {"fill", &InStepCommands::FillIdentical, ReferenceFill(source, destination)},
+    };
+    for (const auto &each : commands) {
+        QVERIFY2(each.expected != destination, each.name);
+        (w.Commands().*each.command)();
+        QVERIFY2(w.Destination() == each.expected.join(u'\n'), each.name);
+        VerifyStatusesFollow(w);
+        w.Undo();
+        QVERIFY2(w.Destination() == before, each.name);
+        VerifyStatusesFollow(w);
+    }
 }
 
 QTEST_MAIN(tst_InStepCommands)
