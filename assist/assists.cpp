@@ -21,7 +21,7 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     m_marks->setParent(this);
     // The translation is written in the user's language: its dictionary checks it.
     m_spelling = PaneSpelling::ForLocale(destination, dictionaries);
-    m_inStep = new InStepCommands(window.rtbS, window.rtbD, *m_marks, *m_destinationMenu);
+    m_inStep = new InStepCommands(window.rtbS, window.rtbD, *m_marks, *m_destinationMenu, this);
     new FileDrops(window);
 }
 

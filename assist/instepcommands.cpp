@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -40,14 +41,24 @@ QString AsMenuText(const QMenu &menu, QStringView text)
 
 } // namespace
 
-InStepCommands::InStepCommands(PaneBox *source, PaneBox *destination, const StatusMarks &marks, PaneMenu &menu)
-    : QObject(destination), m_source(source), m_destination(destination), m_marks(marks)
+InStepCommands::InStepCommands(PaneBox *source, PaneBox *destination, const StatusMarks &marks, PaneMenu &menu,
+                               QObject *parent)
+    : QObject(parent), m_source(source), m_destination(destination), m_marks(marks),
+      m_copyShortcut(new QShortcut(CopyKeys, destination->Widget(), nullptr, nullptr, Qt::WidgetShortcut))
 {
-    menu.AddSection(PaneMenu::CommandsSection, [this](QMenu &shown, int position) { AddSection(shown, position); });
+    // The menu may outlive the commands.
+    menu.AddSection(PaneMenu::CommandsSection, [commands = QPointer(this)](QMenu &shown, int position) {
+        if (commands)
+            commands->AddSection(shown, position);
+    });
     // Held down, the key copies once.
-    auto *shortcut = new QShortcut(CopyKeys, destination->Widget(), nullptr, nullptr, Qt::WidgetShortcut);
-    shortcut->setAutoRepeat(false);
-    connect(shortcut, &QShortcut::activated, this, [this] { CopySourceText(CaretLine()); });
+    m_copyShortcut->setAutoRepeat(false);
+    connect(m_copyShortcut, &QShortcut::activated, this, [this] { CopySourceText(CaretLine()); });
+}
+
+InStepCommands::~InStepCommands()
+{
+    delete m_copyShortcut;
 }
 
 const TranslationStatuses &InStepCommands::Statuses() const

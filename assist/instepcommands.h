@@ -9,6 +9,8 @@
 // the change as they follow typing (analysis/instep.h plans them).
 
 #include <QObject>
+#include <QPointer>
+#include <QShortcut>
 #include <QString>
 
 class PaneBox;
@@ -24,8 +26,12 @@ class InStepCommands : public QObject
     Q_OBJECT
 public:
     // Commands of `destination` over `source`, judged by the statuses of
-    // `marks`; a section of `menu`, the Destination's menu.
-    InStepCommands(PaneBox *source, PaneBox *destination, const StatusMarks &marks, PaneMenu &menu);
+    // `marks`; a section of `menu`, the Destination's menu. A child of
+    // `parent`, which goes before `marks` does.
+    InStepCommands(PaneBox *source, PaneBox *destination, const StatusMarks &marks, PaneMenu &menu,
+                   QObject *parent);
+    // Takes Ctrl+B away again.
+    ~InStepCommands() override;
 
     // The text field of Destination line `line` becomes the Source's text for
     // its keyword; the caret goes after it. Nothing happens when the keyword
@@ -53,4 +59,6 @@ private:
     PaneBox *m_source;
     PaneBox *m_destination;
     const StatusMarks &m_marks;
+    // A child of the Destination's widget, which may go first.
+    QPointer<QShortcut> m_copyShortcut;
 };

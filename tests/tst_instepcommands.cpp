@@ -291,6 +291,7 @@ private slots:
     void commandsComeFromEveryWayOfOpeningTheMenu();
     void commandsFollowTheSpellingSuggestions();
     void theSourcePaneHasNoCommands();
+    void commandsGoWithTheAids();
     void commandsOnLongPairsFollowTheirRules_data();
     void commandsOnLongPairsFollowTheirRules();
 
@@ -649,6 +650,20 @@ void tst_InStepCommands::theSourcePaneHasNoCommands()
         QVERIFY2(!action->text().contains(u"Source"), qPrintable(action->text()));
     w.window.rtbS->Widget()->setFocus();
     QTest::keyClick(w.window.rtbS->Widget(), Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(w.Destination(), QStringLiteral("x;A;"));
+}
+
+void tst_InStepCommands::commandsGoWithTheAids()
+{
+    Window w("x;A;Open\nx;M;m", "x;A;");
+    QVERIFY(w.Ready());
+    PaneMenu *menu = w.assists->Menu(DestinationPane);
+    delete w.assists;
+    std::unique_ptr<QMenu> shown(menu->Build(0, QPoint(1, 1)));
+    std::unique_ptr<QMenu> standard(w.Edit()->createStandardContextMenu());
+    QCOMPARE(shown->actions().size(), standard->actions().size());
+    w.Edit()->setFocus();
+    QTest::keyClick(w.Edit(), Qt::Key_B, Qt::ControlModifier);
     QCOMPARE(w.Destination(), QStringLiteral("x;A;"));
 }
 
