@@ -139,9 +139,9 @@ void InStepCommands::PlaceCaret(int position)
 
 void InStepCommands::CopySourceText(int line)
 {
-    const QTextBlock block = DestinationDocument()->findBlockByNumber(line);
-    const qsizetype inSource = Statuses().FirstLineWith(StatusSide::Source, SplitEntry(block.text()).keyword);
-    if (!block.isValid() || inSource < 0)
+    const QString text = DestinationDocument()->findBlockByNumber(line).text();
+    const qsizetype inSource = Statuses().FirstLineWith(StatusSide::Source, SplitEntry(text).keyword);
+    if (inSource < 0)
         return;
     const QString sourceLine = SourceDocument()->findBlockByNumber(int(inSource)).text();
     UseTranslation(line, SplitEntry(sourceLine).text.toString());
