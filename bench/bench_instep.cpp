@@ -8,6 +8,7 @@
 // when the benchmarks run with repetitions:
 //  - adding the missing lines, removing the unknown ones, filling the
 //    untranslated ones, each beside loading the Destination;
+//  - adding the missing lines and taking them back with one undo, beside the same;
 //  - opening the Destination's context menu (its counts read the texts),
 //    beside the same.
 
@@ -164,6 +165,17 @@ void BM_FillVersusLoading(benchmark::State &state)
         TranslationStatus::Untranslated);
 }
 
+void BM_AddAndUndoVersusLoading(benchmark::State &state)
+{
+    BesideLoading(
+        state,
+        [](frmLanguage &window) {
+            Commands(window).AddMissing();
+            window.rtbD->Widget()->undo();
+        },
+        StatusSide::Destination, TranslationStatus::Duplicate);
+}
+
 void BM_MenuVersusLoading(benchmark::State &state)
 {
     BesideLoading(
@@ -209,6 +221,7 @@ private:
 BENCHMARK(BM_AddVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RemoveVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FillVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AddAndUndoVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MenuVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
@@ -229,6 +242,7 @@ int main(int argc, char **argv)
     reporter.PrintRatio("Add the missing lines / loading the Destination", "BM_AddVersusLoading");
     reporter.PrintRatio("Remove the unknown lines / loading the Destination", "BM_RemoveVersusLoading");
     reporter.PrintRatio("Fill from identical texts / loading the Destination", "BM_FillVersusLoading");
+    reporter.PrintRatio("Add and its undo / loading the Destination", "BM_AddAndUndoVersusLoading");
     reporter.PrintRatio("Opening the menu / loading the Destination", "BM_MenuVersusLoading");
     benchmark::Shutdown();
     return 0;
