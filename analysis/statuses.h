@@ -19,6 +19,8 @@
 // the model keeps no copy of the texts and reads those lines through a
 // LineReader. Pure text logic; nothing here touches a widget.
 
+#include "analysis/entry.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -40,17 +42,6 @@ enum class TranslationStatus : quint8 {
     Missing,
 };
 inline constexpr int TranslationStatusCount = 6;
-
-// The fields of an entry line that the statuses look at. The line ends at its
-// first CR or line separator (U+2028); what follows belongs to other lines.
-struct EntryFields {
-    QStringView keyword;
-    QStringView text;
-    // Where the text field starts: right after the second ';', or the line's
-    // end when it has fewer.
-    qsizetype textStart;
-};
-EntryFields SplitEntry(QStringView line);
 
 class TranslationStatuses
 {

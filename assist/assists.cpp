@@ -9,6 +9,8 @@
 #include "window/panebox.h"
 #include "window/paneedit.h"
 
+#include <QPointer>
+
 Assists::Assists(frmLanguage &window, const QString &dictionaries)
     : m_window(window)
 {
@@ -21,6 +23,17 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     m_marks->setParent(this);
     // The translation is written in the user's language: its dictionary checks it.
     m_spelling = PaneSpelling::ForLocale(destination, dictionaries);
+    if (m_spelling) {
+        // A line still in the Source's words is not the translator's yet.
+        m_spelling->SetLeftAlone([marks = QPointer<StatusMarks>(m_marks)](int line) {
+            if (!marks)
+                return false;
+            const TranslationStatuses &statuses = marks->Statuses();
+            return line < statuses.LineCount(StatusSide::Destination)
+                   && statuses.Status(StatusSide::Destination, line) == TranslationStatus::Untranslated;
+        });
+        connect(m_marks, &StatusMarks::Changed, m_spelling, &PaneSpelling::Recheck);
+    }
     m_inStep = new InStepCommands(window.rtbS, window.rtbD, *m_marks, *m_destinationMenu, this);
     new FileDrops(window);
 }
