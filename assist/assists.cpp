@@ -1,6 +1,7 @@
 #include "assist/assists.h"
 
 #include "assist/filedrop.h"
+#include "assist/instepcommands.h"
 #include "assist/panemenu.h"
 #include "assist/panespelling.h"
 #include "assist/statusmarks.h"
@@ -33,6 +34,7 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
         });
         connect(m_marks, &StatusMarks::Changed, m_spelling, &PaneSpelling::Recheck);
     }
+    m_inStep = new InStepCommands(window.rtbS, window.rtbD, *m_marks, *m_destinationMenu, this);
     new FileDrops(window);
 }
 
