@@ -593,3 +593,11 @@ qsizetype TranslationStatuses::NextMarked(StatusSide side, qsizetype line, bool 
     }
     return -1;
 }
+
+qsizetype TranslationStatuses::FirstLineWith(StatusSide side, QStringView keyword) const
+{
+    if (keyword.isEmpty())
+        return -1;
+    const qint32 id = FindKey(keyword, KeywordHash(keyword));
+    return id < 0 ? -1 : m_keys[size_t(id)].first[size_t(side)];
+}

@@ -78,6 +78,18 @@ public:
     // or too many lines changed; then any line may have.
     bool ChangedSince(StatusSide side, quint64 since, std::vector<qint32> &lines) const;
 
+    // The keyword of a line as a number, shared by every line of both sides
+    // with that keyword; -1 for a line without one. Numbers stay as they are
+    // until the next change.
+    qint32 KeyOf(StatusSide side, qsizetype line) const { return Lines(side).key[size_t(line)]; }
+    // The first line of `side` with the keyword numbered `key`, -1 for none.
+    qsizetype FirstLineOfKey(StatusSide side, qint32 key) const
+    {
+        return m_keys[size_t(key)].first[size_t(side)];
+    }
+    // The first line of `side` with `keyword`, -1 for none or an empty keyword.
+    qsizetype FirstLineWith(StatusSide side, QStringView keyword) const;
+
 private:
     struct Key {
         size_t hash;

@@ -3,6 +3,7 @@
 #include "assist/filedrop.h"
 #include "assist/findwindow.h"
 #include "assist/gotodialog.h"
+#include "assist/instepcommands.h"
 #include "assist/panemenu.h"
 #include "assist/panespelling.h"
 #include "assist/statusmarks.h"
@@ -35,6 +36,7 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
         });
         connect(m_marks, &StatusMarks::Changed, m_spelling, &PaneSpelling::Recheck);
     }
+    m_inStep = new InStepCommands(window.rtbS, window.rtbD, *m_marks, *m_destinationMenu, this);
     new FileDrops(window);
     m_find = new FindWindow(window);
     m_goTo = new GoToDialog(window);
