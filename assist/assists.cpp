@@ -1,6 +1,8 @@
 #include "assist/assists.h"
 
 #include "assist/filedrop.h"
+#include "assist/findwindow.h"
+#include "assist/gotodialog.h"
 #include "assist/instepcommands.h"
 #include "assist/panemenu.h"
 #include "assist/panespelling.h"
@@ -36,6 +38,8 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     }
     m_inStep = new InStepCommands(window.rtbS, window.rtbD, *m_marks, *m_destinationMenu, this);
     new FileDrops(window);
+    m_find = new FindWindow(window);
+    m_goTo = new GoToDialog(window);
 }
 
 Assists::~Assists()
