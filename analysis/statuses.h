@@ -19,6 +19,8 @@
 // the model keeps no copy of the texts and reads those lines through a
 // LineReader. Pure text logic; nothing here touches a widget.
 
+#include "analysis/entry.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -26,6 +28,7 @@
 #include <array>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 enum class StatusSide : int { Source = 0, Destination = 1 };
@@ -39,17 +42,6 @@ enum class TranslationStatus : quint8 {
     Missing,
 };
 inline constexpr int TranslationStatusCount = 6;
-
-// The fields of an entry line that the statuses look at. The line ends at its
-// first CR or line separator (U+2028); what follows belongs to other lines.
-struct EntryFields {
-    QStringView keyword;
-    QStringView text;
-    // Where the text field starts: right after the second ';', or the line's
-    // end when it has fewer.
-    qsizetype textStart;
-};
-EntryFields SplitEntry(QStringView line);
 
 class TranslationStatuses
 {
@@ -75,11 +67,28 @@ public:
     // The nearest line after `line` (before it when !forward) with a status,
     // wrapping around the end once, `line` itself last; -1 when there is none.
     qsizetype NextMarked(StatusSide side, qsizetype line, bool forward) const;
-    // The first line of `side` whose keyword is `keyword`, -1 when none has
-    // it; a hash lookup that costs the keyword's line, whatever the texts.
-    qsizetype FirstLine(StatusSide side, QStringView keyword) const;
-    // Changes with every change of a status or of the number of lines.
+    // The first line of [from, to) with a status, or -1; a word of lines at a step.
+    qsizetype FirstMarked(StatusSide side, qsizetype from, qsizetype to) const;
+    // Changes with every change of a status or of the number of lines, and
+    // only then.
     quint64 Revision() const { return m_revision; }
+    // Adds to `lines` the lines of `side` whose status changed after revision
+    // `since` (each once or more, in no order). False when they are not known:
+    // the number of the side's lines changed since, the side was computed anew
+    // or too many lines changed; then any line may have.
+    bool ChangedSince(StatusSide side, quint64 since, std::vector<qint32> &lines) const;
+
+    // The keyword of a line as a number, shared by every line of both sides
+    // with that keyword; -1 for a line without one. Numbers stay as they are
+    // until the next change.
+    qint32 KeyOf(StatusSide side, qsizetype line) const { return Lines(side).key[size_t(line)]; }
+    // The first line of `side` with the keyword numbered `key`, -1 for none.
+    qsizetype FirstLineOfKey(StatusSide side, qint32 key) const
+    {
+        return m_keys[size_t(key)].first[size_t(side)];
+    }
+    // The first line of `side` with `keyword`, -1 for none or an empty keyword.
+    qsizetype FirstLineWith(StatusSide side, QStringView keyword) const;
 
 private:
     struct Key {
@@ -90,6 +99,11 @@ private:
     struct SideLines {
         std::vector<qint32> key;      // key of each line, -1 for none
         std::vector<TranslationStatus> status;
+        // One bit a line, set where the status is not None.
+        std::vector<quint64> marked;
+        // The status changes since revision logStart, each with its revision.
+        std::vector<std::pair<quint64, qint32>> changes;
+        quint64 logStart = 0;
         // The lines, in order, of each key that the side holds more than once.
         std::unordered_map<qint32, std::vector<qint32>> repeated;
         bool firstLineEmpty = true;
@@ -107,11 +121,13 @@ private:
     void PlaceSlot(size_t hash, qint32 key);
     void FreeKey(qint32 key);
     void Join(qint32 key, StatusSide side, qint32 line);
-    void Leave(qint32 key, StatusSide side, qint32 line);
+    void JoinRun(qint32 key, StatusSide side, const std::vector<qint32> &run);
+    void LeaveRange(qint32 key, StatusSide side, qint32 from, qint32 to);
     void Shift(StatusSide side, qint32 from, qint32 delta);
     void Judge(StatusSide side, qsizetype line);
     TranslationStatus Judged(StatusSide side, qsizetype line) const;
     void SetStatus(StatusSide side, qsizetype line, TranslationStatus status);
+    void ForgetChanges(StatusSide side);
 
     LineReader m_reader;
     std::array<SideLines, 2> m_sides;
@@ -119,6 +135,9 @@ private:
     std::vector<qint32> m_freeKeys;
     std::vector<quint64> m_slots;
     quint64 m_revision = 0;
+    // Whether the computation under way changed anything; it ends with a new
+    // revision then.
+    bool m_changed = false;
 
     // Where lines are read from while a computation runs, before the reader.
     const std::vector<EntryFields> *m_fields[2] = {nullptr, nullptr};

@@ -1,9 +1,10 @@
 #pragma once
 
 // The translator's aids laid over the window: the translation statuses beside
-// the lines, spell checking of the Destination, files dropped on the panes and
-// the panes' context menus. The program's start attaches them; the window
-// itself knows nothing of them.
+// the lines, spell checking of the Destination, files dropped on the panes,
+// the panes' context menus, the Destination's in-step commands, Find and Go
+// to. The program's start attaches them; the window itself knows nothing of
+// them.
 
 #include "spell/dictionary.h"
 #include "files/filehost.h"
@@ -11,7 +12,10 @@
 #include <QObject>
 #include <QString>
 
+class FindWindow;
 class frmLanguage;
+class GoToDialog;
+class InStepCommands;
 class PaneMenu;
 class PaneSpelling;
 class StatusMarks;
@@ -35,11 +39,17 @@ public:
     // Null without a dictionary of the locale's language.
     PaneSpelling *Spelling() const { return m_spelling; }
     PaneMenu *Menu(Pane pane) const;
+    FindWindow *Find() const { return m_find; }
+    GoToDialog *GoTo() const { return m_goTo; }
+    InStepCommands *InStep() const { return m_inStep; }
 
 private:
     frmLanguage &m_window;
     StatusMarks *m_marks = nullptr;
     PaneSpelling *m_spelling = nullptr;
+    InStepCommands *m_inStep = nullptr;
     PaneMenu *m_sourceMenu = nullptr;
     PaneMenu *m_destinationMenu = nullptr;
+    FindWindow *m_find = nullptr;
+    GoToDialog *m_goTo = nullptr;
 };

@@ -2,8 +2,8 @@
 
 // Translation statuses in the window: a mark strip at the left edge inside
 // each pane's frame, ticks in each vertical scroll bar's groove, the counts
-// in each pane's accessible description, and Ctrl+J / Ctrl+Shift+J to the
-// next / previous marked line of the pane with the keyboard focus.
+// in each pane's accessible description, and Ctrl+J / Ctrl+Shift+J to select
+// the text of the next / previous marked line of the pane with the focus.
 //
 // The statuses are the window's own (PaneStatuses), which follow every change
 // of either document at once, before the next paint; the strip paints the
@@ -44,9 +44,15 @@ public:
 
     static QColor ColourOf(TranslationStatus status);
 
-    // The caret of the pane with the keyboard focus to the start of the text
-    // field of the next (previous) marked line; nothing moves without one.
+    // Selects the text field of the next (previous) marked line in the pane
+    // with the keyboard focus, anchor at its start and caret at its end (an
+    // empty field: the caret at its start); a line out of view comes to the
+    // middle of the pane. Nothing moves without a marked line.
     void MoveToMarked(bool forward);
+
+signals:
+    // A status or a count changed.
+    void Changed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

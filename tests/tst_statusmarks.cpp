@@ -111,6 +111,11 @@ private slots:
     void descriptionsCountTheStatuses();
     void ctrlJVisitsTheMarkedLines_data();
     void ctrlJVisitsTheMarkedLines();
+    void ctrlJComesBackToTheOnlyMarkedLine_data();
+    void ctrlJComesBackToTheOnlyMarkedLine();
+    void ctrlJThenTypingReplacesTheText();
+    void ctrlJBringsALineOutOfViewToTheMiddle_data();
+    void ctrlJBringsALineOutOfViewToTheMiddle();
     void ctrlJIsACaretMove();
     void ctrlJHeldDownMovesOnce();
     void randomEditsKeepTheStatusesOfTheTexts();
@@ -251,29 +256,36 @@ void tst_statusmarks::overviewShowsWhereTheMarkedLinesAre()
     QScrollBar *bar = edit->verticalScrollBar();
     QTRY_VERIFY(bar->isVisible());
 
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = Qt::Vertical;
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.pageStep = bar->pageStep();
-    option.singleStep = bar->singleStep();
-    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
-    const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const auto subControl = [bar](QStyle::SubControl control) {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar);
+    };
+    const QRect groove = subControl(QStyle::SC_ScrollBarGroove);
     QVERIFY(groove.height() > 100);
 
-    // Each row of the groove, by the colour in its middle.
-    const QImage image = bar->grab().toImage();
-    QMap<int, QString> ticks;
-    for (int y = groove.top(); y <= groove.bottom(); ++y) {
-        if (slider.contains(groove.center().x(), y))
-            continue;
-        const QString name = NameOfColour(edit, image.pixelColor(groove.center().x(), y));
-        if (Colours.contains(name))
-            ticks.insert(y - groove.top(), name);
-    }
+    // Each row of the groove beside the slider, by the colour in its middle.
+    const auto ticksOf = [&] {
+        const QRect slider = subControl(QStyle::SC_ScrollBarSlider);
+        const QImage image = bar->grab().toImage();
+        QMap<int, QString> ticks;
+        for (int y = groove.top(); y <= groove.bottom(); ++y) {
+            if (slider.contains(groove.center().x(), y))
+                continue;
+            const QString name = NameOfColour(edit, image.pixelColor(groove.center().x(), y));
+            if (Colours.contains(name))
+                ticks.insert(y - groove.top(), name);
+        }
+        return ticks;
+    };
+    const QMap<int, QString> ticks = ticksOf();
     // Line 300 has a keyword the Source lacks, 600 the Source's text, 900 an
     // earlier line's keyword (the Source's K900 is then missing there).
     const int h = groove.height();
@@ -296,6 +308,22 @@ void tst_statusmarks::overviewShowsWhereTheMarkedLinesAre()
     cursor.insertText(" translated");
     const QImage after = bar->grab().toImage();
     QVERIFY(!Colours.contains(NameOfColour(edit, after.pixelColor(groove.center().x(), groove.top() + 600 * h / (Lines + 1)))));
+
+    // A line marked anew shows its tick, and the others stay.
+    QTextCursor line450(edit->document()->findBlockByNumber(450));
+    line450.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    line450.insertText(";K450;Text 450");
+    expected.remove(600 * h / (Lines + 1));
+    expected.insert(450 * h / (Lines + 1), "untranslated");
+    QCOMPARE(ticksOf(), expected);
+
+    // Lines inserted above them move them all down.
+    QTextCursor(edit->document()).insertText(QString(500, u'\n'));
+    expected.clear();
+    expected.insert(950 * h / (Lines + 501), "untranslated");
+    expected.insert(800 * h / (Lines + 501), "unknown");
+    expected.insert(1400 * h / (Lines + 501), "duplicate");
+    QCOMPARE(ticksOf(), expected);
 }
 
 void tst_statusmarks::descriptionsCountTheStatuses_data()
@@ -327,20 +355,33 @@ void tst_statusmarks::descriptionsCountTheStatuses()
     QCOMPARE(w.window.rtbD->Widget()->accessibleDescription(), destinationDescription);
 }
 
+namespace {
+
+// A pane's selection as (anchor, caret).
+QPoint SelectionOf(PaneBox *box)
+{
+    const QTextCursor cursor = box->Widget()->textCursor();
+    return {cursor.anchor(), cursor.position()};
+}
+
+} // namespace
+
 void tst_statusmarks::ctrlJVisitsTheMarkedLines_data()
 {
     QTest::addColumn<QString>("pane");
     QTest::addColumn<bool>("forward");
     QTest::addColumn<int>("caret");
-    QTest::addColumn<QList<int>>("visits");
+    QTest::addColumn<QList<QPoint>>("visits");
 
-    // Destination: line 1 untranslated (its text at 10), line 2 unknown with
-    // a keyword only (its end at 18), lines 4 and 5 duplicates (27 and 31).
-    // Source: line 1 missing (its text at 14).
-    QTest::newRow("forward, around the end") << "Destination" << true << 0 << QList<int>{10, 18, 27, 31, 10};
-    QTest::newRow("backward, around the start") << "Destination" << false << 0 << QList<int>{31, 27, 18, 10, 31};
-    QTest::newRow("from inside a marked line") << "Destination" << true << 12 << QList<int>{18, 27, 31, 10};
-    QTest::newRow("the only marked line, again and again") << "Source" << true << 0 << QList<int>{14, 14};
+    // Destination: line 1 untranslated (its text from 10 to 15), line 2
+    // unknown with a keyword only (its end at 18), lines 4 and 5 duplicates
+    // (27, no text, and 31 to 32).
+    QTest::newRow("forward, around the end")
+        << "Destination" << true << 0 << QList<QPoint>{{10, 15}, {18, 18}, {27, 27}, {31, 32}, {10, 15}};
+    QTest::newRow("backward, around the start")
+        << "Destination" << false << 0 << QList<QPoint>{{31, 32}, {27, 27}, {18, 18}, {10, 15}, {31, 32}};
+    QTest::newRow("from inside a marked line")
+        << "Destination" << true << 12 << QList<QPoint>{{18, 18}, {27, 27}, {31, 32}, {10, 15}};
 }
 
 void tst_statusmarks::ctrlJVisitsTheMarkedLines()
@@ -348,7 +389,7 @@ void tst_statusmarks::ctrlJVisitsTheMarkedLines()
     QFETCH(QString, pane);
     QFETCH(bool, forward);
     QFETCH(int, caret);
-    QFETCH(QList<int>, visits);
+    QFETCH(QList<QPoint>, visits);
     Window w;
     QVERIFY(w.Ready());
     w.window.rtbS->SetText(";A;Open\r;Gone;x\r;B;Close\r;C;c");
@@ -356,14 +397,116 @@ void tst_statusmarks::ctrlJVisitsTheMarkedLines()
     PaneBox *box = pane == u"Source" ? w.window.rtbS : w.window.rtbD;
     box->Widget()->setFocus();
     box->SetSelStart(caret);
-    QList<int> visited;
+    QList<QPoint> visited;
     for (qsizetype i = 0; i < visits.size(); ++i) {
         QTest::keyClick(box->Widget(), Qt::Key_J, forward ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
-        visited << int(box->SelStart());
+        visited << SelectionOf(box);
     }
     QCOMPARE(visited, visits);
-    QCOMPARE(box->SelLength(), 0);
     QVERIFY(!box->Text().contains(u'\n'));
+}
+
+void tst_statusmarks::ctrlJComesBackToTheOnlyMarkedLine_data()
+{
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<bool>("forward");
+
+    // Source: only line 1 (";Gone;x", from 8 to 15) is marked, missing; its
+    // text is the "x" from 14 to 15. Every caret below is elsewhere.
+    QTest::newRow("from the line before") << 0 << true;
+    QTest::newRow("from the line before, backward") << 0 << false;
+    QTest::newRow("from its own keyword") << 9 << true;
+    QTest::newRow("from its own end, backward") << 15 << false;
+    QTest::newRow("from the end of the pane") << 29 << true;
+}
+
+void tst_statusmarks::ctrlJComesBackToTheOnlyMarkedLine()
+{
+    QFETCH(int, caret);
+    QFETCH(bool, forward);
+    Window w;
+    QVERIFY(w.Ready());
+    w.window.rtbS->SetText(";A;Open\r;Gone;x\r;B;Close\r;C;c");
+    w.window.rtbD->SetText(";A;Auf\r;B;Zu\r;C;c2");
+    PaneBox *box = w.window.rtbS;
+    box->Widget()->setFocus();
+    for (int visit = 0; visit < 3; ++visit) {
+        box->SetSelStart(caret);
+        QCOMPARE(SelectionOf(box), QPoint(caret, caret));
+        QTest::keyClick(box->Widget(), Qt::Key_J, forward ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(SelectionOf(box), QPoint(14, 15));
+    }
+}
+
+void tst_statusmarks::ctrlJThenTypingReplacesTheText()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    w.window.rtbS->SetText(";A;Open\r;B;Close\r;C;Save");
+    w.window.rtbD->SetText(";A;Auf\r;B;Close\r;C;Speichern");
+    QPlainTextEdit *edit = w.window.rtbD->Widget();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_J, Qt::ControlModifier);
+    QTest::keyClicks(edit, "Zu");
+    QCOMPARE(w.window.rtbD->Text(), ";A;Auf\r;B;Zu\r;C;Speichern");
+    QCOMPARE(w.window.rtbD->SelStart(), 12);
+    // One Ctrl+Z takes the typing back; the field is still the old text.
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.window.rtbD->Text(), ";A;Auf\r;B;Close\r;C;Speichern");
+}
+
+void tst_statusmarks::ctrlJBringsALineOutOfViewToTheMiddle_data()
+{
+    QTest::addColumn<int>("marked");     // the one untranslated line
+    QTest::addColumn<int>("scrolledTo"); // the first line shown before Ctrl+J
+    QTest::addColumn<bool>("moves");     // whether the view moves
+
+    QTest::newRow("far below") << 250 << 0 << true;
+    QTest::newRow("far above") << 20 << 300 << true;
+    QTest::newRow("just below the last line shown") << -1 << 0 << true;
+    QTest::newRow("in view") << 5 << 0 << false;
+}
+
+void tst_statusmarks::ctrlJBringsALineOutOfViewToTheMiddle()
+{
+    QFETCH(int, marked);
+    QFETCH(int, scrolledTo);
+    QFETCH(bool, moves);
+    Window w;
+    QVERIFY(w.Ready());
+    QPlainTextEdit *edit = w.window.rtbD->Widget();
+    QScrollBar *bar = edit->verticalScrollBar();
+    const int shown = edit->viewport()->height() / edit->fontMetrics().lineSpacing();
+    QVERIFY(shown >= 3);
+    if (marked < 0)
+        marked = scrolledTo + shown + 1;
+    QStringList source, destination;
+    for (int i = 0; i < 400; ++i) {
+        source << QStringLiteral(";K%1;Text %1").arg(i);
+        destination << QStringLiteral(";K%1;Text %2").arg(i).arg(i == marked ? QString::number(i) : QStringLiteral("de"));
+    }
+    w.window.rtbS->SetText(source.join(u'\r'));
+    w.window.rtbD->SetText(destination.join(u'\r'));
+    edit->setFocus();
+    const QTextBlock first = edit->document()->findBlockByNumber(scrolledTo);
+    w.window.rtbD->SetSelStart(first.position());
+    bar->setValue(scrolledTo);
+    QCOMPARE(w.window.rtbD->SelStart(), first.position());
+    const int before = bar->value();
+
+    QTest::keyClick(edit, Qt::Key_J, Qt::ControlModifier);
+    const QTextBlock target = edit->document()->findBlockByNumber(marked);
+    const int textStart = target.position() + target.text().indexOf(u';', 1) + 1;
+    QCOMPARE(SelectionOf(w.window.rtbD), QPoint(textStart, target.position() + target.length() - 1));
+    const QRect caret = edit->cursorRect();
+    QVERIFY(edit->viewport()->rect().contains(caret));
+    if (moves) {
+        const int middle = edit->viewport()->height() / 2;
+        QVERIFY2(qAbs(caret.center().y() - middle) <= edit->fontMetrics().lineSpacing(),
+                 qPrintable(QStringLiteral("caret at %1, middle %2").arg(caret.center().y()).arg(middle)));
+    } else {
+        QCOMPARE(bar->value(), before);
+    }
 }
 
 void tst_statusmarks::ctrlJIsACaretMove()

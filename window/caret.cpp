@@ -6,7 +6,7 @@
 #include "window/frmlanguage.h"
 
 #include "analysis/analysis.h"
-#include "analysis/statuses.h"
+#include "analysis/entry.h"
 #include "window/panebox.h"
 #include "window/panestatuses.h"
 #include "window/statusbarbox.h"
@@ -91,18 +91,19 @@ void frmLanguage::LinkPanes(Pane pane, const QString &keyword)
     // its first line with the keyword; without one, the other pane stays.
     if (SplitEntry(other->LineAt(caret).text).keyword == keyword) {
         other->SetSelStart(caret);
-    } else if (const qsizetype line = m_statuses->Statuses().FirstLine(SideOf(otherPane), keyword); line >= 0) {
+    } else if (const qsizetype line = m_statuses->Statuses().FirstLineWith(SideOf(otherPane), keyword); line >= 0) {
         const QTextBlock block = other->Widget()->document()->findBlockByNumber(int(line));
         const PaneLine found{block.text(), block.position()};
+        const qsizetype textStart = found.start + SplitEntry(found.text).textStart;
         if (otherPane == SourcePane)
-            other->SetSelection(KeywordStart(found), keyword.size());
+            other->ShowSelection(KeywordStart(found), KeywordStart(found) + keyword.size());
         else
-            other->SetSelection(found.start + SplitEntry(found.text).textStart, 0);
+            other->ShowSelection(textStart, textStart);
     }
     // The search for the keyword keeps to the Source caret's line: it marks
     // the keyword when the caret stands in front of it.
     const qsizetype sourceCaret = rtbS->SelStart();
     const PaneLine sourceLine = rtbS->LineAt(sourceCaret);
     if (SplitEntry(sourceLine.text).keyword == keyword && sourceCaret <= KeywordStart(sourceLine))
-        rtbS->SetSelection(KeywordStart(sourceLine), keyword.size());
+        rtbS->ShowSelection(KeywordStart(sourceLine), KeywordStart(sourceLine) + keyword.size());
 }
