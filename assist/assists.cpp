@@ -21,7 +21,7 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     auto *destination = qobject_cast<PaneEdit *>(window.rtbD->Widget());
     m_sourceMenu = PaneMenu::For(source);
     m_destinationMenu = PaneMenu::For(destination);
-    m_marks = new StatusMarks(window.rtbS, window.rtbD, &window);
+    m_marks = new StatusMarks(window);
     m_marks->setParent(this);
     // The translation is written in the user's language: its dictionary checks it.
     m_spelling = PaneSpelling::ForLocale(destination, dictionaries);

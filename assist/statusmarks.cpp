@@ -1,7 +1,9 @@
 #include "assist/statusmarks.h"
 
+#include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "window/paneedit.h"
+#include "window/panestatuses.h"
 
 #include <QEvent>
 #include <QImage>
@@ -16,16 +18,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <future>
 #include <vector>
-
-namespace {
-
-// An edit that brings more lines than this is judged from the whole texts,
-// which is cheaper than reading its lines one by one.
-constexpr int LinesOfAnEdit = 1000;
-
-} // namespace
 
 // The strip beside the text of a pane, over the viewport's left margin. It
 // paints the visible lines only, as they lie in the viewport.
@@ -161,19 +154,17 @@ private:
     QRect m_groove;
 };
 
-StatusMarks::StatusMarks(PaneBox *source, PaneBox *destination, QWidget *window)
-    : QObject(window),
-      m_statuses([this](StatusSide side, qsizetype line) {
-          return PaneOf(side).edit->document()->findBlockByNumber(int(line)).text();
-      })
+StatusMarks::StatusMarks(frmLanguage &window)
+    : QObject(&window), m_statuses(*window.Statuses())
 {
-    Attach(StatusSide::Source, source);
-    Attach(StatusSide::Destination, destination);
-    RecomputeAll();
+    Attach(StatusSide::Source, window.rtbS);
+    Attach(StatusSide::Destination, window.rtbD);
+    connect(&m_statuses, &PaneStatuses::Updated, this, &StatusMarks::Refresh);
+    Refresh();
 
     // Like the toolbar's shortcuts: held down, a key moves once.
-    const auto addShortcut = [this, window](QKeySequence keys, bool forward) {
-        auto *shortcut = new QShortcut(keys, window);
+    const auto addShortcut = [this, &window](QKeySequence keys, bool forward) {
+        auto *shortcut = new QShortcut(keys, &window);
         m_shortcuts.push_back(shortcut);
         shortcut->setAutoRepeat(false);
         connect(shortcut, &QShortcut::activated, this, [this, forward] { MoveToMarked(forward); });
@@ -200,8 +191,8 @@ void StatusMarks::Attach(StatusSide side, PaneBox *box)
     pane.box = box;
     pane.edit = qobject_cast<PaneEdit *>(box->Widget());
     Q_ASSERT(pane.edit);
-    pane.strip = new MarkStrip(pane.edit, m_statuses, side);
-    pane.ticks = new OverviewTicks(pane.edit->verticalScrollBar(), m_statuses, side);
+    pane.strip = new MarkStrip(pane.edit, Statuses(), side);
+    pane.ticks = new OverviewTicks(pane.edit->verticalScrollBar(), Statuses(), side);
     pane.edit->setViewportMargins(StripWidth, 0, 0, 0);
     pane.edit->installEventFilter(this);
     pane.edit->verticalScrollBar()->installEventFilter(this);
@@ -210,8 +201,6 @@ void StatusMarks::Attach(StatusSide side, PaneBox *box)
     pane.strip->show();
     pane.ticks->show();
 
-    connect(pane.edit->document(), &QTextDocument::contentsChange, this,
-            [this, side](int position, int, int added) { DocumentChanged(side, position, added); });
     // As Qt's code editor example keeps its line numbers beside the text; the
     // caret's narrow updates leave the lines where they are.
     connect(pane.edit, &QPlainTextEdit::updateRequest, pane.strip,
@@ -242,51 +231,25 @@ bool StatusMarks::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void StatusMarks::RecomputeAll()
+const TranslationStatuses &StatusMarks::Statuses() const
 {
-    // The texts are read once, and not kept.
-    // Reentrant: each document is read by one thread.
-    const QTextDocument *source = PaneOf(StatusSide::Source).edit->document();
-    std::future<QString> sourceText =
-        std::async(source->characterCount() > 1 << 16 ? std::launch::async : std::launch::deferred,
-                   [source] { return source->toRawText(); });
-    const QString destinationText = PaneOf(StatusSide::Destination).edit->document()->toRawText();
-    m_statuses.Recompute(sourceText.get(), destinationText, QChar::ParagraphSeparator);
-    Refresh();
+    return m_statuses.Statuses();
 }
 
-void StatusMarks::DocumentChanged(StatusSide side, int position, int added)
+void StatusMarks::RecomputeAll()
 {
-    // The edit lies in the lines from the one at `position` to the one at its
-    // end; the change in the number of lines tells how many lines it replaced.
-    const QTextDocument *document = PaneOf(side).edit->document();
-    const QTextBlock first = document->findBlock(position);
-    const QTextBlock last = document->findBlock(std::min(position + added, document->characterCount() - 1));
-    const qsizetype lines = qsizetype(last.blockNumber()) - first.blockNumber() + 1;
-    const qsizetype removed = lines - (document->blockCount() - m_statuses.LineCount(side));
-    if (!first.isValid() || !last.isValid() || lines > LinesOfAnEdit) {
-        RecomputeAll();
-        return;
-    }
-    QStringList texts;
-    texts.reserve(lines);
-    for (QTextBlock block = first; texts.size() < lines; block = block.next())
-        texts << block.text();
-    if (m_statuses.Replace(side, first.blockNumber(), removed, texts))
-        Refresh();
-    else
-        RecomputeAll();
+    m_statuses.RecomputeAll();
 }
 
 void StatusMarks::Refresh()
 {
-    if (m_statuses.Revision() == m_shownRevision)
+    if (Statuses().Revision() == m_shownRevision)
         return;
     std::vector<qint32> changed;
     for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
         Pane &pane = PaneOf(side);
         changed.clear();
-        const bool known = m_statuses.ChangedSince(side, m_shownRevision, changed);
+        const bool known = Statuses().ChangedSince(side, m_shownRevision, changed);
         if (known && changed.empty())
             continue;
         pane.strip->update();
@@ -298,7 +261,7 @@ void StatusMarks::Refresh()
         if (pane.edit->accessibleDescription() != description)
             pane.edit->setAccessibleDescription(description);
     }
-    m_shownRevision = m_statuses.Revision();
+    m_shownRevision = Statuses().Revision();
     emit Changed();
 }
 
@@ -317,7 +280,7 @@ QString StatusMarks::Description(StatusSide side) const
     QStringList parts;
     const auto add = [&](const auto &names) {
         for (const auto &[status, name] : names) {
-            if (const qsizetype count = m_statuses.Count(side, status))
+            if (const qsizetype count = Statuses().Count(side, status))
                 parts << QString::number(count) + u' ' + QLatin1String(name);
         }
     };
@@ -356,7 +319,7 @@ void StatusMarks::MoveToMarked(bool forward)
             continue;
         const QTextDocument *document = pane.edit->document();
         const qsizetype line = document->findBlock(int(pane.box->SelStart())).blockNumber();
-        const qsizetype target = m_statuses.NextMarked(side, line, forward);
+        const qsizetype target = Statuses().NextMarked(side, line, forward);
         if (target < 0)
             return;
         const QTextBlock block = document->findBlockByNumber(int(target));

@@ -5,9 +5,9 @@
 // in each pane's accessible description, and Ctrl+J / Ctrl+Shift+J to select
 // the text of the next / previous marked line of the pane with the focus.
 //
-// The statuses follow every change of either document (contentsChange) at
-// once, before the next paint; the strip paints the visible lines only, the
-// ticks come from cached statuses.
+// The statuses are the window's own (PaneStatuses), which follow every change
+// of either document at once, before the next paint; the strip paints the
+// visible lines only, the ticks come from cached statuses.
 
 #include "analysis/statuses.h"
 
@@ -21,8 +21,9 @@ class MarkStrip;
 class OverviewTicks;
 class PaneBox;
 class PaneEdit;
+class PaneStatuses;
 class QShortcut;
-class QWidget;
+class frmLanguage;
 
 class StatusMarks : public QObject
 {
@@ -31,12 +32,13 @@ public:
     // Width of the strip in logical pixels; the text moves right by as much.
     static constexpr int StripWidth = 5;
 
-    // Marks the two panes; the shortcuts work anywhere in `window`.
-    StatusMarks(PaneBox *source, PaneBox *destination, QWidget *window);
+    // Marks the window's two panes with its statuses; the shortcuts work
+    // anywhere in the window.
+    explicit StatusMarks(frmLanguage &window);
     // Takes the strips and ticks away again and gives the text its room back.
     ~StatusMarks() override;
 
-    const TranslationStatuses &Statuses() const { return m_statuses; }
+    const TranslationStatuses &Statuses() const;
     // Every line of both panes judged anew from their whole texts.
     void RecomputeAll();
 
@@ -64,13 +66,12 @@ private:
     };
 
     void Attach(StatusSide side, PaneBox *box);
-    void DocumentChanged(StatusSide side, int position, int added);
     void Refresh();
     QString Description(StatusSide side) const;
     Pane &PaneOf(StatusSide side) { return m_panes[size_t(side)]; }
 
     std::array<Pane, 2> m_panes;
-    TranslationStatuses m_statuses;
+    PaneStatuses &m_statuses;
     quint64 m_shownRevision = 0;
     std::vector<QShortcut *> m_shortcuts;
 };

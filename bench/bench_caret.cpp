@@ -2,14 +2,23 @@
 // size: in the real window with auto_select up (counter, analysis of the
 // caret's line, indicator) and in a bare QPlainTextEdit holding the same
 // text. Neither cost should grow with the text. Each press is followed by the
-// repaint it causes. Typing a character is measured the same way. At the end
+// repaint it causes. Typing a character is measured the same way.
+//
+// With auto_select down, in a window holding a Source and its translation
+// (distinct keywords, translated lines of other lengths, so that each move
+// links the other pane through the keyword lookup): a Down key press in the
+// Destination, and a character typed into a Source text field. At the end
 // the ratios of the 16 MB cost to the 1 KB cost are printed.
 
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
+#include "window/toolbarbox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTest>
 #include <QTextCursor>
 
@@ -43,6 +52,25 @@ QString LanguageText(qsizetype size)
     return text;
 }
 
+// A Source of distinct keywords and its translation, each about `size`
+// characters: 64-character Source lines, 79-character translated ones.
+std::pair<QString, QString> TranslatedPair(qsizetype size)
+{
+    const auto fill = [size](const char *text, const char *info) {
+        QString all;
+        all.reserve(size + 100);
+        for (qsizetype i = 0; all.size() < size; ++i) {
+            all += QStringLiteral(";Menu.Item%1;%2;%3\r")
+                       .arg(i, 7, 10, QChar(u'0'))
+                       .arg(QLatin1String(text), QLatin1String(info));
+        }
+        all.chop(1);
+        return all;
+    };
+    return {fill("Open a language file", "Shown in the menu"),
+            fill("Eine Sprachdatei zum Bearbeiten laden", "Im Hauptmenue")};
+}
+
 // Where the presses start: the beginning of a line near the middle, with at
 // least Stretch characters of ordinary lines after it.
 qsizetype StartOf(const QString &text)
@@ -52,17 +80,17 @@ qsizetype StartOf(const QString &text)
     return std::min(middle, latest) / 60 * 60;
 }
 
-// Presses from the start, taken back there every Stretch presses without
+// Presses from the start, taken back there every `stretch` presses without
 // counting the time.
 template<typename Press, typename Reset>
-void PressFromStart(benchmark::State &state, qsizetype start, Press press, Reset reset)
+void PressFromStart(benchmark::State &state, qsizetype start, Press press, Reset reset, qsizetype stretch = Stretch)
 {
     reset(start);
     qsizetype presses = 0;
     for (auto _ : state) {
         press();
         QCoreApplication::processEvents();
-        if (++presses == Stretch) {
+        if (++presses == stretch) {
             state.PauseTiming();
             reset(start);
             presses = 0;
@@ -78,6 +106,11 @@ struct Subjects {
     std::unique_ptr<QWidget> bare;
     QPlainTextEdit *edit = nullptr;
     qsizetype start = 0;
+    // Auto select down over a Source and its translation; the presses start
+    // at the beginning of a line near the middle of each.
+    std::unique_ptr<frmLanguage> linked;
+    qsizetype linkedSourceStart = 0;
+    qsizetype linkedDestinationStart = 0;
 };
 
 // Released before the application goes.
@@ -103,7 +136,24 @@ Subjects &SubjectsFor(qsizetype size)
     subjects.bare->show();
     subjects.edit->setPlainText(text);
 
-    if (!QTest::qWaitForWindowExposed(subjects.window.get()) || !QTest::qWaitForWindowExposed(subjects.bare.get()))
+    const auto [source, destination] = TranslatedPair(size);
+    subjects.linked = std::make_unique<frmLanguage>();
+    subjects.linked->show();
+    subjects.linked->rtbS->SetText(source);
+    subjects.linked->rtbD->SetText(destination);
+    // A third into the text, and never so near the end that its line
+    // cannot stand at the top of the view.
+    const auto middleLine = [](const QString &text) {
+        return text.lastIndexOf(QChar(13), std::min(text.size() / 3, text.size() - 1000)) + 1;
+    };
+    subjects.linkedSourceStart = middleLine(source);
+    subjects.linkedDestinationStart = middleLine(destination);
+    QTest::mouseClick(subjects.linked->Toolbar->Buttons(QStringLiteral("auto_select"))->Widget(), Qt::LeftButton);
+    if (subjects.linked->Toolbar->Buttons(QStringLiteral("auto_select"))->Value() == 0)
+        qFatal("Auto select did not go down");
+
+    if (!QTest::qWaitForWindowExposed(subjects.window.get()) || !QTest::qWaitForWindowExposed(subjects.bare.get())
+        || !QTest::qWaitForWindowExposed(subjects.linked.get()))
         qFatal("The windows did not appear");
     return subjects;
 }
@@ -168,11 +218,64 @@ void BM_TypeInBareEdit(benchmark::State &state)
     });
 }
 
+// Down presses from the start of a line in the Destination, which the
+// reset shows at the top of both panes (the Source's line of the same
+// keyword has the same number): the presses stay inside the view, so that
+// no size scrolls and the sizes compare like with like.
+constexpr qsizetype DownsInView = 4;
+
+void DownFrom(benchmark::State &state, bool autoSelect)
+{
+    Subjects &s = SubjectsFor(state.range(0));
+    ToolbarButton *button = s.linked->Toolbar->Buttons(QStringLiteral("auto_select"));
+    if (autoSelect != (button->Value() != 0))
+        QTest::mouseClick(button->Widget(), Qt::LeftButton);
+    PaneBox *source = s.linked->rtbS;
+    PaneBox *destination = s.linked->rtbD;
+    const int line = destination->Widget()->document()->findBlock(int(s.linkedDestinationStart)).blockNumber();
+    PressFromStart(
+        state, s.linkedDestinationStart, [destination] { QTest::keyClick(destination->Widget(), Qt::Key_Down); },
+        [source, destination, line](qsizetype start) {
+            destination->SetSelStart(start);
+            QCoreApplication::processEvents();
+            for (PaneBox *pane : {source, destination})
+                pane->Widget()->verticalScrollBar()->setValue(line);
+            QCoreApplication::processEvents();
+        },
+        DownsInView);
+    if (button->Value() == 0)
+        QTest::mouseClick(button->Widget(), Qt::LeftButton);
+}
+
+void BM_DownWithAutoSelect(benchmark::State &state)
+{
+    DownFrom(state, true);
+}
+
+// The same presses with auto_select up: what the key costs without the link.
+void BM_DownWithoutAutoSelect(benchmark::State &state)
+{
+    DownFrom(state, false);
+}
+
+// Typed into the text field of a Source line near the middle; each key
+// links the Destination to the line of the same keyword.
+void BM_TypeWithAutoSelect(benchmark::State &state)
+{
+    Subjects &s = SubjectsFor(state.range(0));
+    PaneBox *pane = s.linked->rtbS;
+    const qsizetype textField = s.linkedSourceStart + QStringLiteral(";Menu.Item0000000;").size();
+    TypeAt(state, pane->Widget(), textField, [pane](qsizetype at) { pane->SetSelStart(at); });
+}
+
 const std::pair<const char *, void (*)(benchmark::State &)> Benchmarks[] = {
     {"BM_RightInWindow", BM_RightInWindow},
     {"BM_RightInBareEdit", BM_RightInBareEdit},
     {"BM_TypeInWindow", BM_TypeInWindow},
     {"BM_TypeInBareEdit", BM_TypeInBareEdit},
+    {"BM_DownWithAutoSelect", BM_DownWithAutoSelect},
+    {"BM_DownWithoutAutoSelect", BM_DownWithoutAutoSelect},
+    {"BM_TypeWithAutoSelect", BM_TypeWithAutoSelect},
 };
 
 // Prints as usual and keeps each benchmark's time per press for the ratios.
@@ -208,7 +311,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    // Size by size, so that each text is set up once for all four.
+    // Size by size, so that each text is set up once for all of them.
     for (qsizetype size : {OneKB, OneMB, SixteenMB}) {
         for (const auto &[name, function] : Benchmarks)
             benchmark::RegisterBenchmark(name, function)->Arg(size)->Unit(benchmark::kMicrosecond);

@@ -77,8 +77,49 @@ ReferenceFields ReferenceAnalysis(const QString &text, qsizetype caret)
     return {line.split(u';').value(1), int(before.mid(lineStart).count(u';'))};
 }
 
+// A line of a pane's text and where it starts.
+struct ModelLine {
+    QString text;
+    qsizetype start;
+};
+
+QList<ModelLine> LinesOf(const QString &text)
+{
+    QList<ModelLine> lines;
+    qsizetype start = 0;
+    for (const QString &line : text.split(QChar(13))) {
+        lines.append({line, start});
+        start += line.size() + 1;
+    }
+    return lines;
+}
+
+ModelLine ModelLineAt(const QString &text, qsizetype offset)
+{
+    return LinesOf(text).at(text.left(offset).count(QChar(13)));
+}
+
+QString KeywordOf(const ModelLine &line)
+{
+    return line.text.split(u';').value(1);
+}
+
+qsizetype KeywordStartOf(const ModelLine &line)
+{
+    return line.start + line.text.indexOf(u';') + 1;
+}
+
+// Right after the second ';', or the line's end.
+qsizetype TextStartOf(const ModelLine &line)
+{
+    const QStringList fields = line.text.split(u';');
+    return line.start + (fields.size() < 3 ? line.text.size() : fields[0].size() + fields[1].size() + 2);
+}
+
 // Caret tracking written out on plain values: two panes as text and
-// selection, with the selection events of the panes as direct calls.
+// selection, with the selection events of the panes as direct calls. With
+// auto-select down a user's move links the panes once, by the keyword of its
+// own line.
 class TrackingModel
 {
 public:
@@ -95,33 +136,51 @@ public:
     int kind = -1;
     bool autoSelect = false;
     int deepest = 0;
-    bool runaway = false;
 
     void Run(Pane pane)
     {
         ++m_depth;
         deepest = std::max(deepest, m_depth);
-        if (m_depth > 1000) {
-            runaway = true;
-        } else {
-            PaneState &p = State(pane);
-            counter = QStringLiteral("Counter: %1").arg(p.start);
-            const ReferenceFields fields = ReferenceAnalysis(p.text, p.start);
-            if (m_depth <= NestingBound) {
-                keyword = fields.keyword;
-                if (autoSelect) {
-                    SetSelStart(pane == SourcePane ? DestinationPane : SourcePane, p.start);
-                    Find(keyword);
-                }
-            }
-            if (fields.fieldIndex >= 0 && fields.fieldIndex <= 3)
-                kind = fields.fieldIndex;
+        PaneState &p = State(pane);
+        counter = QStringLiteral("Counter: %1").arg(p.start);
+        const ReferenceFields fields = ReferenceAnalysis(p.text, p.start);
+        keyword = fields.keyword;
+        if (autoSelect && !m_linking) {
+            m_linking = true;
+            Link(pane, fields.keyword);
+            m_linking = false;
         }
+        if (fields.fieldIndex >= 0 && fields.fieldIndex <= 3)
+            kind = fields.fieldIndex;
         --m_depth;
     }
 
 private:
     PaneState &State(Pane pane) { return panes[pane == SourcePane ? 0 : 1]; }
+
+    void Link(Pane pane, const QString &k)
+    {
+        const Pane other = pane == SourcePane ? DestinationPane : SourcePane;
+        const qsizetype c = State(pane).start;
+        if (k.isEmpty()) {
+            SetSelStart(other, c);
+            return;
+        }
+        const QString &otherText = State(other).text;
+        const QList<ModelLine> otherLines = LinesOf(otherText);
+        const auto first = std::find_if(otherLines.begin(), otherLines.end(),
+                                        [&k](const ModelLine &line) { return KeywordOf(line) == k; });
+        if (KeywordOf(ModelLineAt(otherText, std::min(c, otherText.size()))) == k)
+            SetSelStart(other, c);
+        else if (first != otherLines.end() && other == SourcePane)
+            Select(SourcePane, KeywordStartOf(*first), k.size());
+        else if (first != otherLines.end())
+            Select(DestinationPane, TextStartOf(*first), 0);
+        const PaneState &source = State(SourcePane);
+        const ModelLine sourceLine = ModelLineAt(source.text, source.start);
+        if (KeywordOf(sourceLine) == k && source.start <= KeywordStartOf(sourceLine))
+            Select(SourcePane, KeywordStartOf(sourceLine), k.size());
+    }
 
     // The pane reports a change only when there is one.
     void Select(Pane pane, qsizetype start, qsizetype length)
@@ -139,22 +198,16 @@ private:
         Select(pane, std::clamp<qsizetype>(offset, 0, State(pane).text.size()), 0);
     }
 
-    void Find(const QString &s)
-    {
-        PaneState &source = State(SourcePane);
-        const qsizetype found = s.isEmpty() ? -1 : source.text.indexOf(s, source.start);
-        if (found >= 0)
-            Select(SourcePane, found, s.size());
-    }
-
     int m_depth = 0;
+    bool m_linking = false;
 };
 
 QString RandomLanguageText(QRandomGenerator &random)
 {
     static const QString words[] = {
         QStringLiteral("A"), QStringLiteral("K"), QStringLiteral("Menu.Open"), QString(),
-        QStringLiteral("x y"), QStringLiteral(";"), QStringLiteral("K;A"),
+        QStringLiteral("x y"), QStringLiteral(";"), QStringLiteral("K;A"), QStringLiteral("Menu"),
+        QStringLiteral("Menu.Open.Recent"),
     };
     const auto word = [&] { return words[random.bounded(int(std::size(words)))]; };
     QStringList lines;
@@ -200,9 +253,12 @@ private slots:
     void autoSelectDownFromTheDestination();
     void autoSelectDownFromTheSource();
     void autoSelectDownSearchesWithAnEmptyKeyword();
-    void nestedRunChangesTheKeywordBeforeTheSearch();
+    void autoSelectLinksByKeyword_data();
+    void autoSelectLinksByKeyword();
+    void theLinkUsesItsOwnRunsKeyword();
+    void everyMoveOnAGeneratedPairFindsTheKeyword();
     void counterShowsOffsetsBeyondSixteenBits();
-    void depthBoundStopsARunawayNesting();
+    void anotherHandlerCannotMakeTheLinkRunAway();
     void randomSessionsFollowTheModel_data();
     void randomSessionsFollowTheModel();
 
@@ -398,24 +454,25 @@ void tst_Caret::autoSelectDownFromTheDestination()
     ClickAt(m_window->rtbD, 5);
     ClickAutoSelect();
 
-    // rtbD to 0; the copy moves rtbS to 0, whose run finds "Menu.Open" at 1;
-    // that selection's run copies 1 back to rtbD, and so on until nothing moves.
+    // rtbD to 0, keyword "Menu.Save": the Source line at 0 has another, so
+    // the Source's first "Menu.Save" line gets its keyword selected. The run
+    // that this selection raises links nothing: rtbD stays at 0.
     Press(m_window->rtbD, {{Qt::Key_Home}});
-    QCOMPARE(m_window->rtbS->SelStart(), 1);
+    QCOMPARE(m_window->rtbS->SelStart(), 17);
     QCOMPARE(m_window->rtbS->SelLength(), 9);
-    QCOMPARE(m_window->rtbD->SelStart(), 1);
+    QCOMPARE(m_window->rtbD->SelStart(), 0);
     QCOMPARE(m_window->rtbD->SelLength(), 0);
-    QCOMPARE(m_window->CurrentKeyword, QStringLiteral("Menu.Open"));
-    QCOMPARE(Counter(), QStringLiteral("Counter: 1"));
+    QCOMPARE(m_window->CurrentKeyword, QStringLiteral("Menu.Save"));
+    QCOMPARE(Counter(), QStringLiteral("Counter: 17"));
     // The outermost run, at offset 0 of rtbD, paints last.
     QCOMPARE(Shown(), Kinds[0]);
 
-    // Into the second line: the copy's run searches the Source keyword
-    // "Menu.Save" from offset 22 and finds nothing after it.
+    // Into the keyword of the second line: the Source comes to "Menu.Open".
     ClickAt(m_window->rtbD, 22);
-    QCOMPARE(m_window->rtbS->SelStart(), 22);
-    QCOMPARE(m_window->rtbS->SelLength(), 0);
-    QCOMPARE(m_window->CurrentKeyword, QStringLiteral("Menu.Save"));
+    QCOMPARE(m_window->rtbS->SelStart(), 1);
+    QCOMPARE(m_window->rtbS->SelLength(), 9);
+    QCOMPARE(m_window->rtbD->SelStart(), 22);
+    QCOMPARE(m_window->CurrentKeyword, QStringLiteral("Menu.Open"));
     QCOMPARE(Shown(), Kinds[1]);
 }
 
@@ -426,26 +483,26 @@ void tst_Caret::autoSelectDownFromTheSource()
     ClickAt(m_window->rtbD, 3);
     ClickAutoSelect();
 
-    // rtbD's caret is at 3 already: the copy changes nothing and the search
-    // for "K" from 3 selects the K of the second line. That selection's runs
-    // move rtbD to 6 and come back to the same match.
+    // The Destination has no line with "K": it stays. The click stands in
+    // the text field, behind the keyword: nothing is searched, and the
+    // clicked caret stays where it was put.
     ClickAt(m_window->rtbS, 3);
-    QCOMPARE(m_window->rtbS->SelStart(), 6);
-    QCOMPARE(m_window->rtbS->SelLength(), 1);
-    QCOMPARE(m_window->rtbD->SelStart(), 6);
+    QCOMPARE(m_window->rtbS->SelStart(), 3);
+    QCOMPARE(m_window->rtbS->SelLength(), 0);
+    QCOMPARE(m_window->rtbD->SelStart(), 3);
     QCOMPARE(m_window->rtbD->SelLength(), 0);
     QCOMPARE(m_window->CurrentKeyword, QStringLiteral("K"));
-    QCOMPARE(Counter(), QStringLiteral("Counter: 6"));
+    QCOMPARE(Counter(), QStringLiteral("Counter: 3"));
     QCOMPARE(Shown(), Kinds[2]);
 
-    // With rtbD elsewhere the copy's run stores rtbD's empty keyword first,
-    // and the search with it changes nothing.
-    ClickAt(m_window->rtbS, 2);
-    QCOMPARE(m_window->rtbD->SelStart(), 2);
-    QCOMPARE(m_window->rtbS->SelStart(), 2);
-    QCOMPARE(m_window->rtbS->SelLength(), 0);
-    QCOMPARE(m_window->CurrentKeyword, QString());
-    QCOMPARE(Shown(), Kinds[1]);
+    // In front of the keyword of the second line: the search marks it.
+    ClickAt(m_window->rtbS, 5);
+    QCOMPARE(m_window->rtbS->SelStart(), 6);
+    QCOMPARE(m_window->rtbS->SelLength(), 1);
+    QCOMPARE(m_window->rtbD->SelStart(), 3);
+    QCOMPARE(m_window->CurrentKeyword, QStringLiteral("K"));
+    QCOMPARE(Counter(), QStringLiteral("Counter: 6"));
+    QCOMPARE(Shown(), Kinds[0]);
 }
 
 void tst_Caret::autoSelectDownSearchesWithAnEmptyKeyword()
@@ -470,10 +527,143 @@ void tst_Caret::autoSelectDownSearchesWithAnEmptyKeyword()
     QCOMPARE(Shown(), Kinds[0]);
 }
 
-void tst_Caret::nestedRunChangesTheKeywordBeforeTheSearch()
+void tst_Caret::autoSelectLinksByKeyword_data()
 {
-    // rtbD's run stores "a", but its caret copy runs rtbS's analysis, which
-    // stores "KeyS": the outer search looks for "KeyS", not for the "a" at 9.
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<Pane>("pane");
+    QTest::addColumn<qsizetype>("click");
+    // Where the other pane's caret stands before the click.
+    QTest::addColumn<qsizetype>("otherStart");
+    QTest::addColumn<qsizetype>("sourceStart");
+    QTest::addColumn<qsizetype>("sourceLength");
+    QTest::addColumn<qsizetype>("destinationStart");
+    QTest::addColumn<qsizetype>("destinationLength");
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<int>("kind");
+
+    // Lines start at 0, 11 and 27; keywords at 1, 12 and 28; texts at 6, 22, 45.
+    const QString english = QStringLiteral(";Menu;File\r;Menu.Open;Open\r;Menu.Open.Recent;Recent files");
+    // Lines at 0, 21 and 39; keywords at 1, 22 and 40; texts at 6, 32 and 57.
+    const QString german = QStringLiteral(";Menu;Datei und mehr\r;Menu.Open;Öffnen\r;Menu.Open.Recent;Zuletzt");
+    // Menu.Open missing; lines at 0 and 35, the second's text at 41.
+    const QString partial = QStringLiteral(";Menu.Open.Recent;Zuletzt geöffnet\r;Menu;Datei");
+    const QString counter = QStringLiteral("Counter: %1");
+
+    QTest::newRow("aligned, rtbD text field: copied")
+        << english << english << DestinationPane << qsizetype(24) << qsizetype(3)
+        << qsizetype(24) << qsizetype(0) << qsizetype(24) << qsizetype(0) << counter.arg(24)
+        << "Menu.Open" << 2;
+    QTest::newRow("aligned, rtbD line start: copied, the Source keyword marked, rtbD stays")
+        << english << english << DestinationPane << qsizetype(11) << qsizetype(3)
+        << qsizetype(12) << qsizetype(9) << qsizetype(11) << qsizetype(0) << counter.arg(12)
+        << "Menu.Open" << 0;
+    QTest::newRow("aligned, rtbS text field: copied")
+        << english << english << SourcePane << qsizetype(50) << qsizetype(3)
+        << qsizetype(50) << qsizetype(0) << qsizetype(50) << qsizetype(0) << counter.arg(50)
+        << "Menu.Open.Recent" << 2;
+    QTest::newRow("aligned, rtbS line start: copied, its own keyword marked")
+        << english << english << SourcePane << qsizetype(27) << qsizetype(3)
+        << qsizetype(28) << qsizetype(16) << qsizetype(27) << qsizetype(0) << counter.arg(28)
+        << "Menu.Open.Recent" << 0;
+    QTest::newRow("translated, rtbD text field: the Source's line of the keyword")
+        << english << german << DestinationPane << qsizetype(36) << qsizetype(3)
+        << qsizetype(12) << qsizetype(9) << qsizetype(36) << qsizetype(0) << counter.arg(12)
+        << "Menu.Open" << 2;
+    QTest::newRow("translated, rtbD keyword: same keyword at the offset, copied")
+        << english << german << DestinationPane << qsizetype(50) << qsizetype(3)
+        << qsizetype(50) << qsizetype(0) << qsizetype(50) << qsizetype(0) << counter.arg(50)
+        << "Menu.Open.Recent" << 1;
+    QTest::newRow("translated, rtbD line start: the Source's line, its keyword marked")
+        << english << partial << DestinationPane << qsizetype(35) << qsizetype(3)
+        << qsizetype(1) << qsizetype(4) << qsizetype(35) << qsizetype(0) << counter.arg(1)
+        << "Menu" << 0;
+    QTest::newRow("translated, rtbS text field: same keyword at the offset, copied")
+        << english << german << SourcePane << qsizetype(24) << qsizetype(3)
+        << qsizetype(24) << qsizetype(0) << qsizetype(24) << qsizetype(0) << counter.arg(24)
+        << "Menu.Open" << 2;
+    QTest::newRow("translated, rtbS text field: rtbD to its line's text")
+        << english << partial << SourcePane << qsizetype(8) << qsizetype(3)
+        << qsizetype(8) << qsizetype(0) << qsizetype(41) << qsizetype(0) << counter.arg(41)
+        << "Menu" << 2;
+    QTest::newRow("missing key: rtbD stays")
+        << english << partial << SourcePane << qsizetype(24) << qsizetype(3)
+        << qsizetype(24) << qsizetype(0) << qsizetype(3) << qsizetype(0) << counter.arg(24)
+        << "Menu.Open" << 2;
+    QTest::newRow("unknown key: rtbS stays")
+        << english << QStringLiteral(";Extra;Zusatz\r;Menu;Datei") << DestinationPane << qsizetype(10)
+        << qsizetype(5) << qsizetype(5) << qsizetype(0) << qsizetype(10) << qsizetype(0)
+        << counter.arg(10) << "Extra" << 2;
+    QTest::newRow("hierarchical, rtbD: Menu finds Menu, not Menu.Open")
+        << QStringLiteral(";Menu.Open;Open\r;Menu;File") << QStringLiteral(";Menu;Datei\r;Menu.Open;Öffnen")
+        << DestinationPane << qsizetype(3) << qsizetype(20)
+        << qsizetype(17) << qsizetype(4) << qsizetype(3) << qsizetype(0) << counter.arg(17) << "Menu" << 1;
+    QTest::newRow("hierarchical, rtbS right after ';': rtbD to the text, its own keyword marked")
+        << QStringLiteral(";Menu.Open;Open\r;Menu;File") << QStringLiteral(";Menu;Datei\r;Menu.Open;Öffnen")
+        << SourcePane << qsizetype(1) << qsizetype(5)
+        << qsizetype(1) << qsizetype(9) << qsizetype(23) << qsizetype(0) << counter.arg(1) << "Menu.Open" << 1;
+    QTest::newRow("duplicates, rtbS: same keyword at the offset, copied")
+        << QStringLiteral(";K;one\r;K;two\r;L;x") << QStringLiteral(";L;y\r;K;eins\r;K;zwei")
+        << SourcePane << qsizetype(12) << qsizetype(2)
+        << qsizetype(12) << qsizetype(0) << qsizetype(12) << qsizetype(0) << counter.arg(12) << "K" << 2;
+    QTest::newRow("duplicates, rtbD: the first Source line of the keyword")
+        << QStringLiteral(";K;one\r;K;two\r;L;x") << QStringLiteral(";L;y\r;K;eins\r;K;zwei")
+        << DestinationPane << qsizetype(18) << qsizetype(16)
+        << qsizetype(1) << qsizetype(1) << qsizetype(18) << qsizetype(0) << counter.arg(1) << "K" << 2;
+    QTest::newRow("empty line: copied, nothing searched")
+        << QStringLiteral(";A;x\r\r;B;y") << QStringLiteral(";B;y\r\r;A;x")
+        << DestinationPane << qsizetype(5) << qsizetype(8)
+        << qsizetype(5) << qsizetype(0) << qsizetype(5) << qsizetype(0) << counter.arg(5) << "" << 0;
+    QTest::newRow("line without ';': copied, the copy's run keeps its keyword")
+        << QStringLiteral("plain words\r;A;x") << QStringLiteral(";A;Text\rsome words")
+        << DestinationPane << qsizetype(12) << qsizetype(3)
+        << qsizetype(12) << qsizetype(0) << qsizetype(12) << qsizetype(0) << counter.arg(12) << "A" << 0;
+    QTest::newRow("shorter Source: its line at the end has the keyword, copied to the end")
+        << QStringLiteral(";A;x") << QStringLiteral(";A;longer text here")
+        << DestinationPane << qsizetype(15) << qsizetype(2)
+        << qsizetype(4) << qsizetype(0) << qsizetype(15) << qsizetype(0) << counter.arg(4) << "A" << 2;
+}
+
+// Both panes hold their texts and the other pane's caret stands at
+// otherStart; then, with auto-select down, one click into the pane.
+void tst_Caret::autoSelectLinksByKeyword()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(Pane, pane);
+    QFETCH(qsizetype, click);
+    QFETCH(qsizetype, otherStart);
+    QFETCH(qsizetype, sourceStart);
+    QFETCH(qsizetype, sourceLength);
+    QFETCH(qsizetype, destinationStart);
+    QFETCH(qsizetype, destinationLength);
+    QFETCH(QString, counter);
+    QFETCH(QString, keyword);
+    QFETCH(int, kind);
+
+    m_window->rtbS->SetText(source);
+    m_window->rtbD->SetText(destination);
+    PaneBox *clicked = PaneOf(pane);
+    PaneOf(pane == SourcePane ? DestinationPane : SourcePane)->SetSelStart(otherStart);
+    clicked->SetSelStart(click == 0 ? 1 : 0);
+    ClickAutoSelect();
+
+    ClickAt(clicked, click);
+    QCOMPARE(m_window->rtbS->SelStart(), sourceStart);
+    QCOMPARE(m_window->rtbS->SelLength(), sourceLength);
+    QCOMPARE(m_window->rtbD->SelStart(), destinationStart);
+    QCOMPARE(m_window->rtbD->SelLength(), destinationLength);
+    QCOMPARE(Counter(), counter);
+    QCOMPARE(m_window->CurrentKeyword, keyword);
+    QCOMPARE(Shown(), Kinds[kind]);
+}
+
+void tst_Caret::theLinkUsesItsOwnRunsKeyword()
+{
+    // rtbD's run stores "a". The Source line at the same offset has "KeyS":
+    // the caret is not copied there; the Source's line with "a" gets its
+    // keyword selected, and the run that this raises stores "a" as well.
     m_window->rtbS->SetText(QStringLiteral(";KeyS;y\r;a;z"));
     m_window->rtbD->SetText(QStringLiteral(";a;TextD"));
     ClickAutoSelect();
@@ -483,13 +673,87 @@ void tst_Caret::nestedRunChangesTheKeywordBeforeTheSearch()
     connect(m_window->rtbD, &PaneBox::SelChange, this, [&] { stored << m_window->CurrentKeyword; });
     ClickAt(m_window->rtbD, 3);
 
-    QCOMPARE(stored, (QStringList{QStringLiteral("KeyS"), QStringLiteral("KeyS")}));
-    QCOMPARE(m_window->CurrentKeyword, QStringLiteral("KeyS"));
-    QCOMPARE(m_window->rtbS->SelStart(), 3);
-    QCOMPARE(m_window->rtbS->SelLength(), 0);
+    QCOMPARE(stored, (QStringList{QStringLiteral("a"), QStringLiteral("a")}));
+    QCOMPARE(m_window->CurrentKeyword, QStringLiteral("a"));
+    QCOMPARE(m_window->rtbS->SelStart(), 9);
+    QCOMPARE(m_window->rtbS->SelLength(), 1);
+    QCOMPARE(m_window->rtbD->SelStart(), 3);
     // The nested run painted KEYWORD; the outer run's TEXT comes after it.
     QCOMPARE(Shown(), Kinds[2]);
-    QCOMPARE(Counter(), QStringLiteral("Counter: 3"));
+    QCOMPARE(Counter(), QStringLiteral("Counter: 9"));
+}
+
+// A Source of 400 lines with hierarchical keywords, and a translation of
+// other lengths where every 13th key is missing, every 17th line has a key
+// the Source lacks and every 19th line is there twice.
+std::pair<QStringList, QStringList> GeneratedPair()
+{
+    static const char *const levels[] = {"Menu", "Menu.Open", "Menu.Open.Recent"};
+    QStringList source;
+    QStringList destination;
+    for (int i = 0; i < 400; ++i) {
+        // Menu.7, Menu.Open.7, Menu.Open.Recent.7, Menu.8, ...
+        const QString keyword = QStringLiteral("%1.%2").arg(QLatin1String(levels[i % 3])).arg(i / 3);
+        source << QStringLiteral(";%1;Text %2;Info").arg(keyword).arg(i);
+        if (i % 13 == 5)
+            continue;
+        destination << QStringLiteral(";%1;%2;Info").arg(keyword, QString(i % 7 + 1, u'x'));
+        if (i % 17 == 3)
+            destination << QStringLiteral(";Extra.%1;Zusatz").arg(i);
+        if (i % 19 == 4)
+            destination << QStringLiteral(";%1;noch einmal").arg(keyword);
+    }
+    // The three levels themselves, in other orders on the two sides.
+    source.insert(50, QStringLiteral(";Menu.Open.Recent;Recent"));
+    source.insert(51, QStringLiteral(";Menu.Open;Open"));
+    source.insert(52, QStringLiteral(";Menu;Menu"));
+    destination.insert(300, QStringLiteral(";Menu;Men\u00fc"));
+    destination.insert(301, QStringLiteral(";Menu.Open.Recent;Zuletzt"));
+    destination.insert(302, QStringLiteral(";Menu.Open;\u00d6ffnen"));
+    source.insert(100, QString());
+    source.insert(200, QStringLiteral("no keyword here"));
+    return {source, destination};
+}
+
+void tst_Caret::everyMoveOnAGeneratedPairFindsTheKeyword()
+{
+    const auto [source, destination] = GeneratedPair();
+    m_window->rtbS->SetText(source.join(QChar(13)));
+    m_window->rtbD->SetText(destination.join(QChar(13)));
+    ClickAutoSelect();
+
+    int found = 0;
+    int stayed = 0;
+    for (Pane pane : {DestinationPane, SourcePane}) {
+        PaneBox *moved = PaneOf(pane);
+        PaneBox *other = PaneOf(pane == SourcePane ? DestinationPane : SourcePane);
+        const QList<ModelLine> lines = LinesOf(moved->Text());
+        const QList<ModelLine> otherLines = LinesOf(other->Text());
+        for (const ModelLine &line : lines) {
+            const QString keyword = KeywordOf(line);
+            if (keyword.isEmpty())
+                continue;
+            // Into the text field, a character behind its start.
+            const qsizetype caret = TextStartOf(line) + 1;
+            const qsizetype otherBefore = other->SelStart();
+            moved->SetSelStart(caret);
+            QCOMPARE(moved->SelStart(), caret);
+            QCOMPARE(moved->SelLength(), 0);
+            const bool known = std::any_of(otherLines.begin(), otherLines.end(),
+                                           [&](const ModelLine &each) { return KeywordOf(each) == keyword; });
+            if (known) {
+                ++found;
+                QCOMPARE(KeywordOf(ModelLineAt(other->Text(), other->SelStart())), keyword);
+                QVERIFY(other->Widget()->viewport()->rect().contains(other->Widget()->cursorRect()));
+            } else {
+                ++stayed;
+                QCOMPARE(other->SelStart(), otherBefore);
+            }
+        }
+    }
+    // Missing, unknown and duplicate keys were all met.
+    QVERIFY(found > 600);
+    QVERIFY(stayed > 40);
 }
 
 void tst_Caret::counterShowsOffsetsBeyondSixteenBits()
@@ -510,11 +774,10 @@ void tst_Caret::counterShowsOffsetsBeyondSixteenBits()
     QCOMPARE(Shown(), Kinds[3]);
 }
 
-void tst_Caret::depthBoundStopsARunawayNesting()
+void tst_Caret::anotherHandlerCannotMakeTheLinkRunAway()
 {
-    // A second handler that moves rtbD on whenever rtbS moves makes every
-    // caret copy nest one run deeper. The bound stops it: from there a run
-    // only updates counter and indicator, copies nothing, and the chain ends.
+    // A second handler moves rtbD on whenever rtbS moves. The link's copy
+    // moves rtbS once; the runs that follow from it link nothing more.
     const QString text(300, u'x');
     m_window->rtbS->SetText(text);
     m_window->rtbD->SetText(text);
@@ -523,10 +786,9 @@ void tst_Caret::depthBoundStopsARunawayNesting()
             [this] { m_window->rtbD->SetSelStart(m_window->rtbD->SelStart() + 1); });
 
     m_window->rtbD->SetSelStart(10);
-    const qsizetype last = 10 + NestingBound;
-    QCOMPARE(m_window->rtbD->SelStart(), last);
-    QCOMPARE(m_window->rtbS->SelStart(), last - 1);
-    QCOMPARE(Counter(), QStringLiteral("Counter: %1").arg(last));
+    QCOMPARE(m_window->rtbD->SelStart(), 11);
+    QCOMPARE(m_window->rtbS->SelStart(), 10);
+    QCOMPARE(Counter(), QStringLiteral("Counter: 11"));
     QCOMPARE(Shown(), Kinds[0]);
 }
 
@@ -619,7 +881,6 @@ void tst_Caret::randomSessionsFollowTheModel()
             const TrackingModel::PaneState &state = model.panes[pane - 1];
             outermostKind = ReferenceAnalysis(state.text, state.start).fieldIndex;
             model.Run(pane);
-            QVERIFY(!model.runaway);
         }
         ++depth;
         deepest = std::max(deepest, depth);
@@ -652,6 +913,8 @@ void tst_Caret::randomSessionsFollowTheModel()
             QFAIL(qPrintable(QStringLiteral("after action %1 of seed %2").arg(action).arg(seed)));
         QCOMPARE(depth, 0);
     }
+    // One link per move: its moves raise runs one level deep, no deeper.
+    QVERIFY(deepest <= 2);
     QVERIFY(outermostRuns > 1000);
     QVERIFY(labelledOutermost > 500);
     qInfo("%d outermost runs, deepest nesting %d", outermostRuns, deepest);

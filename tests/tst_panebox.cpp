@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -56,6 +57,8 @@ private slots:
     void caretLineGivesTheFieldsOfTheWholeText_data();
     void caretLineGivesTheFieldsOfTheWholeText();
     void caretLineFollowsEdits();
+    void lineAtIsTheLineAroundTheOffset_data() { caretLineGivesTheFieldsOfTheWholeText_data(); }
+    void lineAtIsTheLineAroundTheOffset();
     void setSelStart_data();
     void setSelStart();
 
@@ -478,6 +481,25 @@ void tst_PaneBox::caretLineFollowsEdits()
     QTest::keyClick(Edit(), Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(m_pane->CaretLine().text, QStringLiteral(";a;b"));
     QCOMPARE(m_pane->CaretLine().start, 0);
+}
+
+void tst_PaneBox::lineAtIsTheLineAroundTheOffset()
+{
+    QFETCH(QString, text);
+
+    m_pane->SetText(text);
+    const QString whole = m_pane->Text();
+    QSignalSpy spy(m_pane, &PaneBox::SelChange);
+    for (qsizetype offset = -1; offset <= whole.size() + 1; ++offset) {
+        const qsizetype at = std::clamp<qsizetype>(offset, 0, whole.size());
+        const qsizetype start = at == 0 ? 0 : whole.lastIndexOf(QChar(13), at - 1) + 1;
+        const qsizetype end = whole.indexOf(QChar(13), at);
+        const PaneLine line = m_pane->LineAt(offset);
+        QCOMPARE(line.start, start);
+        QCOMPARE(line.text, whole.mid(start, (end < 0 ? whole.size() : end) - start));
+    }
+    // A question, not a move.
+    QCOMPARE(spy.count(), 0);
 }
 
 void tst_PaneBox::setSelStart_data()

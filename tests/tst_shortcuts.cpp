@@ -156,7 +156,7 @@ void tst_shortcuts::autoSelectShortcutLinksThePanes()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.rtbS->SetText(QStringLiteral(";Test.Info;Source text"));
-    window.rtbD->SetText(QStringLiteral(";Other.Key;Destination text"));
+    window.rtbD->SetText(QStringLiteral(";Test.Info;Destination text"));
 
     QTest::keyClick(window.rtbS->Widget(), Qt::Key_L, Qt::ControlModifier);
     window.rtbS->SetSelStart(4);

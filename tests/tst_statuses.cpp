@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 const char *const Names[] = {"-", "duplicate", "unknown", "untranslated", "mismatched", "missing"};
@@ -95,6 +97,8 @@ private slots:
     void editsGiveWhatAFullComputationGives_data();
     void editsGiveWhatAFullComputationGives();
     void replaceRefusesARangeOutsideTheLines();
+    void firstLineComparesWholeKeywords_data();
+    void firstLineComparesWholeKeywords();
     void keywordsLeadToTheirFirstLines();
     void runsOfOneKeywordComeAndGo_data();
     void runsOfOneKeywordComeAndGo();
@@ -361,7 +365,48 @@ void tst_statuses::editsGiveWhatAFullComputationGives()
         const QStringList reference = ReferenceStatuses(texts.lines[1], texts.lines[0], true);
         QCOMPARE(StatusesOf(model, StatusSide::Destination), reference);
         QCOMPARE(StatusesOf(model, StatusSide::Source), ReferenceStatuses(texts.lines[0], texts.lines[1], false));
+        // Each keyword's first line on each side, as a reader of the lines finds it.
+        for (StatusSide each : {StatusSide::Source, StatusSide::Destination}) {
+            for (const QString &keyword : keywords + QStringList{"Menu", "none"}) {
+                const QStringList &own = texts.lines[int(each)];
+                const auto first = std::find_if(own.begin(), own.end(), [&keyword](const QString &line) {
+                    return !keyword.isEmpty() && line.split(u';').value(1) == keyword;
+                });
+                QCOMPARE(model.FirstLineWith(each, keyword), first == own.end() ? -1 : first - own.begin());
+            }
+        }
     }
+}
+
+void tst_statuses::firstLineComparesWholeKeywords_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("destination");
+
+    // Source ";Menu.Open.Recent;R\r;Menu.Open;O\r;Menu;M\r;menu;m\r;Menu;again"
+    // Destination "plain\r\r;Menu.Open;Auf\r;x;Menu;not a keyword"
+    QTest::newRow("a keyword inside longer ones, and as a text") << "Menu" << 2 << -1;
+    QTest::newRow("the middle of three") << "Menu.Open" << 1 << 2;
+    QTest::newRow("the longest") << "Menu.Open.Recent" << 0 << -1;
+    QTest::newRow("case counts") << "menu" << 3 << -1;
+    QTest::newRow("a part of a keyword") << "Open" << -1 << -1;
+    QTest::newRow("a keyword whose line has another as text") << "x" << -1 << 3;
+    QTest::newRow("the empty keyword") << "" << -1 << -1;
+}
+
+void tst_statuses::firstLineComparesWholeKeywords()
+{
+    QFETCH(QString, keyword);
+    QFETCH(int, source);
+    QFETCH(int, destination);
+    Texts texts;
+    texts.lines[0] = QStringList{";Menu.Open.Recent;R", ";Menu.Open;O", ";Menu;M", ";menu;m", ";Menu;again"};
+    texts.lines[1] = QStringList{"plain", "", ";Menu.Open;Auf", ";x;Menu;not a keyword"};
+    TranslationStatuses model(texts.Reader());
+    model.Recompute(texts.lines[0].join(u'\r'), texts.lines[1].join(u'\r'), QChar(13));
+    QCOMPARE(model.FirstLineWith(StatusSide::Source, keyword), source);
+    QCOMPARE(model.FirstLineWith(StatusSide::Destination, keyword), destination);
 }
 
 void tst_statuses::replaceRefusesARangeOutsideTheLines()

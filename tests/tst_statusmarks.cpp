@@ -520,12 +520,13 @@ void tst_statusmarks::ctrlJIsACaretMove()
     edit->setFocus();
     QSignalSpy selChanges(window.rtbD, &PaneBox::SelChange);
 
-    // Auto select down: the Source follows and finds the line's keyword.
+    // Auto select down: the Source follows to the line's keyword.
     QTest::keyClick(edit, Qt::Key_L, Qt::ControlModifier);
     QVERIFY(window.Toolbar->Buttons("auto_select")->Value() != 0);
     QTest::keyClick(edit, Qt::Key_J, Qt::ControlModifier);
     QCOMPARE(window.rtbD->SelStart(), 9);
-    QVERIFY(window.rtbS->SelStart() >= 8);
+    QCOMPARE(window.rtbS->SelStart(), 1);
+    QCOMPARE(window.rtbS->SelLength(), 1);
     QVERIFY(selChanges.count() >= 1);
 
     // No marked line: nothing moves, nothing is reported.

@@ -1,14 +1,21 @@
 // Caret tracking: every selection change in a pane shows the caret's offset
 // and field kind, keeps the line's keyword and, with auto-select down, links
-// the panes.
+// the panes by that keyword, once per move of the user.
 
 #include "window/caret.h"
 #include "window/frmlanguage.h"
 
 #include "analysis/analysis.h"
+#include "analysis/entry.h"
 #include "window/panebox.h"
+#include "window/panestatuses.h"
 #include "window/statusbarbox.h"
 #include "window/toolbarbox.h"
+
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 
@@ -30,6 +37,17 @@ private:
     int m_depth;
 };
 
+// Where the keyword of a line starts in the pane: right after its first ';'.
+qsizetype KeywordStart(const PaneLine &line)
+{
+    return line.start + line.text.indexOf(FieldSeparator) + 1;
+}
+
+StatusSide SideOf(Pane pane)
+{
+    return pane == SourcePane ? StatusSide::Source : StatusSide::Destination;
+}
+
 } // namespace
 
 void frmLanguage::AnalyzeSelection(Pane pane)
@@ -47,10 +65,9 @@ void frmLanguage::AnalyzeSelection(Pane pane)
 
     if (!run.BeyondBound()) {
         CurrentKeyword = fields.keyword;
-        if (autoSelect) {
-            PaneOf(pane == SourcePane ? DestinationPane : SourcePane)->SetSelStart(box->SelStart());
-            // What the runs nested in the copy left, not necessarily this run's keyword.
-            rtbS->Find(CurrentKeyword);
+        if (autoSelect && !m_linking) {
+            const QScopedValueRollback<bool> linking(m_linking, true);
+            LinkPanes(pane, fields.keyword);
         }
     }
 
@@ -58,4 +75,35 @@ void frmLanguage::AnalyzeSelection(Pane pane)
     // label (-1, 4 and more) leaves the indicator as it is.
     if (const QString label = FieldLabel(fields.fieldIndex); !label.isEmpty())
         ShowKind(label);
+}
+
+void frmLanguage::LinkPanes(Pane pane, const QString &keyword)
+{
+    const Pane otherPane = pane == SourcePane ? DestinationPane : SourcePane;
+    PaneBox *other = PaneOf(otherPane);
+    const qsizetype caret = PaneOf(pane)->SelStart();
+    // A line without a keyword has nothing to look for.
+    if (keyword.isEmpty()) {
+        other->SetSelStart(caret);
+        return;
+    }
+    // The same offset where the other pane's line there has the keyword, else
+    // its first line with the keyword; without one, the other pane stays.
+    if (SplitEntry(other->LineAt(caret).text).keyword == keyword) {
+        other->SetSelStart(caret);
+    } else if (const qsizetype line = m_statuses->Statuses().FirstLineWith(SideOf(otherPane), keyword); line >= 0) {
+        const QTextBlock block = other->Widget()->document()->findBlockByNumber(int(line));
+        const PaneLine found{block.text(), block.position()};
+        const qsizetype textStart = found.start + SplitEntry(found.text).textStart;
+        if (otherPane == SourcePane)
+            other->ShowSelection(KeywordStart(found), KeywordStart(found) + keyword.size());
+        else
+            other->ShowSelection(textStart, textStart);
+    }
+    // The search for the keyword keeps to the Source caret's line: it marks
+    // the keyword when the caret stands in front of it.
+    const qsizetype sourceCaret = rtbS->SelStart();
+    const PaneLine sourceLine = rtbS->LineAt(sourceCaret);
+    if (SplitEntry(sourceLine.text).keyword == keyword && sourceCaret <= KeywordStart(sourceLine))
+        rtbS->ShowSelection(KeywordStart(sourceLine), KeywordStart(sourceLine) + keyword.size());
 }

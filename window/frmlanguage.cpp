@@ -3,6 +3,7 @@
 #include "window/density.h"
 #include "window/description.h"
 #include "window/panebox.h"
+#include "window/panestatuses.h"
 #include "window/picturebox.h"
 #include "window/qtdialogs.h"
 #include "window/statusbarbox.h"
@@ -79,6 +80,7 @@ frmLanguage::frmLanguage(Dialogs *dialogs, QWidget *parent)
     }
 
     BuildControls();
+    m_statuses = new PaneStatuses(rtbS, rtbD, this);
     Connect();
     Load();
 }

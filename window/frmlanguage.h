@@ -14,6 +14,7 @@
 #include <vector>
 
 class PaneBox;
+class PaneStatuses;
 class PictureBox;
 class StatusBarBox;
 class TextBox;
@@ -49,6 +50,10 @@ public:
     FileDialogState cmdlgD;
     QString CurrentKeyword;
 
+    // The translation statuses of both panes, kept in step with their edits;
+    // Auto select finds the lines of a keyword through them.
+    PaneStatuses *Statuses() const { return m_statuses; }
+
     // Runs once, from the constructor, before the window is first shown.
     void Load();
     // The layout, with the window's own sizes.
@@ -83,6 +88,8 @@ private:
     void Connect();
     void SetUpIndicator();
     PaneBox *PaneOf(Pane pane) const;
+    // Auto select (caret.cpp): brings the other pane to the line of `keyword`.
+    void LinkPanes(Pane pane, const QString &keyword);
 
     // The toolbar's commands (commands.cpp).
     void NewDestination();
@@ -91,6 +98,9 @@ private:
     void SaveDestinationCommand();
     void ShowHelp(bool pressed);
 
+    PaneStatuses *m_statuses = nullptr;
+    // While a link of Auto select moves a caret, the runs that it raises link nothing.
+    bool m_linking = false;
     std::vector<QPointer<QObject>> m_adopted;
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs *m_dialogs;

@@ -54,6 +54,10 @@ public:
     // text. Costs the length of the line, also right after an edit.
     PaneLine CaretLine() const;
 
+    // The line of Text() around `offset` (clamped to the text): from the CR
+    // in front of it to the next CR, neither included. Costs its paragraph.
+    PaneLine LineAt(qsizetype offset) const;
+
     qsizetype SelStart() const;
     qsizetype SelLength() const;
     // Moves the caret, nothing selected; beyond the end puts it at the end.

@@ -1,0 +1,74 @@
+#include "window/panestatuses.h"
+
+#include "window/panebox.h"
+
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <future>
+
+namespace {
+
+// An edit that brings more lines than this is judged from the whole texts,
+// which is cheaper than reading its lines one by one.
+constexpr int LinesOfAnEdit = 1000;
+
+} // namespace
+
+PaneStatuses::PaneStatuses(PaneBox *source, PaneBox *destination, QObject *parent)
+    : QObject(parent),
+      m_panes{source, destination},
+      m_statuses([this](StatusSide side, qsizetype line) {
+          return Document(side)->findBlockByNumber(int(line)).text();
+      })
+{
+    for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
+        connect(Document(side), &QTextDocument::contentsChange, this,
+                [this, side](int position, int, int added) { DocumentChanged(side, position, added); });
+    }
+    RecomputeAll();
+}
+
+const QTextDocument *PaneStatuses::Document(StatusSide side) const
+{
+    return m_panes[size_t(side)]->Widget()->document();
+}
+
+void PaneStatuses::RecomputeAll()
+{
+    // The texts are read once, and not kept.
+    // Reentrant: each document is read by one thread.
+    const QTextDocument *source = Document(StatusSide::Source);
+    std::future<QString> sourceText =
+        std::async(source->characterCount() > 1 << 16 ? std::launch::async : std::launch::deferred,
+                   [source] { return source->toRawText(); });
+    const QString destinationText = Document(StatusSide::Destination)->toRawText();
+    m_statuses.Recompute(sourceText.get(), destinationText, QChar::ParagraphSeparator);
+    emit Updated();
+}
+
+void PaneStatuses::DocumentChanged(StatusSide side, int position, int added)
+{
+    // The edit lies in the lines from the one at `position` to the one at its
+    // end; the change in the number of lines tells how many lines it replaced.
+    const QTextDocument *document = Document(side);
+    const QTextBlock first = document->findBlock(position);
+    const QTextBlock last = document->findBlock(std::min(position + added, document->characterCount() - 1));
+    const qsizetype lines = qsizetype(last.blockNumber()) - first.blockNumber() + 1;
+    const qsizetype removed = lines - (document->blockCount() - m_statuses.LineCount(side));
+    if (!first.isValid() || !last.isValid() || lines > LinesOfAnEdit) {
+        RecomputeAll();
+        return;
+    }
+    QStringList texts;
+    texts.reserve(lines);
+    for (QTextBlock block = first; texts.size() < lines; block = block.next())
+        texts << block.text();
+    if (m_statuses.Replace(side, first.blockNumber(), removed, texts))
+        emit Updated();
+    else
+        RecomputeAll();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// The translation statuses of the window's two panes, kept in step with
+// every change of either document (contentsChange), before the selection
+// change that the edit raises. The window owns them: Auto select finds a
+// keyword's first line in a pane through their hashed keywords, and the aids
+// show and use the same statuses; nothing else indexes the keywords.
+
+#include "analysis/statuses.h"
+
+#include <QObject>
+
+#include <array>
+
+class PaneBox;
+class QTextDocument;
+
+class PaneStatuses : public QObject
+{
+    Q_OBJECT
+public:
+    PaneStatuses(PaneBox *source, PaneBox *destination, QObject *parent);
+
+    const TranslationStatuses &Statuses() const { return m_statuses; }
+    // Every line of both panes judged anew from their whole texts.
+    void RecomputeAll();
+
+signals:
+    // The statuses followed an edit or were computed anew; their Revision()
+    // tells whether anything shown changed.
+    void Updated();
+
+private:
+    void DocumentChanged(StatusSide side, int position, int added);
+    const QTextDocument *Document(StatusSide side) const;
+
+    std::array<PaneBox *, 2> m_panes;
+    TranslationStatuses m_statuses;
+};
