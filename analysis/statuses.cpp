@@ -1,7 +1,7 @@
 #include "analysis/statuses.h"
 
 #include "analysis/analysis.h"
-#include "analysis/placeholders.h"
+#include "analysis/reasons.h"
 
 #include <algorithm>
 #include <future>
@@ -27,27 +27,27 @@ size_t KeywordHash(QStringView keyword)
 
 EntryFields SplitEntry(QStringView line)
 {
-    // One pass up to the third ';': what follows it is of no interest.
+    // One pass to the line's end; the first three ';' bound the fields.
     qsizetype separators[3];
-    int found = 0;
+    qsizetype found = 0;
     qsizetype end = 0;
     for (; end < line.size(); ++end) {
         const QChar c = line[end];
         if (c == FieldSeparator) {
-            separators[found++] = end;
-            if (found == 3)
-                break;
+            if (found < 3)
+                separators[found] = end;
+            ++found;
         } else if (c == LineSeparator || c == QChar::LineSeparator) {
             break;
         }
     }
     if (found == 0)
-        return {QStringView(), QStringView(), end};
+        return {QStringView(), QStringView(), end, 1};
     if (found == 1)
-        return {line.sliced(separators[0] + 1, end - separators[0] - 1), QStringView(), end};
-    const qsizetype textEnd = found == 3 ? separators[2] : end;
+        return {line.sliced(separators[0] + 1, end - separators[0] - 1), QStringView(), end, 2};
+    const qsizetype textEnd = found >= 3 ? separators[2] : end;
     return {line.sliced(separators[0] + 1, separators[1] - separators[0] - 1),
-            line.sliced(separators[1] + 1, textEnd - separators[1] - 1), separators[1] + 1};
+            line.sliced(separators[1] + 1, textEnd - separators[1] - 1), separators[1] + 1, found + 1};
 }
 
 TranslationStatuses::TranslationStatuses(LineReader reader)
@@ -233,11 +233,11 @@ TranslationStatus TranslationStatuses::Judged(StatusSide side, qsizetype line) c
         return TranslationStatus::Unknown;
     QString sourceHolder;
     QString ownHolder;
-    const QStringView source = FieldsOf(StatusSide::Source, key.first[0], sourceHolder).text;
-    const QStringView own = FieldsOf(side, line, ownHolder).text;
-    if (!source.isEmpty() && (own.isEmpty() || own == source))
+    const EntryFields source = FieldsOf(StatusSide::Source, key.first[0], sourceHolder);
+    const EntryFields own = FieldsOf(side, line, ownHolder);
+    if (!source.text.isEmpty() && (own.text.isEmpty() || own.text == source.text))
         return TranslationStatus::Untranslated;
-    return own == source || SamePlaceholders(own, source) ? TranslationStatus::None : TranslationStatus::Mismatched;
+    return EntriesAgree(own, source) ? TranslationStatus::None : TranslationStatus::Mismatched;
 }
 
 void TranslationStatuses::SetStatus(StatusSide side, qsizetype line, TranslationStatus status)
@@ -465,4 +465,10 @@ qsizetype TranslationStatuses::NextMarked(StatusSide side, qsizetype line, bool 
             return at;
     }
     return -1;
+}
+
+qsizetype TranslationStatuses::FirstWithKeyword(StatusSide side, qsizetype line, StatusSide in) const
+{
+    const qint32 id = Lines(side).key[size_t(line)];
+    return id < 0 ? -1 : m_keys[size_t(id)].first[size_t(in)];
 }
