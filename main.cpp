@@ -1,3 +1,4 @@
+#include "assist/assists.h"
 #include "window/frmlanguage.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@ int main(int argc, char *argv[])
     // to the user's settings: a folder that cannot be created keeps it unwritten.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral(":/no-settings"));
     frmLanguage window;
+    // The translator's aids over the window: marks, spelling, drops, menus.
+    new Assists(window);
     window.show();
     return app.exec();
 }

@@ -11,7 +11,8 @@
 #include "files/languagefile.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
-#include "window/panespelling.h"
+#include "assist/assists.h"
+#include "assist/panespelling.h"
 
 #include <QApplication>
 #include <QFile>
@@ -73,6 +74,7 @@ frmLanguage *WindowFor(benchmark::State &state)
     if (!window) {
         qputenv("LC_ALL", dictionary ? "de_DE.UTF-8" : "C.UTF-8");
         window = std::make_unique<frmLanguage>();
+        new Assists(*window);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             qFatal("The window did not appear");

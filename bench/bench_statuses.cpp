@@ -14,7 +14,8 @@
 #include "files/languagefile.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
-#include "window/statusmarks.h"
+#include "assist/assists.h"
+#include "assist/statusmarks.h"
 
 #include <QAbstractSlider>
 #include <QApplication>
@@ -76,10 +77,8 @@ bool WriteFile(const QString &path, bool translation)
 std::unique_ptr<frmLanguage> WindowWith(bool source, bool marks)
 {
     auto window = std::make_unique<frmLanguage>();
-    if (!marks) {
-        delete window->Marks;
-        window->Marks = nullptr;
-    }
+    if (marks)
+        new Assists(*window);
     window->show();
     if (source)
         LoadFile(*window, g_source, SourcePane);
@@ -164,7 +163,7 @@ void BM_StatusesVersusLoading(benchmark::State &state)
 {
     frmLanguage &window = Window(true, true);
     ByTurns(
-        state, [&window] { window.Marks->RecomputeAll(); },
+        state, [&window] { Assists::Of(window)->Marks()->RecomputeAll(); },
         [&window] { LoadFile(window, g_destination, DestinationPane); }, [] {}, 1);
 }
 

@@ -2,6 +2,7 @@
 // the pane under the pointer as its Open command opens the chosen file, and
 // no address is ever typed into a pane.
 
+#include "assist/assists.h"
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -121,6 +122,7 @@ void tst_FileDrop::init()
     QVERIFY(m_dir->isValid());
     m_dialogs = DropDialogs();
     m_window = std::make_unique<frmLanguage>(&m_dialogs);
+    new Assists(*m_window);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_window->rtbS->SetText("source");

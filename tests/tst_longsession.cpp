@@ -5,6 +5,7 @@
 // The sanitizer build runs it too, so any memory fault or leak fails it there.
 
 #include "files/languagefile.h"
+#include "assist/assists.h"
 #include "tests/robust_support.h"
 #include "window/caret.h"
 #include "window/frmlanguage.h"
@@ -131,6 +132,7 @@ void tst_LongSession::initTestCase()
     QVERIFY(m_dir.isValid());
     WriteFixtures();
     m_form = std::make_unique<frmLanguage>(&m_dialogs);
+    new Assists(*m_form);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }

@@ -5,7 +5,8 @@
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "window/paneedit.h"
-#include "window/panespelling.h"
+#include "assist/assists.h"
+#include "assist/panespelling.h"
 
 #include "tests/fake_dictionary.h"
 
@@ -486,6 +487,7 @@ void tst_PaneSpelling::windowChecksTheDestinationOnly()
         QSKIP("hunspell-de-de is not installed (bash scripts/setup --test)");
     m_host.reset();
     frmLanguage window;
+    new Assists(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString text = QStringLiteral(";Menü.Datei;Größe ändern, Übersetzng öffnen;Infoo Übersetzng");
@@ -504,6 +506,7 @@ void tst_PaneSpelling::windowChecksTheDestinationOnly()
     const QByteArray saved = qgetenv("LC_ALL");
     qputenv("LC_ALL", "C.UTF-8");
     frmLanguage plain;
+    new Assists(plain);
     qputenv("LC_ALL", saved);
     QVERIFY(!plain.rtbD->Widget()->findChild<PaneSpelling *>());
 }

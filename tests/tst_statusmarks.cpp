@@ -6,7 +6,8 @@
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
-#include "window/statusmarks.h"
+#include "assist/assists.h"
+#include "assist/statusmarks.h"
 #include "window/textbox.h"
 #include "window/toolbarbox.h"
 
@@ -44,6 +45,7 @@ public:
 struct Window {
     YesDialogs dialogs;
     frmLanguage window{&dialogs};
+    Assists *assists = new Assists(window);
 
     Window()
     {
@@ -452,7 +454,7 @@ void tst_statusmarks::randomEditsKeepTheStatusesOfTheTexts()
         const auto linesOf = [](PaneBox *pane) { return pane->Widget()->document()->toRawText(); };
         TranslationStatuses fresh([](StatusSide, qsizetype) { return QString(); });
         fresh.Recompute(linesOf(window.rtbS), linesOf(window.rtbD), QChar::ParagraphSeparator);
-        const TranslationStatuses &shown = window.Marks->Statuses();
+        const TranslationStatuses &shown = Assists::Of(window)->Marks()->Statuses();
         for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
             QCOMPARE(shown.Statuses(side), fresh.Statuses(side));
             for (int s = 0; s < TranslationStatusCount; ++s)

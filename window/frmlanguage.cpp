@@ -3,12 +3,9 @@
 #include "window/density.h"
 #include "window/description.h"
 #include "window/panebox.h"
-#include "window/paneedit.h"
-#include "window/panespelling.h"
 #include "window/picturebox.h"
 #include "window/qtdialogs.h"
 #include "window/statusbarbox.h"
-#include "window/statusmarks.h"
 #include "window/textbox.h"
 #include "window/toolbarbox.h"
 
@@ -82,15 +79,20 @@ frmLanguage::frmLanguage(Dialogs *dialogs, QWidget *parent)
     }
 
     BuildControls();
-    Marks = new StatusMarks(rtbS, rtbD, this);
     Connect();
     Load();
 }
 
 frmLanguage::~frmLanguage()
 {
-    // Before the panes it marks.
-    delete Marks;
+    for (auto it = m_adopted.rbegin(); it != m_adopted.rend(); ++it)
+        delete it->data();
+}
+
+void frmLanguage::Adopt(QObject *extension)
+{
+    extension->setParent(this);
+    m_adopted.emplace_back(extension);
 }
 
 void frmLanguage::BuildControls()
@@ -165,8 +167,6 @@ void frmLanguage::BuildControls()
 
     rtbS = qobject_cast<PaneBox *>(controls.value(QStringLiteral("rtbS")));
     rtbD = qobject_cast<PaneBox *>(controls.value(QStringLiteral("rtbD")));
-    // The translation is written in the user's language: its dictionary checks it.
-    PaneSpelling::ForLocale(qobject_cast<PaneEdit *>(rtbD->Widget()));
     Toolbar = qobject_cast<ToolbarBox *>(controls.value(QStringLiteral("Toolbar")));
     StatusBar = qobject_cast<StatusBarBox *>(controls.value(QStringLiteral("StatusBar")));
     picColor = qobject_cast<PictureBox *>(controls.value(QStringLiteral("picColor")));
@@ -181,11 +181,6 @@ void frmLanguage::Connect()
     connect(rtbD, &PaneBox::SelChange, this, [this] { AnalyzeSelection(DestinationPane); });
     connect(Toolbar, &ToolbarBox::ButtonClick, this, &frmLanguage::ButtonClick);
     connect(txtExample, &TextBox::DblClick, this, &frmLanguage::txtExample_DblClick);
-    // Queued: the drop ends, and the dragging program goes on, before the
-    // load and its question.
-    connect(rtbS, &PaneBox::FileDrop, this, &frmLanguage::OpenSourceFile, Qt::QueuedConnection);
-    connect(rtbD, &PaneBox::FileDrop, this, &frmLanguage::OpenDestinationFile,
-            Qt::QueuedConnection);
 }
 
 void frmLanguage::Load()

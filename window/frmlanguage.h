@@ -6,14 +6,15 @@
 #include "files/filehost.h"
 #include "window/dialogs.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class PaneBox;
 class PictureBox;
-class StatusMarks;
 class StatusBarBox;
 class TextBox;
 class ToolbarBox;
@@ -47,8 +48,6 @@ public:
     FileDialogState cmdlgS;
     FileDialogState cmdlgD;
     QString CurrentKeyword;
-    // Translation statuses of both panes, shown beside their lines.
-    StatusMarks *Marks = nullptr;
 
     // Runs once, from the constructor, before the window is first shown.
     void Load();
@@ -60,6 +59,15 @@ public:
     void AnalyzeSelection(Pane pane);
     void ButtonClick(ToolbarButton *button);
     void txtExample_DblClick();
+
+    // What the Open commands do once their dialog has given the path; also
+    // for a file dropped on the pane.
+    void OpenSourceFile(const QString &path);
+    void OpenDestinationFile(const QString &path);
+
+    // An object laid over the window from outside it: the window owns it and
+    // deletes it first when it goes, while the panes it uses still stand.
+    void Adopt(QObject *extension);
 
     QString PaneText(Pane pane) const override;
     void SetPaneText(Pane pane, const QString &text) override;
@@ -80,13 +88,10 @@ private:
     void NewDestination();
     void OpenSource();
     void OpenDestination();
-    // What the Open commands do once their dialog has given the path; also
-    // for a file dropped on the pane.
-    void OpenSourceFile(const QString &path);
-    void OpenDestinationFile(const QString &path);
     void SaveDestinationCommand();
     void ShowHelp(bool pressed);
 
+    std::vector<QPointer<QObject>> m_adopted;
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs *m_dialogs;
 };

@@ -14,7 +14,6 @@
 PaneBox::PaneBox(const QString &name, QWidget *parent)
     : PaneBox(new PaneEdit, name, parent)
 {
-    connect(static_cast<PaneEdit *>(m_edit), &PaneEdit::FileDropped, this, &PaneBox::FileDrop);
 }
 
 PaneBox::PaneBox(QPlainTextEdit *edit, const QString &name, QWidget *parent)

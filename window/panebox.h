@@ -55,9 +55,6 @@ public:
 
 signals:
     void SelChange();
-    // URLs were dropped on the pane; `path` is the first local file among
-    // them, empty when there is none. The pane's text is unchanged.
-    void FileDrop(const QString &path);
 
 private:
     PaneBox(QPlainTextEdit *edit, const QString &name, QWidget *parent);

@@ -3,6 +3,7 @@
 // Files dragged onto a pane: a drag that carries URLs (text/uri-list) opens
 // a file in the pane; it never puts the URLs' text into the pane.
 
+#include <QObject>
 #include <QString>
 
 class QDropEvent;
@@ -19,3 +20,22 @@ QString FirstLocalFile(const QMimeData *data);
 // and the dragging program never deletes what it dragged. A drag that offers
 // no copy is refused. Returns whether it was accepted.
 bool AcceptAsCopy(QDropEvent *event);
+
+class frmLanguage;
+
+// Files dragged onto either pane of the window open in that pane through the
+// window's Open steps, once the drop has ended; other drags reach the pane.
+class FileDrops : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FileDrops(frmLanguage &window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    frmLanguage &m_window;
+    QObject *m_sourceViewport;
+    QObject *m_destinationViewport;
+};

@@ -1,16 +1,15 @@
-#include "window/panespelling.h"
+#include "assist/panespelling.h"
+#include "assist/panemenu.h"
 #include "window/paneedit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QColor>
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -39,12 +38,11 @@ PaneSpelling::PaneSpelling(PaneEdit *edit, std::unique_ptr<SpellChecker> checker
         if (self)
             self->Paint(painter, area);
     });
-    // Right clicks reach the viewport, the Menu key the widget.
-    m_edit->viewport()->installEventFilter(this);
-    m_edit->installEventFilter(this);
-    auto *shortcut = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), m_edit, nullptr, nullptr,
-                                   Qt::WidgetShortcut);
-    connect(shortcut, &QShortcut::activated, this, &PaneSpelling::ShowMenuAtCaret);
+    PaneMenu::For(m_edit)->AddSection(PaneMenu::SpellingSection,
+                                      [self = QPointer<PaneSpelling>(this)](QMenu &menu, int position) {
+                                          if (self)
+                                              self->AddSuggestions(menu, position);
+                                      });
     m_edit->viewport()->update();
 }
 
@@ -192,19 +190,6 @@ QTextCursor PaneSpelling::Select(const QTextBlock &block, const WordSpan &word) 
     return cursor;
 }
 
-bool PaneSpelling::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::ContextMenu) {
-        auto *menuEvent = static_cast<QContextMenuEvent *>(event);
-        // From the mouse on the text, or from the keyboard at the caret.
-        if (watched == m_edit->viewport())
-            return ShowMenu(menuEvent, m_edit->cursorForPosition(menuEvent->pos()).position());
-        if (watched == m_edit && menuEvent->reason() != QContextMenuEvent::Mouse)
-            return ShowMenu(menuEvent, m_edit->textCursor().position());
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 QTextCursor PaneSpelling::MisspeltWordAt(int position)
 {
     const QTextBlock block = m_edit->document()->findBlock(position);
@@ -218,41 +203,21 @@ QTextCursor PaneSpelling::MisspeltWordAt(int position)
     return {};
 }
 
-bool PaneSpelling::ShowMenu(QContextMenuEvent *event, int position)
+void PaneSpelling::AddSuggestions(QMenu &menu, int position)
 {
     const QTextCursor word = MisspeltWordAt(position);
     if (word.isNull())
-        return false;   // Qt's own menu
+        return;
     const QString was = word.selectedText();
-    const QPoint at = event->reason() == QContextMenuEvent::Mouse
-                          ? event->pos()
-                          : m_edit->viewport()->mapFrom(m_edit, event->pos());
-    QMenu *menu = m_edit->createStandardContextMenu(at);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *before = menu->actions().value(0);
     for (const QString &suggestion : m_checker->Suggestions(was, MostSuggestions)) {
-        auto *action = new QAction(QString(suggestion).replace(u'&', QStringLiteral("&&")), menu);
+        QAction *action = menu.addAction(QString(suggestion).replace(u'&', QStringLiteral("&&")));
         connect(action, &QAction::triggered, this, [this, word, was, suggestion] { Replace(word, was, suggestion); });
-        menu->insertAction(before, action);
     }
-    auto *ignore = new QAction(QStringLiteral("Ignore All"), menu);
+    QAction *ignore = menu.addAction(QStringLiteral("Ignore All"));
     connect(ignore, &QAction::triggered, this, [this, was] {
         m_checker->IgnoreAll(was);
         m_edit->viewport()->update();
     });
-    menu->insertAction(before, ignore);
-    if (before)
-        menu->insertSeparator(before);
-    menu->popup(event->globalPos());
-    event->accept();
-    return true;
-}
-
-void PaneSpelling::ShowMenuAtCaret()
-{
-    const QPoint at = m_edit->viewport()->mapTo(m_edit, m_edit->cursorRect().center());
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, m_edit->mapToGlobal(at));
-    QCoreApplication::sendEvent(m_edit, &event);
 }
 
 void PaneSpelling::Replace(QTextCursor word, const QString &was, const QString &with)

@@ -1,4 +1,4 @@
-#include "window/statusmarks.h"
+#include "assist/statusmarks.h"
 
 #include "window/panebox.h"
 #include "window/paneedit.h"

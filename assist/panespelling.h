@@ -24,7 +24,7 @@
 #include <memory>
 
 class PaneEdit;
-class QContextMenuEvent;
+class QMenu;
 class QPainter;
 
 class PaneSpelling : public QObject
@@ -49,9 +49,6 @@ public:
     // The misspelt words that are underlined in `area` of the viewport (all
     // of it when null), each selected, top to bottom.
     QList<QTextCursor> UnderlinedWords(QRect area = QRect());
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Paragraph {
@@ -79,8 +76,8 @@ private:
     QTextCursor Select(const QTextBlock &block, const WordSpan &word) const;
     // The misspelt word at a document position, selected; null when none.
     QTextCursor MisspeltWordAt(int position);
-    bool ShowMenu(QContextMenuEvent *event, int position);
-    void ShowMenuAtCaret();
+    // The suggestions for the misspelt word at `position` and Ignore All.
+    void AddSuggestions(QMenu &menu, int position);
     void Replace(QTextCursor word, const QString &was, const QString &with);
 
     PaneEdit *m_edit;

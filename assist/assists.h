@@ -1,0 +1,45 @@
+#pragma once
+
+// The translator's aids laid over the window: the translation statuses beside
+// the lines, spell checking of the Destination, files dropped on the panes and
+// the panes' context menus. The program's start attaches them; the window
+// itself knows nothing of them.
+
+#include "spell/dictionary.h"
+#include "files/filehost.h"
+
+#include <QObject>
+#include <QString>
+
+class frmLanguage;
+class PaneMenu;
+class PaneSpelling;
+class StatusMarks;
+
+class Assists : public QObject
+{
+    Q_OBJECT
+public:
+    // Attaches every aid to `window`, which owns them and takes them away
+    // first when it goes. Spelling uses a dictionary of `dictionaries` for the
+    // locale's language.
+    explicit Assists(frmLanguage &window,
+                     const QString &dictionaries = QString::fromLatin1(SystemDictionaryFolder));
+    ~Assists() override;
+
+    // The aids of `window`, null when none are attached.
+    static Assists *Of(const frmLanguage &window);
+
+    frmLanguage &Window() const { return m_window; }
+    StatusMarks *Marks() const { return m_marks; }
+    // Null without a dictionary of the locale's language.
+    PaneSpelling *Spelling() const { return m_spelling; }
+    PaneMenu *Menu(Pane pane) const;
+
+private:
+    frmLanguage &m_window;
+    StatusMarks *m_marks = nullptr;
+    PaneSpelling *m_spelling = nullptr;
+    PaneMenu *m_sourceMenu = nullptr;
+    PaneMenu *m_destinationMenu = nullptr;
+};
