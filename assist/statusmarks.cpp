@@ -3,7 +3,10 @@
 #include "window/panebox.h"
 #include "window/paneedit.h"
 
+#include "analysis/reasons.h"
+
 #include <QEvent>
+#include <QHelpEvent>
 #include <QImage>
 #include <QKeySequence>
 #include <QPaintEvent>
@@ -14,6 +17,7 @@
 #include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QToolTip>
 
 #include <algorithm>
 #include <future>
@@ -32,12 +36,37 @@ constexpr int LinesOfAnEdit = 1000;
 class MarkStrip : public QWidget
 {
 public:
-    MarkStrip(PaneEdit *edit, const TranslationStatuses &statuses, StatusSide side)
-        : QWidget(edit), m_edit(edit), m_statuses(statuses), m_side(side)
+    MarkStrip(PaneEdit *edit, const StatusMarks &marks, StatusSide side)
+        : QWidget(edit), m_edit(edit), m_marks(marks), m_statuses(marks.Statuses()), m_side(side)
     {
     }
 
+    // The line beside the strip's height `y`, -1 below the last.
+    qsizetype LineAt(int y) const
+    {
+        const QTextBlock block = m_edit->cursorForPosition(QPoint(0, y)).block();
+        const QRectF place = m_edit->blockBoundingGeometry(block).translated(m_edit->contentOffset());
+        return place.top() <= y && y < place.bottom() ? block.blockNumber() : -1;
+    }
+
 protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QWidget::event(event);
+        auto *help = static_cast<QHelpEvent *>(event);
+        const qsizetype line = LineAt(help->pos().y());
+        const QString tip = line >= 0 && line < m_statuses.LineCount(m_side) ? m_marks.Explanation(m_side, line)
+                                                                              : QString();
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this);
+        }
+        return true;
+    }
+
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
@@ -58,6 +87,7 @@ protected:
 
 private:
     PaneEdit *m_edit;
+    const StatusMarks &m_marks;
     const TranslationStatuses &m_statuses;
     StatusSide m_side;
 };
@@ -81,24 +111,36 @@ public:
         update();
     }
 
+    // The marked line whose tick lies nearest the bar's height `y`, a few
+    // pixels at most away and clear of the slider; -1 when there is none.
+    qsizetype MarkedLineNear(int y) const
+    {
+        QRect slider;
+        const QRect groove = Groove(slider);
+        const qsizetype count = m_statuses.LineCount(m_side);
+        if (groove.height() <= 0 || slider.contains(groove.left(), y))
+            return -1;
+        const qsizetype height = groove.height();
+        for (int distance = 0; distance <= 2; ++distance) {
+            for (int row : {y - groove.top() - distance, y - groove.top() + distance}) {
+                if (row < 0 || row >= height || slider.contains(groove.left(), groove.top() + row))
+                    continue;
+                // The lines whose ticks fall into this row: line * height / count == row.
+                for (qsizetype line = (row * count + height - 1) / height;
+                     line < count && line * height / count == row; ++line) {
+                    if (m_statuses.Status(m_side, line) != TranslationStatus::None)
+                        return line;
+                }
+            }
+        }
+        return -1;
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QStyleOptionSlider option;
-        option.initFrom(m_bar);
-        option.subControls = QStyle::SC_All;
-        option.orientation = m_bar->orientation();
-        option.minimum = m_bar->minimum();
-        option.maximum = m_bar->maximum();
-        option.sliderPosition = m_bar->sliderPosition();
-        option.sliderValue = m_bar->value();
-        option.singleStep = m_bar->singleStep();
-        option.pageStep = m_bar->pageStep();
-        option.upsideDown = m_bar->invertedAppearance();
-        if (m_bar->orientation() == Qt::Horizontal)
-            option.state |= QStyle::State_Horizontal;
-        const QRect groove = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, m_bar);
-        const QRect slider = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, m_bar);
+        QRect slider;
+        const QRect groove = Groove(slider);
         if (groove.height() <= 0)
             return;
         if (m_ticks.height() != groove.height())
@@ -116,6 +158,26 @@ protected:
     }
 
 private:
+    // The bar's groove, and its slider in `slider`.
+    QRect Groove(QRect &slider) const
+    {
+        QStyleOptionSlider option;
+        option.initFrom(m_bar);
+        option.subControls = QStyle::SC_All;
+        option.orientation = m_bar->orientation();
+        option.minimum = m_bar->minimum();
+        option.maximum = m_bar->maximum();
+        option.sliderPosition = m_bar->sliderPosition();
+        option.sliderValue = m_bar->value();
+        option.singleStep = m_bar->singleStep();
+        option.pageStep = m_bar->pageStep();
+        option.upsideDown = m_bar->invertedAppearance();
+        if (m_bar->orientation() == Qt::Horizontal)
+            option.state |= QStyle::State_Horizontal;
+        slider = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, m_bar);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, m_bar);
+    }
+
     // A row shows the first marked line that falls into it.
     void PlaceTicks(int height)
     {
@@ -146,9 +208,7 @@ private:
 
 StatusMarks::StatusMarks(PaneBox *source, PaneBox *destination, QWidget *window)
     : QObject(window),
-      m_statuses([this](StatusSide side, qsizetype line) {
-          return PaneOf(side).edit->document()->findBlockByNumber(int(line)).text();
-      })
+      m_statuses([this](StatusSide side, qsizetype line) { return LineText(side, line); })
 {
     Attach(StatusSide::Source, source);
     Attach(StatusSide::Destination, destination);
@@ -183,7 +243,7 @@ void StatusMarks::Attach(StatusSide side, PaneBox *box)
     pane.box = box;
     pane.edit = qobject_cast<PaneEdit *>(box->Widget());
     Q_ASSERT(pane.edit);
-    pane.strip = new MarkStrip(pane.edit, m_statuses, side);
+    pane.strip = new MarkStrip(pane.edit, *this, side);
     pane.ticks = new OverviewTicks(pane.edit->verticalScrollBar(), m_statuses, side);
     pane.edit->setViewportMargins(StripWidth, 0, 0, 0);
     pane.edit->installEventFilter(this);
@@ -211,6 +271,20 @@ void StatusMarks::Attach(StatusSide side, PaneBox *box)
 
 bool StatusMarks::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
+            Pane &pane = PaneOf(side);
+            if (watched != pane.edit->verticalScrollBar())
+                continue;
+            auto *help = static_cast<QHelpEvent *>(event);
+            const qsizetype line = pane.ticks->MarkedLineNear(help->pos().y());
+            if (line < 0)
+                return QObject::eventFilter(watched, event);
+            QToolTip::showText(help->globalPos(), QStringLiteral("Line %1: ").arg(line + 1) + Explanation(side, line),
+                               pane.edit->verticalScrollBar());
+            return true;
+        }
+    }
     if (event->type() == QEvent::Resize) {
         for (Pane &pane : m_panes) {
             if (watched == pane.edit) {
@@ -236,6 +310,7 @@ void StatusMarks::RecomputeAll()
     const QString destinationText = PaneOf(StatusSide::Destination).edit->document()->toRawText();
     m_statuses.Recompute(sourceText.get(), destinationText, QChar::ParagraphSeparator);
     Refresh();
+    emit Recomputed();
 }
 
 void StatusMarks::DocumentChanged(StatusSide side, int position, int added)
@@ -255,10 +330,12 @@ void StatusMarks::DocumentChanged(StatusSide side, int position, int added)
     texts.reserve(lines);
     for (QTextBlock block = first; texts.size() < lines; block = block.next())
         texts << block.text();
-    if (m_statuses.Replace(side, first.blockNumber(), removed, texts))
+    if (m_statuses.Replace(side, first.blockNumber(), removed, texts)) {
         Refresh();
-    else
+        emit LinesReplaced(side, first.blockNumber(), removed, lines);
+    } else {
         RecomputeAll();
+    }
 }
 
 void StatusMarks::Refresh()
@@ -339,4 +416,18 @@ void StatusMarks::MoveToMarked(bool forward)
         pane.edit->ensureCursorVisible();
         return;
     }
+}
+
+QString StatusMarks::LineText(StatusSide side, qsizetype line) const
+{
+    return m_panes[size_t(side)].edit->document()->findBlockByNumber(int(line)).text();
+}
+
+QString StatusMarks::Explanation(StatusSide side, qsizetype line) const
+{
+    const TranslationStatus status = m_statuses.Status(side, line);
+    if (status == TranslationStatus::None)
+        return QString();
+    const auto read = [this](StatusSide each, qsizetype at) { return LineText(each, at); };
+    return StatusName(status) + QStringLiteral(": ") + StatusReason(m_statuses, side, line, read);
 }

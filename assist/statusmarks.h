@@ -46,6 +46,19 @@ public:
     // field of the next (previous) marked line; nothing moves without one.
     void MoveToMarked(bool forward);
 
+    // The current text of a line of either pane.
+    QString LineText(StatusSide side, qsizetype line) const;
+    // "Status: reason" of a line, as its mark's tooltip shows it; empty for a
+    // line without a status.
+    QString Explanation(StatusSide side, qsizetype line) const;
+
+signals:
+    // The statuses took an edit: lines [first, first + removed) of `side`
+    // became `added` lines.
+    void LinesReplaced(StatusSide side, qsizetype first, qsizetype removed, qsizetype added);
+    // Every line of both panes was judged anew.
+    void Recomputed();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
