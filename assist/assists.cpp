@@ -4,9 +4,14 @@
 #include "assist/panemenu.h"
 #include "assist/panespelling.h"
 #include "assist/statusmarks.h"
+#include "assist/worklist.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "window/paneedit.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QShortcut>
 
 Assists::Assists(frmLanguage &window, const QString &dictionaries)
     : m_window(window)
@@ -21,11 +26,22 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     // The translation is written in the user's language: its dictionary checks it.
     m_spelling = PaneSpelling::ForLocale(destination, dictionaries);
     new FileDrops(window);
+
+    m_workList = new WorkList(window.rtbS, window.rtbD, *m_marks, &window);
+    auto *toggle = new QShortcut(QKeySequence(Qt::Key_F8), &window);
+    connect(toggle, &QShortcut::activated, m_workList, &WorkList::Toggle);
+    for (PaneMenu *menu : {m_sourceMenu, m_destinationMenu}) {
+        menu->AddSection(PaneMenu::WorkListSection, [list = m_workList](QMenu &menu, int) {
+            QAction *action = menu.addAction(QStringLiteral("&Work list"), list, &WorkList::Bring);
+            action->setShortcut(QKeySequence(Qt::Key_F8));
+        });
+    }
 }
 
 Assists::~Assists()
 {
-    // Before the panes it marks.
+    // Before the marks it lists, and they before the panes they mark.
+    delete m_workList;
     delete m_marks;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The translator's aids laid over the window: the translation statuses beside
-// the lines, spell checking of the Destination, files dropped on the panes and
-// the panes' context menus. The program's start attaches them; the window
+// the lines, spell checking of the Destination, files dropped on the panes,
+// the panes' context menus and the work list. The program's start attaches them; the window
 // itself knows nothing of them.
 
 #include "spell/dictionary.h"
@@ -15,6 +15,7 @@ class frmLanguage;
 class PaneMenu;
 class PaneSpelling;
 class StatusMarks;
+class WorkList;
 
 class Assists : public QObject
 {
@@ -35,6 +36,7 @@ public:
     // Null without a dictionary of the locale's language.
     PaneSpelling *Spelling() const { return m_spelling; }
     PaneMenu *Menu(Pane pane) const;
+    WorkList *Work() const { return m_workList; }
 
 private:
     frmLanguage &m_window;
@@ -42,4 +44,5 @@ private:
     PaneSpelling *m_spelling = nullptr;
     PaneMenu *m_sourceMenu = nullptr;
     PaneMenu *m_destinationMenu = nullptr;
+    WorkList *m_workList = nullptr;
 };

@@ -89,8 +89,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void bothPanesOpenQtsMenuWithoutAnAid_data();
-    void bothPanesOpenQtsMenuWithoutAnAid();
+    void bothPanesOpenTheWorkListThenQtsMenu_data();
+    void bothPanesOpenTheWorkListThenQtsMenu();
     void sectionsStandInTheirOrder();
     void sectionsAreToldWhereTheMenuOpened_data();
     void sectionsAreToldWhereTheMenuOpened();
@@ -119,7 +119,7 @@ void tst_PaneMenu::cleanup()
     m_window.reset();
 }
 
-void tst_PaneMenu::bothPanesOpenQtsMenuWithoutAnAid_data()
+void tst_PaneMenu::bothPanesOpenTheWorkListThenQtsMenu_data()
 {
     QTest::addColumn<Pane>("pane");
     QTest::addColumn<MenuFrom>("from");
@@ -131,8 +131,8 @@ void tst_PaneMenu::bothPanesOpenQtsMenuWithoutAnAid_data()
     }
 }
 
-// No dictionary under C.UTF-8, and no aid adds anything here.
-void tst_PaneMenu::bothPanesOpenQtsMenuWithoutAnAid()
+// No dictionary under C.UTF-8: the work list is the only aid's item here.
+void tst_PaneMenu::bothPanesOpenTheWorkListThenQtsMenu()
 {
     QFETCH(Pane, pane);
     QFETCH(MenuFrom, from);
@@ -143,7 +143,7 @@ void tst_PaneMenu::bothPanesOpenQtsMenuWithoutAnAid()
     QMenu *menu = OpenMenu();
     QVERIFY(menu);
     std::unique_ptr<QMenu> standard(box->Widget()->createStandardContextMenu());
-    QCOMPARE(ActionTexts(menu->actions()), ActionTexts(standard->actions()));
+    QCOMPARE(ActionTexts(menu->actions()), QStringList({"&Work list", "---"}) + ActionTexts(standard->actions()));
 }
 
 void tst_PaneMenu::sectionsStandInTheirOrder()
@@ -166,7 +166,8 @@ void tst_PaneMenu::sectionsStandInTheirOrder()
     QMenu *menu = OpenMenu();
     QVERIFY(menu);
     std::unique_ptr<QMenu> standard(edit->createStandardContextMenu());
-    const QStringList expected = QStringList{"first a", "first b", "---", "middle", "---", "last", "---"}
+    const QStringList expected = QStringList{"first a", "first b", "---", "middle", "---", "&Work list", "---",
+                                             "last", "---"}
                                  + ActionTexts(standard->actions());
     QCOMPARE(ActionTexts(menu->actions()), expected);
 }
