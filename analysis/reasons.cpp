@@ -165,10 +165,9 @@ ProgressFigures ComputeProgress(const TranslationStatuses &statuses, const Trans
     return figures;
 }
 
-ProgressTally::SourceLine ProgressTally::Read(const TranslationStatuses::LineReader &read, qsizetype line)
+ProgressTally::SourceLine ProgressTally::Read(QStringView line)
 {
-    const QString text = read(StatusSide::Source, line);
-    const EntryFields fields = SplitEntry(text);
+    const EntryFields fields = SplitEntry(line);
     if (fields.keyword.isEmpty() || fields.text.isEmpty())
         return {};
     return {qint32(CountWords(fields.text)), false, false};
@@ -176,13 +175,27 @@ ProgressTally::SourceLine ProgressTally::Read(const TranslationStatuses::LineRea
 
 void ProgressTally::Build(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read)
 {
+    QStringList lines;
+    for (qsizetype line = 0; line < statuses.LineCount(StatusSide::Source); ++line)
+        lines << read(StatusSide::Source, line);
+    Build(statuses, read, lines.join(QChar::ParagraphSeparator), QChar::ParagraphSeparator);
+}
+
+void ProgressTally::Build(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
+                          QStringView source, QChar separator)
+{
     m_figures = {};
     m_figures.hasSource = HoldsText(statuses, read, StatusSide::Source);
     m_destinationHoldsText = HoldsText(statuses, read, StatusSide::Destination);
     m_source.assign(size_t(statuses.LineCount(StatusSide::Source)), SourceLine());
+    qsizetype start = 0;
     for (qsizetype line = 0; line < qsizetype(m_source.size()); ++line) {
-        m_source[size_t(line)] = Read(read, line);
+        qsizetype end = source.indexOf(separator, start);
+        if (end < 0)
+            end = source.size();
+        m_source[size_t(line)] = Read(source.sliced(start, end - start));
         Settle(statuses, line);
+        start = std::min(source.size(), end + 1);
     }
 }
 
@@ -198,7 +211,7 @@ void ProgressTally::ReplaceSource(const TranslationStatuses &statuses, const Tra
     m_source.erase(m_source.begin() + first, m_source.begin() + first + removed);
     m_source.insert(m_source.begin() + first, size_t(added), SourceLine());
     for (qsizetype line = first; line < first + added; ++line)
-        m_source[size_t(line)] = Read(read, line);
+        m_source[size_t(line)] = Read(read(StatusSide::Source, line));
     if (HoldsText(statuses, read, StatusSide::Source) != m_figures.hasSource) {
         Build(statuses, read);
         return;

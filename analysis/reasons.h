@@ -52,6 +52,9 @@ class ProgressTally
 {
 public:
     void Build(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read);
+    // The same from the Source's whole text, lines separated by `separator`.
+    void Build(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read, QStringView source,
+               QChar separator);
     // Source lines [first, first + removed) have become `added` lines; call
     // after the statuses took the edit, then Touch() the lines it changed.
     void ReplaceSource(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
@@ -68,7 +71,7 @@ private:
         bool left = false;
     };
     void Settle(const TranslationStatuses &statuses, qsizetype line);
-    static SourceLine Read(const TranslationStatuses::LineReader &read, qsizetype line);
+    static SourceLine Read(QStringView line);
 
     std::vector<SourceLine> m_source;
     bool m_destinationHoldsText = false;

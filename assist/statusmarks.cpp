@@ -418,6 +418,11 @@ void StatusMarks::MoveToMarked(bool forward)
     }
 }
 
+const QTextDocument *StatusMarks::Document(StatusSide side) const
+{
+    return m_panes[size_t(side)].edit->document();
+}
+
 QString StatusMarks::LineText(StatusSide side, qsizetype line) const
 {
     return m_panes[size_t(side)].edit->document()->findBlockByNumber(int(line)).text();

@@ -22,6 +22,7 @@ class OverviewTicks;
 class PaneBox;
 class PaneEdit;
 class QShortcut;
+class QTextDocument;
 class QWidget;
 
 class StatusMarks : public QObject
@@ -46,6 +47,7 @@ public:
     // field of the next (previous) marked line; nothing moves without one.
     void MoveToMarked(bool forward);
 
+    const QTextDocument *Document(StatusSide side) const;
     // The current text of a line of either pane.
     QString LineText(StatusSide side, qsizetype line) const;
     // "Status: reason" of a line, as its mark's tooltip shows it; empty for a

@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -98,7 +99,7 @@ void WorkListModel::Rebuild()
                 m_rows.push_back({side, qint32(line)});
         }
     }
-    m_tally.Build(statuses, Reader());
+    m_tally.Build(statuses, Reader(), m_marks.Document(StatusSide::Source)->toRawText(), QChar::ParagraphSeparator);
     endResetModel();
     emit Changed();
 }
@@ -214,10 +215,15 @@ void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed
         m_rows.insert(m_rows.begin() + gone, fresh.begin(), fresh.end());
         endInsertRows();
     }
+    // Lines that moved show their new numbers, and the duplicates theirs.
+    if (delta != 0) {
+        const int moved = gone + int(fresh.size());
+        const int movedEnd = Place(side, qsizetype(before.size()) + delta);
+        if (movedEnd > moved)
+            emit dataChanged(index(moved, LineColumn), index(movedEnd - 1, ReasonColumn));
+    }
     for (qsizetype line : suffix)
         Change(side, line, before[size_t(line - delta)], false);
-    if (delta != 0 && goneEnd < int(m_rows.size()))
-        emit dataChanged(index(gone, LineColumn), index(int(m_rows.size()) - 1, LineColumn));
 
     // A Source text changed: the reasons of its translation may have too.
     const TranslationStatuses::LineReader read = Reader();
@@ -408,8 +414,6 @@ void WorkList::ShowFigures()
         if (m_boxes[size_t(status)]->text() != text)
             m_boxes[size_t(status)]->setText(text);
     }
-    // Lines that moved show their new numbers.
-    m_table->viewport()->update();
 }
 
 void WorkList::Toggle()
