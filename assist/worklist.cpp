@@ -351,7 +351,7 @@ void WorkList::Build()
     auto *layout = new QVBoxLayout(this);
     m_progress = new QLabel(this);
     m_progress->setObjectName(QStringLiteral("progress"));
-    m_progress->setAccessibleName(QStringLiteral("Progress"));
+    // A screen reader reads the label's own text.
     layout->addWidget(m_progress);
 
     auto *boxes = new QHBoxLayout;

@@ -11,6 +11,7 @@
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -490,7 +491,13 @@ void tst_worklist::theWindowAndControlsAreNamed()
     QVERIFY(w.Ready());
     QVERIFY(w.Open());
     QCOMPARE(w.list->accessibleName(), QString("Work list"));
-    QCOMPARE(w.list->ProgressLabel()->accessibleName(), QString("Progress"));
+    w.window.rtbS->SetText(";A;Open");
+    const QAccessibleInterface *label = QAccessible::queryAccessibleInterface(w.list->ProgressLabel());
+    QCOMPARE(label->role(), QAccessible::StaticText);
+    QCOMPARE(label->text(QAccessible::Name), QString("0 of 1 lines translated (0%), 1 word left"));
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(w.list->Table());
+    QCOMPARE(table->role(), QAccessible::Table);
+    QVERIFY(table->tableInterface());
     QCOMPARE(w.list->FilterField()->accessibleName(), QString("Filter"));
     QCOMPARE(w.list->Table()->accessibleName(), QString("Marked lines"));
     for (QCheckBox *box : w.list->findChildren<QCheckBox *>())
