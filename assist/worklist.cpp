@@ -312,6 +312,26 @@ void WorkListFilter::SetText(const QString &text)
     invalidateFilter();
 }
 
+void WorkListFilter::sort(int column, Qt::SortOrder order)
+{
+    if (column > WorkListModel::PaneColumn) {
+        m_sortKeys.reserve(m_model->rowCount());
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            m_sortKeys << m_model->index(row, column).data().toString();
+    }
+    QSortFilterProxyModel::sort(column, order);
+    m_sortKeys = QStringList();
+}
+
+bool WorkListFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    if (left.column() == WorkListModel::LineColumn)
+        return m_model->RowAt(left.row()).line < m_model->RowAt(right.row()).line;
+    if (!m_sortKeys.isEmpty())
+        return m_sortKeys[left.row()].compare(m_sortKeys[right.row()], Qt::CaseInsensitive) < 0;
+    return left.data().toString().compare(right.data().toString(), Qt::CaseInsensitive) < 0;
+}
+
 bool WorkListFilter::filterAcceptsRow(int row, const QModelIndex &) const
 {
     if (!m_shown[size_t(m_model->StatusAt(row))])

@@ -90,12 +90,17 @@ public:
     explicit WorkListFilter(WorkListModel *model, QObject *parent = nullptr);
     void SetShown(TranslationStatus status, bool shown);
     void SetText(const QString &text);
+    // Reads each row's cell of `column` once, rather than at every comparison.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex &parent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
     WorkListModel *m_model;
+    // The cells of the column being sorted, by the model's row, while sort() runs.
+    QStringList m_sortKeys;
     std::array<bool, TranslationStatusCount> m_shown;
     QString m_text;
 };

@@ -3,7 +3,8 @@
 //  - opening the list (its rows, counts and progress made, the window
 //    shown and painted), beside loading the Destination file into the window;
 //  - a character typed into a Destination line with the list open, beside
-//    the same key press in a window whose list is closed.
+//    the same key press in a window whose list is closed;
+//  - sorting the open list by its "Reason" column.
 // Every step is followed by the repaint it causes. The ratios are printed at
 // the end, from the medians when the benchmarks run with repetitions.
 
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -181,6 +183,21 @@ void BM_TypingWithVersusWithoutTheList(benchmark::State &state)
         Stretch);
 }
 
+// A click on the "Reason" header of the open list: every row sorted by its
+// reason, and back to the model's order.
+void BM_SortingByReason(benchmark::State &state)
+{
+    QTableView *table = ListOf(Window(true)).Table();
+    for (auto _ : state) {
+        table->sortByColumn(WorkListModel::ReasonColumn, Qt::AscendingOrder);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        table->sortByColumn(-1, Qt::AscendingOrder);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 // Keeps each benchmark's ratio, the median of its repetitions if there are
 // any, and prints it at the end with its two times.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -218,6 +235,7 @@ private:
 
 BENCHMARK(BM_OpeningVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TypingWithVersusWithoutTheList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SortingByReason)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
