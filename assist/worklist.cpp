@@ -301,7 +301,7 @@ void WorkListFilter::SetShown(TranslationStatus status, bool shown)
     if (m_shown[size_t(status)] == shown)
         return;
     m_shown[size_t(status)] = shown;
-    invalidateFilter();
+    Refilter();
 }
 
 void WorkListFilter::SetText(const QString &text)
@@ -309,16 +309,29 @@ void WorkListFilter::SetText(const QString &text)
     if (m_text == text)
         return;
     m_text = text;
+    Refilter();
+}
+
+void WorkListFilter::Refilter()
+{
+    // The rows that pass are sorted anew.
+    ReadSortKeys(sortColumn());
     invalidateFilter();
+    m_sortKeys = QStringList();
+}
+
+void WorkListFilter::ReadSortKeys(int column)
+{
+    if (column <= WorkListModel::PaneColumn)
+        return;
+    m_sortKeys.reserve(m_model->rowCount());
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        m_sortKeys << m_model->index(row, column).data().toString();
 }
 
 void WorkListFilter::sort(int column, Qt::SortOrder order)
 {
-    if (column > WorkListModel::PaneColumn) {
-        m_sortKeys.reserve(m_model->rowCount());
-        for (int row = 0; row < m_model->rowCount(); ++row)
-            m_sortKeys << m_model->index(row, column).data().toString();
-    }
+    ReadSortKeys(column);
     QSortFilterProxyModel::sort(column, order);
     m_sortKeys = QStringList();
 }

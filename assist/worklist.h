@@ -98,6 +98,10 @@ protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
+    void Refilter();
+    // Each row's cell of `column` into m_sortKeys, for a text column.
+    void ReadSortKeys(int column);
+
     WorkListModel *m_model;
     // The cells of the column being sorted, by the model's row, while sort() runs.
     QStringList m_sortKeys;

@@ -120,6 +120,7 @@ private slots:
     void checkBoxesAndTheFilterChooseRows_data();
     void checkBoxesAndTheFilterChooseRows();
     void aHeaderClickSorts();
+    void sortedRowsStaySortedWhileFilteredAndEdited();
     void activatingARowSelectsItsTextField_data();
     void activatingARowSelectsItsTextField();
     void theListFollowsTypingAtOnce();
@@ -289,6 +290,35 @@ void tst_worklist::aHeaderClickSorts()
     click(WorkListModel::LineColumn);
     const QStringList lines = column(WorkListModel::LineColumn);
     QVERIFY(lines == QStringList({"1", "2", "2", "3"}) || lines == QStringList({"3", "2", "2", "1"}));
+}
+
+void tst_worklist::sortedRowsStaySortedWhileFilteredAndEdited()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    w.window.rtbS->SetText(";A;Open\r;B;Save\r;C;Quit\r;D;Help");
+    w.window.rtbD->SetText(";A;Open\r;B;Save\r;C;Quit\r;D;Hilfe");
+    QVERIFY(w.Open());
+    QTableView *table = w.list->Table();
+    table->sortByColumn(WorkListModel::TextColumn, Qt::AscendingOrder);
+    const auto texts = [table] {
+        QStringList cells;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            cells << table->model()->index(row, WorkListModel::TextColumn).data().toString();
+        return cells;
+    };
+    QCOMPARE(texts(), QStringList({"Open", "Quit", "Save"}));
+    QTest::keyClicks(w.list->FilterField(), "e");
+    QCOMPARE(texts(), QStringList({"Open", "Save"}));
+    QTest::keyClick(w.list->FilterField(), Qt::Key_Backspace);
+    // A line that becomes untranslated takes its sorted place.
+    QTextCursor cursor(w.window.rtbD->Widget()->document()->findBlockByNumber(3));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(";D;Help");
+    QCOMPARE(texts(), QStringList({"Help", "Open", "Quit", "Save"}));
+    table->sortByColumn(WorkListModel::TextColumn, Qt::DescendingOrder);
+    QCOMPARE(texts(), QStringList({"Save", "Quit", "Open", "Help"}));
 }
 
 void tst_worklist::activatingARowSelectsItsTextField_data()
