@@ -13,7 +13,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHash>
+#include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +56,32 @@ QImage Expected(const QString &plain, qreal ratio)
 QImage Grab(QWidget *widget)
 {
     QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
+// The indicator as its description says it is drawn, made here on its own:
+// the tile's inside filled with the kind's colour, a space on the first line
+// of 8-point Arial and the label on the second, in the tile's text colour, at
+// the screen's density; returned in the screen's pixels.
+QImage ExpectedIndicator(const QWidget *tile, const QString &label, const QColor &colour, qreal ratio)
+{
+    const QSize inside = tile->contentsRect().size();
+    QImage image(std::ceil(inside.width() * ratio), std::ceil(inside.height() * ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.setDotsPerMeterX(qRound(tile->logicalDpiX() / 0.0254));
+    image.setDotsPerMeterY(qRound(tile->logicalDpiY() / 0.0254));
+    image.fill(colour);
+    QFont font = tile->font();
+    font.setFamily(QStringLiteral("Arial"));
+    font.setPointSize(8);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(tile->palette().color(tile->foregroundRole()));
+        const QFontMetrics metrics(font, &image);
+        painter.drawText(QPoint(0, metrics.height() + metrics.ascent()), label);
+    }
     image.setDevicePixelRatio(1);
     return image;
 }
@@ -254,9 +282,11 @@ void tst_Density::indicator()
 
     QImage pixels = image;
     pixels.setDevicePixelRatio(1);
-    // Pixel for pixel; between whole densities the image's last row and
-    // column may reach past the inside.
-    const QImage part = pixels.copy(0, 0, pixels.width() - 1, pixels.height() - 1);
+    // Shown pixel for pixel as it should be drawn; between whole densities
+    // the image's last row and column may reach past the inside.
+    const QImage expected = ExpectedIndicator(tile, label, colour, g_scale);
+    QCOMPARE(pixels, expected);
+    const QImage part = expected.copy(0, 0, expected.width() - 1, expected.height() - 1);
     const QPoint corner(qRound(inside.left() * g_scale), qRound(inside.top() * g_scale));
     const QImage shown = Grab(tile);
     const Match match = BestMatch(shown.copy(QRect(corner - QPoint(1, 1), part.size() + QSize(2, 2))), part);

@@ -67,6 +67,21 @@ std::unique_ptr<QMimeData> FileData(const QList<QUrl> &urls)
     return data;
 }
 
+// A drag event that proposes `proposed`, whatever the keys held: a file
+// manager proposes a move of a file dragged within one disk.
+template <typename Event>
+class Proposing : public Event
+{
+public:
+    template <typename... Arguments>
+    explicit Proposing(Qt::DropAction proposed, Arguments &&...arguments)
+        : Event(std::forward<Arguments>(arguments)...)
+    {
+        this->m_defaultAction = proposed;
+        this->m_dropAction = proposed;
+    }
+};
+
 std::unique_ptr<QMimeData> TextData(const QString &text)
 {
     auto data = std::make_unique<QMimeData>();
@@ -104,9 +119,10 @@ private:
     PaneBox *PaneNamed(const QString &name) const;
     // Sends the drop to the pane's viewport, its middle; returns the drop
     // action the pane answered with, Qt::IgnoreAction when it refused.
+    // Files come as a file manager drags them, proposing a move.
     Qt::DropAction Drop(PaneBox *pane, const QMimeData &data,
                         Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
-                        QPoint at = QPoint());
+                        QPoint at = QPoint(), Qt::DropAction proposed = Qt::MoveAction);
     // Runs what the drop left queued.
     void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); }
 
@@ -144,16 +160,18 @@ PaneBox *tst_FileDrop::PaneNamed(const QString &name) const
 }
 
 Qt::DropAction tst_FileDrop::Drop(PaneBox *pane, const QMimeData &data, Qt::DropActions actions,
-                                  QPoint at)
+                                  QPoint at, Qt::DropAction proposed)
 {
+    if (!(actions & proposed))
+        proposed = Qt::CopyAction;
     QWidget *viewport = pane->Widget()->viewport();
     if (at.isNull())
         at = viewport->rect().center();
-    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    Proposing<QDragEnterEvent> enter(proposed, at, actions, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &enter);
-    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    Proposing<QDragMoveEvent> move(proposed, at, actions, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &move);
-    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    Proposing<QDropEvent> drop(proposed, QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &drop);
     return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
@@ -345,21 +363,28 @@ void tst_FileDrop::draggedFilesShowACopy()
     const auto data = FileData({QUrl::fromLocalFile(Path("de.lan"))});
     const QPoint at = viewport->rect().center();
     const Qt::DropActions offered(actions);
-    // A file manager proposes a move within one disk; the pane takes a copy.
-    QDragEnterEvent enter(at, offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    // A file manager proposes a move within one disk, where it may; the pane
+    // answers with a copy, so that the file stays where it was.
+    const Qt::DropAction proposed = offered & Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction;
+    Proposing<QDragEnterEvent> enter(proposed, at, offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCOMPARE(enter.dropAction(), proposed);
     QCoreApplication::sendEvent(viewport, &enter);
     QVERIFY(enter.isAccepted());
     QCOMPARE(enter.dropAction(), Qt::CopyAction);
     for (const QPoint point : {at, QPoint(1, 1), viewport->rect().bottomRight()}) {
-        QDragMoveEvent move(point, offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+        Proposing<QDragMoveEvent> move(proposed, point, offered, data.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(viewport, &move);
         QVERIFY(move.isAccepted());
         QCOMPARE(move.dropAction(), Qt::CopyAction);
     }
-    QDropEvent drop(at, offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+    Proposing<QDropEvent> drop(proposed, QPointF(at), offered, data.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &drop);
     QVERIFY(drop.isAccepted());
     QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    Settle();
+    QCOMPARE(PaneNamed(pane)->Text(), Loaded);
+    // The dragged file is still there, as it was.
+    QVERIFY(QFile::exists(Path("de.lan")));
 }
 
 void tst_FileDrop::dragThatOffersNoCopyIsRefused()
@@ -401,7 +426,7 @@ void tst_FileDrop::droppedTextIsInserted()
     QTextCursor cursor(box->Widget()->document());
     cursor.setPosition(3);
     const QPoint at = box->Widget()->cursorRect(cursor).center();
-    QCOMPARE(Drop(box, *TextData(text), Qt::CopyAction | Qt::MoveAction, at), Qt::CopyAction);
+    QCOMPARE(Drop(box, *TextData(text), Qt::CopyAction | Qt::MoveAction, at, Qt::CopyAction), Qt::CopyAction);
     Settle();
     QCOMPARE(box->Text(), "one" + text + "\rtwo");
     QCOMPARE(m_dialogs.log, QStringList{});

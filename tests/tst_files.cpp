@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,6 +130,8 @@ private slots:
 
     void encodeRecomposesWhatTheCodePageHolds_data();
     void encodeRecomposesWhatTheCodePageHolds();
+    void savedBytesDecodeToACanonicallyEqualText_data();
+    void savedBytesDecodeToACanonicallyEqualText();
 
     void loadMakesEveryLineEndOneCr_data();
     void loadMakesEveryLineEndOneCr();
@@ -230,6 +233,12 @@ void tst_Files::codePageForLocale_data()
     QTest::newRow("Chinese has none of its own here") << "zh_CN.UTF-8" << "windows-1252";
     QTest::newRow("language alone") << "ru" << "windows-1251";
     QTest::newRow("modifier without territory") << "sr@latin" << "windows-1250";
+    QTest::newRow("Serbian Cyrillic without territory") << "sr@cyrillic" << "windows-1251";
+    QTest::newRow("Uzbek Latin without territory") << "uz@latin" << "windows-1254";
+    QTest::newRow("Uzbek Cyrillic without territory") << "uz@cyrillic" << "windows-1251";
+    QTest::newRow("Azerbaijani Cyrillic without territory") << "az@cyrillic" << "windows-1251";
+    QTest::newRow("charset and modifier without territory") << "sr.UTF-8@cyrillic" << "windows-1251";
+    QTest::newRow("no-script modifier without territory") << "ru@euro" << "windows-1251";
     QTest::newRow("territory and modifier") << "sr_RS@latin" << "windows-1250";
     QTest::newRow("Serbian Latin with charset") << "sr_RS.UTF-8@latin" << "windows-1250";
     QTest::newRow("Serbian Cyrillic by modifier") << "sr_RS@cyrillic" << "windows-1251";
@@ -436,6 +445,89 @@ void tst_Files::encodeRecomposesWhatTheCodePageHolds()
     const EncodedText encoded = EncodeText(text, codePage);
     QVERIFY(!encoded.unencodable);
     QCOMPARE(encoded.bytes, bytes);
+}
+
+// What a property test builds its texts from: the characters the code page
+// holds with the parts of their canonical decompositions, and others: combining
+// marks of many classes and precomposed letters of several scripts that a page
+// may hold only decomposed, or not at all.
+struct Alphabet
+{
+    QList<char32_t> own;
+    QList<char32_t> others;
+};
+
+Alphabet TextAlphabet(const QString &codePage)
+{
+    Alphabet alphabet;
+    const QString held = DecodeBytes(AllBytes(), codePage);
+    for (const uint code : held.toUcs4() + held.normalized(QString::NormalizationForm_D).toUcs4())
+        alphabet.own.append(code);
+    const QList<std::pair<char32_t, char32_t>> ranges = {
+        {0x0300, 0x030C}, {0x031B, 0x031B}, {0x0323, 0x0328}, {0x0345, 0x0345}, // Latin and Greek marks
+        {0x05B0, 0x05BC}, {0x064B, 0x0652}, {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, // Hebrew, Arabic, Thai
+        {0x0E47, 0x0E4E}, {0x00C0, 0x017F}, {0x01A0, 0x01B0}, {0x01D5, 0x01DC}, // Latin letters
+        {0x0386, 0x03CE}, {0x1F00, 0x1F20}, {0x0400, 0x045F}, {0x1E00, 0x1EFF}, // Greek, Cyrillic, Vietnamese
+    };
+    for (const auto &[first, last] : ranges) {
+        for (char32_t code = first; code <= last; ++code)
+            alphabet.others.append(code);
+    }
+    return alphabet;
+}
+
+QString Codes(const QString &text)
+{
+    QStringList codes;
+    for (const uint code : text.toUcs4())
+        codes << QStringLiteral("U+%1").arg(code, 4, 16, QChar(u'0')).toUpper();
+    return codes.join(u' ');
+}
+
+void tst_Files::savedBytesDecodeToACanonicallyEqualText_data()
+{
+    QTest::addColumn<QString>("codePage");
+    for (const QString &codePage : CodePages)
+        QTest::newRow(qPrintable(codePage)) << codePage;
+}
+
+// Whatever the code page lets a text be written as, reading the bytes back
+// gives a text that means the same: equal once both are decomposed.
+void tst_Files::savedBytesDecodeToACanonicallyEqualText()
+{
+    QFETCH(QString, codePage);
+    const Alphabet alphabet = TextAlphabet(codePage);
+    // Texts known to need care, then random ones of up to six characters.
+    QStringList texts = {
+        u"\u1EA3\u0301"_qs,       // a with hook above, then an acute of the same class
+        u"a\u0309\u0301"_qs,      // the same typed decomposed
+        u"a\u0301\u0309"_qs,      // its marks the other way round: another letter
+        u"\u00F4\u031B\u0301"_qs, // horn and circumflex, different classes
+        u"e\u0323\u0302\u0301"_qs,
+        u"\u05D1\u05BC\u05B8"_qs, // Hebrew points of two classes
+    };
+    QRandomGenerator random(20261224);
+    for (int i = 0; i < 4000; ++i) {
+        QString text;
+        for (int length = 1 + random.bounded(6); length > 0; --length) {
+            const QList<char32_t> &from = random.bounded(4) != 0 ? alphabet.own : alphabet.others;
+            const char32_t code = from.at(random.bounded(int(from.size())));
+            text += QString::fromUcs4(&code, 1);
+        }
+        texts << text;
+    }
+    int written = 0;
+    for (const QString &text : texts) {
+        const EncodedText encoded = EncodeText(text, codePage);
+        if (encoded.unencodable)
+            continue;
+        ++written;
+        const QString back = DecodeBytes(encoded.bytes, codePage);
+        QVERIFY2(back.normalized(QString::NormalizationForm_D) == text.normalized(QString::NormalizationForm_D),
+                 qPrintable(QStringLiteral("%1 came back as %2").arg(Codes(text), Codes(back))));
+    }
+    // The property says nothing when every text is refused.
+    QVERIFY2(written > texts.size() / 4, qPrintable(QString::number(written)));
 }
 
 // --- loading -----------------------------------------------------------------

@@ -1,11 +1,14 @@
 #include "window/paneedit.h"
 
+#include "window/accessibletext.h"
+
 #include <QPainter>
 #include <QPaintEvent>
 
 PaneEdit::PaneEdit(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    InstallAccessibleText();
 }
 
 void PaneEdit::paintEvent(QPaintEvent *event)
