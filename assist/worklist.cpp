@@ -225,15 +225,25 @@ void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed
     for (qsizetype line : suffix)
         Change(side, line, before[size_t(line - delta)], false);
 
-    // A Source text changed: the reasons of its translation may have too.
+    // A Source line edited, or another one first with its keyword: the
+    // reason of its translation may have changed.
+    const auto translationChanged = [this, &statuses](qsizetype line) {
+        const qsizetype translation = statuses.FirstWithKeyword(StatusSide::Source, line, StatusSide::Destination);
+        if (const int row = translation < 0 ? -1 : RowOf(StatusSide::Destination, translation); row >= 0)
+            emit dataChanged(index(row, ReasonColumn), index(row, ReasonColumn));
+    };
     const TranslationStatuses::LineReader read = Reader();
     if (side == StatusSide::Source) {
         m_tally.ReplaceSource(statuses, read, first, removed, added);
-        for (qsizetype line = first; line < first + added; ++line) {
-            const qsizetype translation = statuses.FirstWithKeyword(side, line, StatusSide::Destination);
-            if (const int row = translation < 0 ? -1 : RowOf(StatusSide::Destination, translation); row >= 0)
-                emit dataChanged(index(row, ReasonColumn), index(row, ReasonColumn));
+        for (qsizetype line = first; line < first + added; ++line)
+            translationChanged(line);
+        for (const std::vector<qsizetype> *lines : {&prefix, &suffix}) {
+            for (qsizetype line : *lines)
+                translationChanged(line);
         }
+    } else {
+        for (qsizetype line : others)
+            translationChanged(line);
     }
     for (qsizetype line : others)
         m_tally.Touch(statuses, read, otherSide, line);

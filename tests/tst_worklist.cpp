@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTableView>
@@ -125,6 +126,7 @@ private slots:
     void activatingARowSelectsItsTextField();
     void theListFollowsTypingAtOnce();
     void theSelectionStaysOnItsLine();
+    void aReasonIsShownAnewWhenAnotherSourceLineComesFirst();
     void randomEditsKeepTheListAsMadeAnew();
     void aMarksTooltipTellsItsReason();
     void aTicksTooltipTellsItsLineAndReason();
@@ -429,6 +431,38 @@ void tst_worklist::theSelectionStaysOnItsLine()
     QCOMPARE(selected(), QString("C"));
     QCOMPARE(table->currentIndex().siblingAtColumn(WorkListModel::LineColumn).data().toString(), QString("4"));
     QCOMPARE(table->selectionModel()->selectedRows().size(), 1);
+}
+
+void tst_worklist::aReasonIsShownAnewWhenAnotherSourceLineComesFirst()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    w.window.rtbS->SetText(";A;%s\r;A;%d");
+    w.window.rtbD->SetText(";A;Wert");
+    QVERIFY(w.Open());
+    QTableView *table = w.list->Table();
+    const auto reason = [table] {
+        return table->model()->index(0, WorkListModel::ReasonColumn).data().toString();
+    };
+    QCOMPARE(reason(), QString("Placeholders differ: %s missing"));
+    QSignalSpy shown(table->model(), &QAbstractItemModel::dataChanged);
+    // The Source's first line goes: its duplicate gives the text now.
+    QTextCursor cursor(w.window.rtbS->Widget()->document());
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    QCOMPARE(w.window.rtbS->Text(), QString(";A;%d"));
+    QCOMPARE(reason(), QString("Placeholders differ: %d missing"));
+    const auto toldOfTheReason = [&shown, table] {
+        for (const QList<QVariant> &signal : shown) {
+            const QModelIndex from = signal[0].toModelIndex();
+            const QModelIndex to = signal[1].toModelIndex();
+            if (from.row() <= 0 && to.row() >= 0 && from.column() <= WorkListModel::ReasonColumn
+                && to.column() >= WorkListModel::ReasonColumn && from.model() == table->model())
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(toldOfTheReason());
 }
 
 // Random edits of both panes with the list open: after each, its rows,
