@@ -437,7 +437,7 @@ void tst_worklist::aReasonIsShownAnewWhenAnotherSourceLineComesFirst()
 {
     Window w;
     QVERIFY(w.Ready());
-    w.window.rtbS->SetText(";A;%s\r;A;%d");
+    w.window.rtbS->SetText(";A;%s\r;B;x\r;A;%d");
     w.window.rtbD->SetText(";A;Wert");
     QVERIFY(w.Open());
     QTableView *table = w.list->Table();
@@ -446,11 +446,12 @@ void tst_worklist::aReasonIsShownAnewWhenAnotherSourceLineComesFirst()
     };
     QCOMPARE(reason(), QString("Placeholders differ: %s missing"));
     QSignalSpy shown(table->model(), &QAbstractItemModel::dataChanged);
-    // The Source's first line goes: its duplicate gives the text now.
+    // The Source's first line takes another keyword: its duplicate gives the text now.
     QTextCursor cursor(w.window.rtbS->Widget()->document());
-    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    QCOMPARE(w.window.rtbS->Text(), QString(";A;%d"));
+    cursor.setPosition(1);
+    cursor.setPosition(2, QTextCursor::KeepAnchor);
+    cursor.insertText("C");
+    QCOMPARE(w.window.rtbS->Text(), QString(";C;%s\r;B;x\r;A;%d"));
     QCOMPARE(reason(), QString("Placeholders differ: %d missing"));
     const auto toldOfTheReason = [&shown, table] {
         for (const QList<QVariant> &signal : shown) {
