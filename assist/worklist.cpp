@@ -324,9 +324,10 @@ void WorkListFilter::SetText(const QString &text)
 
 void WorkListFilter::Refilter()
 {
-    // The rows that pass are sorted anew.
+    // The rows that pass are sorted anew. All at once, as one change of the
+    // layout: row by row, each range that goes would cost the view all its rows.
     ReadSortKeys(sortColumn());
-    invalidateFilter();
+    invalidate();
     m_sortKeys = QStringList();
 }
 
