@@ -170,7 +170,7 @@ ProgressTally::SourceLine ProgressTally::Read(QStringView line)
     const EntryFields fields = SplitEntry(line);
     if (fields.keyword.isEmpty() || fields.text.isEmpty())
         return {};
-    return {qint32(CountWords(fields.text)), false, false};
+    return {Uncounted, false, false};
 }
 
 void ProgressTally::Build(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read)
@@ -193,8 +193,9 @@ void ProgressTally::Build(const TranslationStatuses &statuses, const Translation
         qsizetype end = source.indexOf(separator, start);
         if (end < 0)
             end = source.size();
-        m_source[size_t(line)] = Read(source.sliced(start, end - start));
-        Settle(statuses, line);
+        const QStringView text = source.sliced(start, end - start);
+        m_source[size_t(line)] = Read(text);
+        Settle(statuses, read, line, text);
         start = std::min(source.size(), end + 1);
     }
 }
@@ -217,7 +218,7 @@ void ProgressTally::ReplaceSource(const TranslationStatuses &statuses, const Tra
         return;
     }
     for (qsizetype line = first; line < first + added; ++line)
-        Settle(statuses, line);
+        Settle(statuses, read, line);
 }
 
 void ProgressTally::Touch(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
@@ -231,21 +232,26 @@ void ProgressTally::Touch(const TranslationStatuses &statuses, const Translation
     const qsizetype source =
         side == StatusSide::Source ? line : statuses.FirstWithKeyword(side, line, StatusSide::Source);
     if (source >= 0)
-        Settle(statuses, source);
+        Settle(statuses, read, source);
 }
 
-void ProgressTally::Settle(const TranslationStatuses &statuses, qsizetype line)
+void ProgressTally::Settle(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
+                           qsizetype line, QStringView text)
 {
     SourceLine &own = m_source[size_t(line)];
     m_figures.lines -= own.counted;
     m_figures.translated -= own.counted && !own.left;
     m_figures.wordsLeft -= own.left ? own.words : 0;
-    own.counted = m_figures.hasSource && own.words >= 0
+    own.counted = m_figures.hasSource && own.words != NoText
         && statuses.Status(StatusSide::Source, line) != TranslationStatus::Duplicate;
     const qsizetype translation = statuses.FirstWithKeyword(StatusSide::Source, line, StatusSide::Destination);
     own.left = own.counted
         && (!m_destinationHoldsText || translation < 0
             || statuses.Status(StatusSide::Destination, translation) == TranslationStatus::Untranslated);
+    if (own.left && own.words == Uncounted) {
+        const QString holder = text.isNull() ? read(StatusSide::Source, line) : QString();
+        own.words = qint32(CountWords(SplitEntry(text.isNull() ? QStringView(holder) : text).text));
+    }
     m_figures.lines += own.counted;
     m_figures.translated += own.counted && !own.left;
     m_figures.wordsLeft += own.left ? own.words : 0;

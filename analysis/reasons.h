@@ -47,7 +47,7 @@ QString ProgressText(const ProgressFigures &figures);
 
 // The progress of a translation, kept up to date line by line. Build() reads
 // every Source line once; after that, each change needs only the lines it
-// touched.
+// touched. Words are counted only for the lines that are left.
 class ProgressTally
 {
 public:
@@ -65,12 +65,17 @@ public:
     const ProgressFigures &Figures() const { return m_figures; }
 
 private:
+    // A line's words are counted when it is first left to translate.
+    static constexpr qint32 NoText = -1;
+    static constexpr qint32 Uncounted = -2;
     struct SourceLine {
-        qint32 words = -1;  // -1: the line has no keyword or no text
+        qint32 words = NoText;  // NoText: the line has no keyword or no text
         bool counted = false;
         bool left = false;
     };
-    void Settle(const TranslationStatuses &statuses, qsizetype line);
+    // The line's part in the figures anew; `text` is the line's, or null to read it.
+    void Settle(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read, qsizetype line,
+                QStringView text = QStringView());
     static SourceLine Read(QStringView line);
 
     std::vector<SourceLine> m_source;
