@@ -4,6 +4,7 @@
 #include "analysis/reasons.h"
 
 #include <algorithm>
+#include <bit>
 #include <future>
 
 namespace {
@@ -21,6 +22,55 @@ StatusSide Other(StatusSide side)
 size_t KeywordHash(QStringView keyword)
 {
     return qHash(keyword, size_t(0));
+}
+
+// A side's status changes kept for the viewers of the statuses; more are
+// cheaper to show anew.
+constexpr size_t ChangesKept = 4096;
+
+// The marked lines' bits, 64 lines a word; the bits past the last line are 0.
+constexpr qsizetype WordBits = 64;
+
+size_t WordsFor(qsizetype lines)
+{
+    return size_t((lines + WordBits - 1) / WordBits);
+}
+
+// The 64 bits from bit `at` on; bits before the first or past the last word read as 0.
+quint64 BitsFrom(const std::vector<quint64> &words, qsizetype at)
+{
+    if (at <= -WordBits || words.empty())
+        return 0;
+    if (at < 0)
+        return words[0] << -at;
+    const size_t word = size_t(at / WordBits);
+    const int offset = int(at % WordBits);
+    quint64 bits = word < words.size() ? words[word] >> offset : 0;
+    if (offset != 0 && word + 1 < words.size())
+        bits |= words[word + 1] << (WordBits - offset);
+    return bits;
+}
+
+// The bits from `at` on move by `delta` places, to a total of `lines` bits:
+// lines were inserted (delta > 0, their bits 0) or removed at `at`.
+void MoveBits(std::vector<quint64> &words, qsizetype at, qsizetype delta, qsizetype lines)
+{
+    const std::vector<quint64> old(words.begin() + qsizetype(std::min(words.size(), size_t(at / WordBits))),
+                                   words.end());
+    const qsizetype oldStart = at / WordBits * WordBits;
+    words.resize(WordsFor(lines), 0);
+    for (size_t word = size_t(at / WordBits); word < words.size(); ++word) {
+        const qsizetype start = qsizetype(word) * WordBits;
+        // Bits [0, kept) of the word stay, bits [moved, 64) come from delta places before.
+        const qsizetype kept = at - start;
+        const qsizetype moved = at + std::max<qsizetype>(delta, 0) - start;
+        const quint64 keepMask = kept >= WordBits ? ~quint64(0) : kept <= 0 ? 0 : (quint64(1) << kept) - 1;
+        const quint64 moveMask = moved <= 0 ? ~quint64(0) : moved >= WordBits ? 0 : ~quint64(0) << moved;
+        words[word] = (BitsFrom(old, start - oldStart) & keepMask)
+            | (BitsFrom(old, start - oldStart - delta) & moveMask);
+    }
+    if (lines % WordBits != 0)
+        words.back() &= (quint64(1) << (lines % WordBits)) - 1;
 }
 
 } // namespace
@@ -56,6 +106,7 @@ TranslationStatuses::TranslationStatuses(LineReader reader)
     for (StatusSide side : Sides) {
         Lines(side).key.assign(1, -1);
         Lines(side).status.assign(1, TranslationStatus::None);
+        Lines(side).marked.assign(1, 0);
         Lines(side).counts[0] = 1;
     }
 }
@@ -187,20 +238,40 @@ void TranslationStatuses::Join(qint32 id, StatusSide side, qint32 line)
     ++key.count[s];
 }
 
-void TranslationStatuses::Leave(qint32 id, StatusSide side, qint32 line)
+// The lines of `run`, in order, join a key that has a line already and none
+// between the run's first and last: one insertion for all.
+void TranslationStatuses::JoinRun(qint32 id, StatusSide side, const std::vector<qint32> &run)
 {
     Key &key = m_keys[size_t(id)];
     const size_t s = size_t(side);
-    if (--key.count[s] == 0) {
+    std::vector<qint32> &lines = Lines(side).repeated[id];
+    if (lines.empty())
+        lines.push_back(key.first[s]);
+    lines.insert(std::upper_bound(lines.begin(), lines.end(), run.front()), run.begin(), run.end());
+    key.first[s] = lines.front();
+    key.count[s] += qint32(run.size());
+}
+
+// Every line of the key in [from, to) leaves it; they are one run of its list.
+void TranslationStatuses::LeaveRange(qint32 id, StatusSide side, qint32 from, qint32 to)
+{
+    Key &key = m_keys[size_t(id)];
+    const size_t s = size_t(side);
+    auto &repeated = Lines(side).repeated;
+    const auto entry = repeated.find(id);
+    if (entry == repeated.end()) {
+        // The key's only line.
+        key.count[s] = 0;
         key.first[s] = -1;
         return;
     }
-    auto &repeated = Lines(side).repeated;
-    const auto entry = repeated.find(id);
     std::vector<qint32> &lines = entry->second;
-    lines.erase(std::lower_bound(lines.begin(), lines.end(), line));
-    key.first[s] = lines.front();
-    if (lines.size() == 1)
+    const auto begin = std::lower_bound(lines.begin(), lines.end(), from);
+    const auto end = std::lower_bound(begin, lines.end(), to);
+    key.count[s] -= qint32(end - begin);
+    lines.erase(begin, end);
+    key.first[s] = lines.empty() ? -1 : lines.front();
+    if (lines.size() <= 1)
         repeated.erase(entry);
 }
 
@@ -249,7 +320,49 @@ void TranslationStatuses::SetStatus(StatusSide side, qsizetype line, Translation
     --lines.counts[size_t(current)];
     ++lines.counts[size_t(status)];
     current = status;
-    ++m_revision;
+    quint64 &word = lines.marked[size_t(line / WordBits)];
+    const quint64 bit = quint64(1) << (line % WordBits);
+    word = status == TranslationStatus::None ? word & ~bit : word | bit;
+    m_changed = true;
+    // Changes after the side was forgotten in this computation are not kept.
+    if (lines.logStart > m_revision) {
+    } else if (lines.changes.size() < ChangesKept) {
+        lines.changes.emplace_back(m_revision + 1, qint32(line));
+    } else {
+        ForgetChanges(side);
+    }
+}
+
+void TranslationStatuses::ForgetChanges(StatusSide side)
+{
+    SideLines &lines = Lines(side);
+    lines.changes.clear();
+    lines.logStart = m_revision + 1;
+    m_changed = true;
+}
+
+bool TranslationStatuses::ChangedSince(StatusSide side, quint64 since, std::vector<qint32> &lines) const
+{
+    const SideLines &own = Lines(side);
+    if (since < own.logStart)
+        return false;
+    for (auto change = own.changes.rbegin(); change != own.changes.rend() && change->first > since; ++change)
+        lines.push_back(change->second);
+    return true;
+}
+
+qsizetype TranslationStatuses::FirstMarked(StatusSide side, qsizetype from, qsizetype to) const
+{
+    const std::vector<quint64> &marked = Lines(side).marked;
+    to = std::min(to, LineCount(side));
+    for (qsizetype at = std::max<qsizetype>(from, 0); at < to; at = (at / WordBits + 1) * WordBits) {
+        const quint64 word = marked[size_t(at / WordBits)] & (~quint64(0) << (at % WordBits));
+        if (word != 0) {
+            const qsizetype found = at / WordBits * WordBits + std::countr_zero(word);
+            return found < to ? found : -1;
+        }
+    }
+    return -1;
 }
 
 void TranslationStatuses::Judge(StatusSide side, qsizetype line)
@@ -280,7 +393,9 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
     fields[1] = split(destination);
     fields[0] = sourceFields.get();
     const QStringView texts[] = {source, destination};
+    std::array<std::vector<TranslationStatus>, 2> before;
     for (StatusSide side : Sides) {
+        before[size_t(side)].swap(Lines(side).status);
         const std::vector<EntryFields> &lines = fields[size_t(side)];
         const QStringView text = texts[size_t(side)];
         m_fields[size_t(side)] = &lines;
@@ -364,7 +479,19 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
         }
     }
     m_fields[0] = m_fields[1] = nullptr;
-    ++m_revision;
+    for (StatusSide side : Sides) {
+        SideLines &own = Lines(side);
+        own.marked.assign(WordsFor(LineCount(side)), 0);
+        for (size_t line = 0; line < own.status.size(); ++line) {
+            if (own.status[line] != TranslationStatus::None)
+                own.marked[line / WordBits] |= quint64(1) << (line % WordBits);
+        }
+        if (own.status != before[size_t(side)])
+            ForgetChanges(side);
+    }
+    if (m_changed)
+        ++m_revision;
+    m_changed = false;
 }
 
 bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype removed,
@@ -378,40 +505,41 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
     const size_t s = size_t(side);
     const qint32 delta = qint32(added.size() - removed);
 
-    // The keys of the old lines leave; a first line of theirs that stays
-    // may lose its place to a new line.
+    // The keys of the old lines leave, each key all its lines at once; a
+    // first line of theirs that stays may lose its place to a new line.
     std::vector<qint32> affected;
     std::vector<qint32> formerFirsts;
-    // The old lines' statuses go, unseen by SetStatus.
-    bool statusesGone = false;
     for (qsizetype i = first; i < first + removed; ++i) {
-        statusesGone = statusesGone || lines.status[size_t(i)] != TranslationStatus::None;
-        --lines.counts[size_t(lines.status[size_t(i)])];
-        const qint32 id = lines.key[size_t(i)];
-        if (id < 0)
-            continue;
-        affected.push_back(id);
-        Leave(id, side, qint32(i));
+        if (const qint32 id = lines.key[size_t(i)]; id >= 0)
+            affected.push_back(id);
     }
     std::sort(affected.begin(), affected.end());
     affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
     for (qint32 id : affected) {
+        LeaveRange(id, side, qint32(first), qint32(first + removed));
         if (m_keys[size_t(id)].count == std::array<qint32, 2>{0, 0})
             FreeKey(id);
     }
-    if (delta != 0)
+    if (delta != 0) {
         Shift(side, qint32(first + removed), delta);
-    // Only a change in the number of lines moves the lines after the edit.
+        ForgetChanges(side);
+    }
+    // The lines that stay in place keep their statuses until judged again;
+    // only a change in the number of lines moves the lines after the edit.
+    const qsizetype inPlace = std::min<qsizetype>(removed, added.size());
     if (delta > 0) {
         lines.key.insert(lines.key.begin() + first + removed, size_t(delta), -1);
         lines.status.insert(lines.status.begin() + first + removed, size_t(delta), TranslationStatus::None);
+        lines.counts[0] += delta;
     } else if (delta < 0) {
-        lines.key.erase(lines.key.begin() + first + added.size(), lines.key.begin() + first + removed);
-        lines.status.erase(lines.status.begin() + first + added.size(), lines.status.begin() + first + removed);
+        for (qsizetype i = first + inPlace; i < first + removed; ++i)
+            --lines.counts[size_t(lines.status[size_t(i)])];
+        lines.key.erase(lines.key.begin() + first + inPlace, lines.key.begin() + first + removed);
+        lines.status.erase(lines.status.begin() + first + inPlace, lines.status.begin() + first + removed);
     }
+    if (delta != 0)
+        MoveBits(lines.marked, first + inPlace, delta, LineCount(side));
     std::fill_n(lines.key.begin() + first, added.size(), -1);
-    std::fill_n(lines.status.begin() + first, added.size(), TranslationStatus::None);
-    lines.counts[0] += added.size();
 
     m_added = &added;
     m_addedSide = side;
@@ -420,23 +548,46 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
         QString holder;
         lines.firstLineEmpty = LineText(side, 0, holder).isEmpty();
     }
+    // A new line joins its key at once where the key has no line of this
+    // side yet (so that the key can be found by its keyword); the others
+    // join afterwards, a run of lines a key.
+    std::vector<std::pair<qint32, qint32>> joining;
     for (qsizetype i = 0; i < added.size(); ++i) {
         const QStringView keyword = SplitEntry(added[i]).keyword;
         if (keyword.isEmpty())
             continue;
         const qint32 id = Intern(keyword, KeywordHash(keyword));
+        const qint32 line = qint32(first + i);
         const qint32 former = m_keys[size_t(id)].first[s];
-        if (former >= 0)
-            formerFirsts.push_back(former);
-        lines.key[size_t(first + i)] = id;
-        Join(id, side, qint32(first + i));
+        lines.key[size_t(line)] = id;
         affected.push_back(id);
+        if (former < 0) {
+            Join(id, side, line);
+        } else {
+            if (former < first || former >= first + added.size())
+                formerFirsts.push_back(former);
+            joining.emplace_back(id, line);
+        }
+    }
+    std::stable_sort(joining.begin(), joining.end(),
+                     [](const auto &one, const auto &other) { return one.first < other.first; });
+    std::vector<qint32> run;
+    for (size_t i = 0; i < joining.size(); ++i) {
+        run.push_back(joining[i].second);
+        if (i + 1 == joining.size() || joining[i + 1].first != joining[i].first) {
+            JoinRun(joining[i].first, side, run);
+            run.clear();
+        }
     }
 
     for (qsizetype i = first; i < first + added.size(); ++i)
         Judge(side, i);
+    std::sort(formerFirsts.begin(), formerFirsts.end());
+    formerFirsts.erase(std::unique(formerFirsts.begin(), formerFirsts.end()), formerFirsts.end());
     for (qint32 line : formerFirsts)
         Judge(side, line);
+    std::sort(affected.begin(), affected.end());
+    affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
     for (qint32 id : affected) {
         for (StatusSide each : Sides) {
             if (const qint32 line = m_keys[size_t(id)].first[size_t(each)]; line >= 0)
@@ -450,8 +601,9 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
         }
     }
     m_added = nullptr;
-    if (delta != 0 || statusesGone)
+    if (m_changed)
         ++m_revision;
+    m_changed = false;
     return true;
 }
 

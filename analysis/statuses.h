@@ -28,6 +28,7 @@
 #include <array>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 enum class StatusSide : int { Source = 0, Destination = 1 };
@@ -82,8 +83,16 @@ public:
     // The first line of side `in` with the keyword of line `line` of `side`;
     // -1 when that line has no keyword or `in` has no line with it.
     qsizetype FirstWithKeyword(StatusSide side, qsizetype line, StatusSide in) const;
-    // Changes with every change of a status or of the number of lines.
+    // The first line of [from, to) with a status, or -1; a word of lines at a step.
+    qsizetype FirstMarked(StatusSide side, qsizetype from, qsizetype to) const;
+    // Changes with every change of a status or of the number of lines, and
+    // only then.
     quint64 Revision() const { return m_revision; }
+    // Adds to `lines` the lines of `side` whose status changed after revision
+    // `since` (each once or more, in no order). False when they are not known:
+    // the number of the side's lines changed since, the side was computed anew
+    // or too many lines changed; then any line may have.
+    bool ChangedSince(StatusSide side, quint64 since, std::vector<qint32> &lines) const;
 
 private:
     struct Key {
@@ -94,6 +103,11 @@ private:
     struct SideLines {
         std::vector<qint32> key;      // key of each line, -1 for none
         std::vector<TranslationStatus> status;
+        // One bit a line, set where the status is not None.
+        std::vector<quint64> marked;
+        // The status changes since revision logStart, each with its revision.
+        std::vector<std::pair<quint64, qint32>> changes;
+        quint64 logStart = 0;
         // The lines, in order, of each key that the side holds more than once.
         std::unordered_map<qint32, std::vector<qint32>> repeated;
         bool firstLineEmpty = true;
@@ -111,11 +125,13 @@ private:
     void PlaceSlot(size_t hash, qint32 key);
     void FreeKey(qint32 key);
     void Join(qint32 key, StatusSide side, qint32 line);
-    void Leave(qint32 key, StatusSide side, qint32 line);
+    void JoinRun(qint32 key, StatusSide side, const std::vector<qint32> &run);
+    void LeaveRange(qint32 key, StatusSide side, qint32 from, qint32 to);
     void Shift(StatusSide side, qint32 from, qint32 delta);
     void Judge(StatusSide side, qsizetype line);
     TranslationStatus Judged(StatusSide side, qsizetype line) const;
     void SetStatus(StatusSide side, qsizetype line, TranslationStatus status);
+    void ForgetChanges(StatusSide side);
 
     LineReader m_reader;
     std::array<SideLines, 2> m_sides;
@@ -123,6 +139,9 @@ private:
     std::vector<qint32> m_freeKeys;
     std::vector<quint64> m_slots;
     quint64 m_revision = 0;
+    // Whether the computation under way changed anything; it ends with a new
+    // revision then.
+    bool m_changed = false;
 
     // Where lines are read from while a computation runs, before the reader.
     const std::vector<EntryFields> *m_fields[2] = {nullptr, nullptr};

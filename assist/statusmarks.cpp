@@ -104,10 +104,11 @@ public:
         setGeometry(bar->rect());
     }
 
-    // The statuses changed: the ticks are placed anew at the next paint.
+    // Any status may have changed: the ticks are placed anew at the next paint.
     void Invalidate()
     {
         m_ticks = QImage();
+        m_changedRows.clear();
         update();
     }
 
@@ -136,6 +137,20 @@ public:
         return -1;
     }
 
+    // The statuses of `lines` changed, and the number of lines did not: their
+    // rows are placed anew at the next paint, and only they are painted.
+    void LinesChanged(const std::vector<qint32> &lines)
+    {
+        if (m_ticks.isNull())
+            return;
+        const qsizetype count = m_statuses.LineCount(m_side);
+        for (qint32 line : lines) {
+            const int row = int(line * m_ticks.height() / count);
+            m_changedRows.push_back(row);
+            update(m_groove.left(), m_groove.top() + row, m_groove.width(), 1);
+        }
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -143,8 +158,16 @@ protected:
         const QRect groove = Groove(slider);
         if (groove.height() <= 0)
             return;
-        if (m_ticks.height() != groove.height())
-            PlaceTicks(groove.height());
+        m_groove = groove;
+        if (m_ticks.height() != groove.height()) {
+            m_ticks = QImage(1, groove.height(), QImage::Format_ARGB32_Premultiplied);
+            for (int row = 0; row < groove.height(); ++row)
+                PlaceRow(row);
+        } else {
+            for (int row : m_changedRows)
+                PlaceRow(row);
+        }
+        m_changedRows.clear();
         // One column of ticks, drawn as wide as the groove, apart from the slider.
         QPainter painter(this);
         const QRect target(groove.left(), groove.top(), groove.width(), groove.height());
@@ -178,32 +201,26 @@ private:
         return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, m_bar);
     }
 
-    // A row shows the first marked line that falls into it.
-    void PlaceTicks(int height)
+    // A row shows the first marked line that falls into it: line L falls
+    // into row L * height / count.
+    void PlaceRow(int row)
     {
-        std::vector<TranslationStatus> rows(size_t(height), TranslationStatus::None);
-        const std::vector<TranslationStatus> &statuses = m_statuses.Statuses(m_side);
-        const qsizetype count = qsizetype(statuses.size());
-        for (qsizetype line = 0; line < count; ++line) {
-            if (statuses[size_t(line)] == TranslationStatus::None)
-                continue;
-            TranslationStatus &row = rows[size_t(line * height / count)];
-            if (row == TranslationStatus::None)
-                row = statuses[size_t(line)];
-        }
-        m_ticks = QImage(1, height, QImage::Format_ARGB32_Premultiplied);
-        for (int row = 0; row < height; ++row) {
-            const TranslationStatus status = rows[size_t(row)];
-            m_ticks.setPixel(0, row, status == TranslationStatus::None ? 0 : StatusMarks::ColourOf(status).rgba());
-        }
+        const qsizetype height = m_ticks.height();
+        const qsizetype count = m_statuses.LineCount(m_side);
+        const qsizetype line =
+            m_statuses.FirstMarked(m_side, (row * count + height - 1) / height, ((row + 1) * count + height - 1) / height);
+        m_ticks.setPixel(0, row, line < 0 ? 0 : StatusMarks::ColourOf(m_statuses.Status(m_side, line)).rgba());
     }
 
     QScrollBar *m_bar;
     const TranslationStatuses &m_statuses;
     StatusSide m_side;
     // The tick of each row of the groove (transparent for none), placed for
-    // the statuses as they are; null until the next paint places them.
+    // the statuses as they are but the changed rows; null until the next
+    // paint places them.
     QImage m_ticks;
+    std::vector<int> m_changedRows;
+    QRect m_groove;
 };
 
 StatusMarks::StatusMarks(PaneBox *source, PaneBox *destination, QWidget *window)
@@ -342,15 +359,23 @@ void StatusMarks::Refresh()
 {
     if (m_statuses.Revision() == m_shownRevision)
         return;
-    m_shownRevision = m_statuses.Revision();
+    std::vector<qint32> changed;
     for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
         Pane &pane = PaneOf(side);
+        changed.clear();
+        const bool known = m_statuses.ChangedSince(side, m_shownRevision, changed);
+        if (known && changed.empty())
+            continue;
         pane.strip->update();
-        pane.ticks->Invalidate();
+        if (known)
+            pane.ticks->LinesChanged(changed);
+        else
+            pane.ticks->Invalidate();
         const QString description = Description(side);
         if (pane.edit->accessibleDescription() != description)
             pane.edit->setAccessibleDescription(description);
     }
+    m_shownRevision = m_statuses.Revision();
 }
 
 QString StatusMarks::Description(StatusSide side) const

@@ -2,16 +2,21 @@
 // Destination (60-byte lines, distinct keywords, a few lines of each status):
 //  - computing the statuses of the pair from both panes, beside loading the
 //    Destination file into the window;
-//  - a character typed into a Destination line, beside the same key press
-//    in a window that holds no Source;
+//  - a character typed into a Destination line, one without a mark and a
+//    mismatched one, beside the same key press in a window that holds no
+//    Source;
 //  - a Right key press and a page scroll in the Destination, beside the same
 //    in a window without the statuses (its StatusMarks taken away);
 //  - the resident memory of a window holding the pair, with and without the
-//    statuses, each measured in a process of its own (--resident=with|without).
+//    statuses, each measured in a process of its own (--resident=with|without);
+//  - deleting (all selected, then Delete) and clearing (the Clear command,
+//    answered Yes) 300,000 and 800,000 Destination lines that share one
+//    keyword, beside the 16 MB Source, against loading them.
 // Every press is followed by the repaint it causes. The ratios are printed at
 // the end, from the medians when the benchmarks run with repetitions.
 
 #include "files/languagefile.h"
+#include "window/dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "assist/assists.h"
@@ -74,6 +79,34 @@ bool WriteFile(const QString &path, bool translation)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == FileSize;
 }
 
+// Lines that share one keyword, in a file of its own for each number of lines.
+std::map<int, QString> g_sharedFiles;
+QString g_folder;
+
+const QString &SharedFile(int lines)
+{
+    QString &path = g_sharedFiles[lines];
+    if (!path.isEmpty())
+        return path;
+    path = g_folder + QStringLiteral("/shared%1.lan").arg(lines);
+    QByteArray bytes;
+    for (int i = 0; i < lines; ++i)
+        bytes += ";Menu.Shared;Line " + QByteArray::number(i) + " of the list;Shown in the menu\r\n";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("Cannot write %s", qPrintable(path));
+    return path;
+}
+
+class YesDialogs : public Dialogs
+{
+public:
+    bool Ask(QWidget *, const QString &) override { return true; }
+    void ShowMessage(QWidget *, const QString &) override {}
+    bool ShowOpen(QWidget *, FileDialogState &) override { return false; }
+    bool ShowSave(QWidget *, FileDialogState &) override { return false; }
+};
+
 std::unique_ptr<frmLanguage> WindowWith(bool source, bool marks)
 {
     auto window = std::make_unique<frmLanguage>();
@@ -94,6 +127,8 @@ std::unique_ptr<frmLanguage> WindowWith(bool source, bool marks)
 // order (--benchmark_enable_random_interleaving) and each meets a machine
 // that holds the same.
 std::map<std::pair<bool, bool>, std::unique_ptr<frmLanguage>> windows;
+YesDialogs g_yes;
+std::unique_ptr<frmLanguage> g_removing;
 
 frmLanguage &Window(bool source, bool marks)
 {
@@ -103,11 +138,16 @@ frmLanguage &Window(bool source, bool marks)
     return *window;
 }
 
-// The end of the text field of a Destination line near the middle.
-qsizetype TypingPlace(frmLanguage &window)
+// The end of the text field of a Destination line near the middle: a
+// mismatched one when `marked` (it stays so while characters are typed at its
+// end), else one without a mark.
+qsizetype TypingPlace(frmLanguage &window, bool marked = false)
 {
     const QTextDocument *document = window.rtbD->Widget()->document();
-    const QTextBlock block = document->findBlockByNumber(document->blockCount() / 2 + 1);
+    int line = document->blockCount() / 2 + 1;
+    while ((line % 50 == 0) != marked || line % 7 == 0 || line % 97 == 0)
+        ++line;
+    const QTextBlock block = document->findBlockByNumber(line);
     const QString text = block.text();
     return block.position() + text.indexOf(u';', text.indexOf(u';', text.indexOf(u';') + 1) + 1);
 }
@@ -146,9 +186,9 @@ void ByTurns(benchmark::State &state, First first, Second second, Reset reset, i
 
 // The caret of the window's Destination back at the typing place, what was
 // typed there taken away again.
-void BackToTypingPlace(frmLanguage &window)
+void BackToTypingPlace(frmLanguage &window, bool marked = false)
 {
-    const qsizetype at = TypingPlace(window);
+    const qsizetype at = TypingPlace(window, marked);
     QPlainTextEdit *edit = window.rtbD->Widget();
     QTextCursor cursor = edit->textCursor();
     if (cursor.position() > at) {
@@ -174,9 +214,9 @@ void BM_TypingWithVersusWithoutSource(benchmark::State &state)
     ByTurns(
         state, [&pair] { QTest::keyClick(pair.rtbD->Widget(), Qt::Key_A); },
         [&alone] { QTest::keyClick(alone.rtbD->Widget(), Qt::Key_A); },
-        [&pair, &alone] {
-            BackToTypingPlace(pair);
-            BackToTypingPlace(alone);
+        [&pair, &alone, marked = state.range(0) != 0] {
+            BackToTypingPlace(pair, marked);
+            BackToTypingPlace(alone, marked);
         },
         Stretch);
 }
@@ -210,6 +250,55 @@ void BM_PageScrollWithVersusWithoutStatuses(benchmark::State &state)
         Stretch);
 }
 
+// The window in which lines are removed: the Source beside them, the Clear
+// command's question answered Yes.
+frmLanguage &RemovingWindow()
+{
+    if (!g_removing) {
+        g_removing = std::make_unique<frmLanguage>(&g_yes);
+        new Assists(*g_removing);
+        g_removing->show();
+        LoadFile(*g_removing, g_source, SourcePane);
+        g_removing->activateWindow();
+        if (!QTest::qWaitForWindowActive(g_removing.get()))
+            qFatal("The window did not appear");
+        g_removing->rtbD->Widget()->setFocus();
+    }
+    return *g_removing;
+}
+
+// Removing the Destination's lines by `remove`, by turns with loading them again.
+template<typename Remove>
+void RemovingVersusLoading(benchmark::State &state, Remove remove)
+{
+    frmLanguage &window = RemovingWindow();
+    const QString &file = SharedFile(int(state.range(0)));
+    const auto load = [&window, &file] { LoadFile(window, file, DestinationPane); };
+    ByTurns(state, [&window, remove] { remove(window); }, load, load, 1 << 30);
+    if (window.rtbD->Widget()->document()->blockCount() != state.range(0) + 1)
+        state.SkipWithError("The lines were not loaded");
+}
+
+void BM_DeletingVersusLoading(benchmark::State &state)
+{
+    RemovingVersusLoading(state, [](frmLanguage &window) {
+        QPlainTextEdit *edit = window.rtbD->Widget();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        if (!edit->document()->isEmpty())
+            qFatal("Delete left lines");
+    });
+}
+
+void BM_ClearingVersusLoading(benchmark::State &state)
+{
+    RemovingVersusLoading(state, [](frmLanguage &window) {
+        QTest::keyClick(window.rtbD->Widget(), Qt::Key_N, Qt::ControlModifier);
+        if (!window.rtbD->Widget()->document()->isEmpty())
+            qFatal("Clear left lines");
+    });
+}
+
 qint64 ResidentKiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -240,7 +329,8 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            const std::string name = run.run_name.function_name;
+            const std::string name =
+                run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if ((run.run_type == Run::RT_Iteration && !m_medians.count(name)) || median) {
                 m_counters[name] = run.counters;
@@ -268,9 +358,12 @@ private:
 } // namespace
 
 BENCHMARK(BM_StatusesVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TypingWithVersusWithoutSource)->Unit(benchmark::kMicrosecond);
+// Into a line without a mark (0) and into a mismatched one (1).
+BENCHMARK(BM_TypingWithVersusWithoutSource)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
 BENCHMARK(BM_RightWithVersusWithoutStatuses)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageScrollWithVersusWithoutStatuses)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeletingVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(300000)->Arg(800000);
+BENCHMARK(BM_ClearingVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(300000)->Arg(800000);
 
 int main(int argc, char **argv)
 {
@@ -290,6 +383,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     g_source = dir.filePath(QStringLiteral("en.lan"));
     g_destination = dir.filePath(QStringLiteral("de.lan"));
+    g_folder = dir.path();
     if (!dir.isValid() || !WriteFile(g_source, false) || !WriteFile(g_destination, true))
         return 1;
 
@@ -297,10 +391,19 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     windows.clear();
+    g_removing.reset();
     reporter.PrintRatio("Statuses of the pair / loading the Destination", "BM_StatusesVersusLoading");
-    reporter.PrintRatio("Typed character with / without a Source", "BM_TypingWithVersusWithoutSource");
+    reporter.PrintRatio("Typed character with / without a Source", "BM_TypingWithVersusWithoutSource/0");
+    reporter.PrintRatio("Typed character into a marked line with / without a Source",
+                        "BM_TypingWithVersusWithoutSource/1");
     reporter.PrintRatio("Right key with / without statuses", "BM_RightWithVersusWithoutStatuses");
     reporter.PrintRatio("Page scroll with / without statuses", "BM_PageScrollWithVersusWithoutStatuses");
+    for (const char *lines : {"300000", "800000"}) {
+        reporter.PrintRatio((std::string("Deleting / loading ") + lines + " lines of one keyword").c_str(),
+                            std::string("BM_DeletingVersusLoading/") + lines);
+        reporter.PrintRatio((std::string("Clearing / loading ") + lines + " lines of one keyword").c_str(),
+                            std::string("BM_ClearingVersusLoading/") + lines);
+    }
 
     const qint64 with = ResidentOfPair(app.applicationFilePath(), "with");
     const qint64 without = ResidentOfPair(app.applicationFilePath(), "without");

@@ -19,24 +19,30 @@ QString NameOf(TranslationStatus status)
 QStringList ReferenceStatuses(const QStringList &own, const QStringList &other, bool destination)
 {
     const auto fieldsOf = [](const QString &line) { return AnalyzeLine(line, 0); };
-    const auto holdsText = [](const QStringList &lines) { return !lines.join(QChar(13)).isEmpty(); };
+    const bool otherHoldsText = !other.join(QChar(13)).isEmpty();
+    // The first line of each keyword, of either side.
+    const auto firstLines = [&fieldsOf](const QStringList &lines) {
+        QHash<QString, qsizetype> first;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString keyword = fieldsOf(lines[i]).keyword;
+            if (!first.contains(keyword))
+                first.insert(keyword, i);
+        }
+        return first;
+    };
+    const QHash<QString, qsizetype> firstInOwn = firstLines(own);
+    const QHash<QString, qsizetype> firstInOther = firstLines(other);
     QStringList result;
     for (qsizetype i = 0; i < own.size(); ++i) {
         const LineFields fields = fieldsOf(own[i]);
         QString status = "-";
-        bool earlier = false;
-        for (qsizetype j = 0; j < i; ++j)
-            earlier = earlier || fieldsOf(own[j]).keyword == fields.keyword;
-        qsizetype inOther = -1;
-        for (qsizetype j = 0; j < other.size() && inOther < 0; ++j) {
-            if (fieldsOf(other[j]).keyword == fields.keyword)
-                inOther = j;
-        }
+        const bool earlier = firstInOwn.value(fields.keyword) < i;
+        const qsizetype inOther = firstInOther.value(fields.keyword, -1);
         if (fields.keyword.isEmpty()) {
             status = "-";
         } else if (earlier) {
             status = "duplicate";
-        } else if (!holdsText(other)) {
+        } else if (!otherHoldsText) {
             status = "-";
         } else if (!destination) {
             status = inOther < 0 ? "missing" : "-";
@@ -92,6 +98,10 @@ private slots:
     void editsGiveWhatAFullComputationGives_data();
     void editsGiveWhatAFullComputationGives();
     void replaceRefusesARangeOutsideTheLines();
+    void runsOfOneKeywordComeAndGo_data();
+    void runsOfOneKeywordComeAndGo();
+    void longTextsAreJudgedThroughout_data();
+    void longTextsAreJudgedThroughout();
 };
 
 void tst_statuses::splitEntryFindsTheFieldsOfAnalyzeLine_data()
@@ -327,9 +337,36 @@ void tst_statuses::editsGiveWhatAFullComputationGives()
                                                          model.Statuses(StatusSide::Destination)};
         const quint64 revision = model.Revision();
         QVERIFY(model.Replace(side, first, removed, added));
-        // What is shown is shown anew after every change.
-        if (model.Statuses(StatusSide::Source) != before[0] || model.Statuses(StatusSide::Destination) != before[1])
-            QVERIFY(model.Revision() != revision);
+        // What is shown is shown anew after every change, and only then.
+        const bool changed = model.Statuses(StatusSide::Source) != before[0]
+            || model.Statuses(StatusSide::Destination) != before[1];
+        QCOMPARE(model.Revision() != revision, changed);
+        for (StatusSide each : {StatusSide::Source, StatusSide::Destination}) {
+            // The lines told as changed are all those that changed.
+            const std::vector<TranslationStatus> &now = model.Statuses(each);
+            std::vector<qint32> told;
+            if (model.ChangedSince(each, revision, told)) {
+                QCOMPARE(now.size(), before[int(each)].size());
+                for (size_t line = 0; line < now.size(); ++line) {
+                    if (now[line] != before[int(each)][line])
+                        QVERIFY2(std::count(told.begin(), told.end(), qint32(line)), qPrintable(QString::number(line)));
+                }
+            } else {
+                QVERIFY(changed);
+            }
+            // The first marked line of a few ranges.
+            const qsizetype count = qsizetype(now.size());
+            for (int probe = 0; probe < 3; ++probe) {
+                const qsizetype from = random.bounded(int(count + 1));
+                const qsizetype to = from + random.bounded(int(count - from + 1));
+                qsizetype expected = -1;
+                for (qsizetype line = from; line < to && expected < 0; ++line) {
+                    if (now[size_t(line)] != TranslationStatus::None)
+                        expected = line;
+                }
+                QCOMPARE(model.FirstMarked(each, from, to), expected);
+            }
+        }
 
         Texts fresh = texts;
         TranslationStatuses full(fresh.Reader());
@@ -358,6 +395,109 @@ void tst_statuses::replaceRefusesARangeOutsideTheLines()
     QVERIFY(!model.Replace(StatusSide::Source, -1, 1, {";C;z"}));
     QVERIFY(!model.Replace(StatusSide::Source, 0, 2, {}));
     QCOMPARE(model.LineCount(StatusSide::Source), 2);
+}
+
+void tst_statuses::runsOfOneKeywordComeAndGo_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("added");
+
+    // 3000 lines, two of every three with the keyword R, between lines of their own.
+    QTest::newRow("a run removed from the start") << 0 << 1500 << 0;
+    QTest::newRow("a run removed from the middle") << 1000 << 1200 << 0;
+    QTest::newRow("a run removed up to the end") << 1801 << 1199 << 0;
+    QTest::newRow("everything but the last line") << 0 << 2999 << 0;
+    QTest::newRow("a run added in the middle") << 1000 << 0 << 900;
+    QTest::newRow("a run added at the start") << 0 << 0 << 900;
+    QTest::newRow("a run replaced by a longer one") << 500 << 700 << 1300;
+    QTest::newRow("a run replaced by a shorter one") << 500 << 1300 << 700;
+}
+
+// Many lines of one keyword leave or join it in one edit; the statuses are
+// those of the rules, in the edited side and the other.
+void tst_statuses::runsOfOneKeywordComeAndGo()
+{
+    QFETCH(int, first);
+    QFETCH(int, removed);
+    QFETCH(int, added);
+    const auto lineOf = [](int i, const char *text) {
+        return i % 3 == 2 ? QString(";Own%1;%2").arg(i).arg(text) : QString(";R;%1 %2").arg(text).arg(i);
+    };
+    Texts texts;
+    texts.lines[0] = QStringList{";R;Text", ";Own2;Text"};
+    for (int i = 0; i < 3000; ++i)
+        texts.lines[1] << lineOf(i, "Text");
+    TranslationStatuses model(texts.Reader());
+    model.Recompute(texts.lines[0].join(QChar(13)), texts.lines[1].join(QChar(13)), QChar(13));
+
+    QStringList newLines;
+    for (int i = 0; i < added; ++i)
+        newLines << lineOf(i, i % 2 ? "Text" : "Neu");
+    QStringList &lines = texts.lines[1];
+    lines.remove(first, removed);
+    for (int i = 0; i < added; ++i)
+        lines.insert(first + i, newLines[i]);
+    QVERIFY(model.Replace(StatusSide::Destination, first, removed, newLines));
+    QCOMPARE(StatusesOf(model, StatusSide::Destination), ReferenceStatuses(lines, texts.lines[0], true));
+    QCOMPARE(StatusesOf(model, StatusSide::Source), ReferenceStatuses(texts.lines[0], lines, false));
+    const QStringList statuses = StatusesOf(model, StatusSide::Destination);
+    for (int status = 0; status < TranslationStatusCount; ++status)
+        QCOMPARE(model.Count(StatusSide::Destination, TranslationStatus(status)), statuses.count(Names[status]));
+}
+
+void tst_statuses::longTextsAreJudgedThroughout_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("everyStatus");
+
+    // Texts this long are judged on several threads at once.
+    QTest::newRow("300,000 lines, all untranslated") << 300000 << false;
+    QTest::newRow("300,001 lines of every status") << 300001 << true;
+}
+
+void tst_statuses::longTextsAreJudgedThroughout()
+{
+    QFETCH(int, lines);
+    QFETCH(bool, everyStatus);
+    QStringList source;
+    QStringList destination;
+    for (int i = 0; i < lines; ++i) {
+        const QString key = QString("Key.%1").arg(i);
+        source << ";" + key + ";Open %s";
+        switch (everyStatus ? i % 6 : 0) {
+        case 0:
+            destination << ";" + key + ";Open %s";
+            break;
+        case 1:
+            destination << ";" + key + ";Offen %s";
+            break;
+        case 2:
+            destination << ";" + key + ";Offen";
+            break;
+        case 3:
+            destination << ";Other." + key + ";Offen %s";
+            break;
+        case 4:
+            destination << QString(";Key.%1;Auf %s").arg(i - 1);
+            break;
+        default:
+            destination << "no entry";
+        }
+    }
+    Texts texts;
+    TranslationStatuses model(texts.Reader());
+    model.Recompute(source.join(QChar(13)), destination.join(QChar(13)), QChar(13));
+
+    const QStringList expected[] = {ReferenceStatuses(source, destination, false),
+                                    ReferenceStatuses(destination, source, true)};
+    if (!everyStatus)
+        QCOMPARE(expected[1].count("untranslated"), lines);
+    for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
+        QCOMPARE(StatusesOf(model, side), expected[int(side)]);
+        for (int status = 0; status < TranslationStatusCount; ++status)
+            QCOMPARE(model.Count(side, TranslationStatus(status)), expected[int(side)].count(Names[status]));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_statuses)

@@ -251,29 +251,36 @@ void tst_statusmarks::overviewShowsWhereTheMarkedLinesAre()
     QScrollBar *bar = edit->verticalScrollBar();
     QTRY_VERIFY(bar->isVisible());
 
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = Qt::Vertical;
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.pageStep = bar->pageStep();
-    option.singleStep = bar->singleStep();
-    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
-    const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const auto subControl = [bar](QStyle::SubControl control) {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar);
+    };
+    const QRect groove = subControl(QStyle::SC_ScrollBarGroove);
     QVERIFY(groove.height() > 100);
 
-    // Each row of the groove, by the colour in its middle.
-    const QImage image = bar->grab().toImage();
-    QMap<int, QString> ticks;
-    for (int y = groove.top(); y <= groove.bottom(); ++y) {
-        if (slider.contains(groove.center().x(), y))
-            continue;
-        const QString name = NameOfColour(edit, image.pixelColor(groove.center().x(), y));
-        if (Colours.contains(name))
-            ticks.insert(y - groove.top(), name);
-    }
+    // Each row of the groove beside the slider, by the colour in its middle.
+    const auto ticksOf = [&] {
+        const QRect slider = subControl(QStyle::SC_ScrollBarSlider);
+        const QImage image = bar->grab().toImage();
+        QMap<int, QString> ticks;
+        for (int y = groove.top(); y <= groove.bottom(); ++y) {
+            if (slider.contains(groove.center().x(), y))
+                continue;
+            const QString name = NameOfColour(edit, image.pixelColor(groove.center().x(), y));
+            if (Colours.contains(name))
+                ticks.insert(y - groove.top(), name);
+        }
+        return ticks;
+    };
+    const QMap<int, QString> ticks = ticksOf();
     // Line 300 has a keyword the Source lacks, 600 the Source's text, 900 an
     // earlier line's keyword (the Source's K900 is then missing there).
     const int h = groove.height();
@@ -296,6 +303,22 @@ void tst_statusmarks::overviewShowsWhereTheMarkedLinesAre()
     cursor.insertText(" translated");
     const QImage after = bar->grab().toImage();
     QVERIFY(!Colours.contains(NameOfColour(edit, after.pixelColor(groove.center().x(), groove.top() + 600 * h / (Lines + 1)))));
+
+    // A line marked anew shows its tick, and the others stay.
+    QTextCursor line450(edit->document()->findBlockByNumber(450));
+    line450.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    line450.insertText(";K450;Text 450");
+    expected.remove(600 * h / (Lines + 1));
+    expected.insert(450 * h / (Lines + 1), "untranslated");
+    QCOMPARE(ticksOf(), expected);
+
+    // Lines inserted above them move them all down.
+    QTextCursor(edit->document()).insertText(QString(500, u'\n'));
+    expected.clear();
+    expected.insert(950 * h / (Lines + 501), "untranslated");
+    expected.insert(800 * h / (Lines + 501), "unknown");
+    expected.insert(1400 * h / (Lines + 501), "duplicate");
+    QCOMPARE(ticksOf(), expected);
 }
 
 void tst_statusmarks::descriptionsCountTheStatuses_data()

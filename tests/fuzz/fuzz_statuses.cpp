@@ -1,6 +1,6 @@
 // Drives TranslationStatuses with arbitrary edits of both sides and checks,
 // after each, that its statuses and counts are those of a computation anew
-// from both texts.
+// from both texts, and that its revision moved exactly when a status did.
 //
 // Input: edits of 4 bytes each, then the lines they bring:
 //   byte 0  bit 0 the side (0 Source, 1 Destination); bits 1-2 lines removed;
@@ -53,7 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         own.remove(first, removed);
         for (qsizetype i = 0; i < added.size(); ++i)
             own.insert(first + i, added[i]);
+        const std::vector<TranslationStatus> before[] = {model.Statuses(StatusSide::Source),
+                                                         model.Statuses(StatusSide::Destination)};
+        const quint64 revision = model.Revision();
         FUZZ_CHECK(model.Replace(StatusSide(side), first, removed, added), "edit %d refused", edit);
+        const bool changed = model.Statuses(StatusSide::Source) != before[0]
+            || model.Statuses(StatusSide::Destination) != before[1];
+        FUZZ_CHECK((model.Revision() != revision) == changed, "edit %d: the revision %s", edit,
+                   changed ? "stayed over a change" : "moved without a change");
 
         TranslationStatuses fresh([](StatusSide, qsizetype) { return QString(); });
         fresh.Recompute(lines[0].join(QChar(13)), lines[1].join(QChar(13)), QChar(13));
