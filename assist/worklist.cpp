@@ -99,6 +99,7 @@ void WorkListModel::Rebuild()
                 m_rows.push_back({side, qint32(line)});
         }
     }
+    m_revision = statuses.Revision();
     m_tally.Build(statuses, Reader(), m_marks.Document(StatusSide::Source)->toRawText(), QChar::ParagraphSeparator);
     endResetModel();
     emit Changed();
@@ -175,13 +176,34 @@ void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed
         return;
     }
 
-    // The lines outside the edit whose status changed, at their places now.
+    // The lines outside the edit whose status changed, at their places now:
+    // those the statuses name where they know them, else found by comparing.
     std::vector<qsizetype> others;
     std::vector<qsizetype> prefix;
     std::vector<qsizetype> suffix;
-    Differences(otherBefore.data(), otherNow.data(), qsizetype(otherNow.size()), 0, others);
-    Differences(before.data(), now.data(), first, 0, prefix);
-    Differences(before.data() + first + removed, now.data() + first + added, after, first + added, suffix);
+    std::vector<qint32> named;
+    if (statuses.ChangedSince(Other(side), m_revision, named)) {
+        for (qint32 line : named) {
+            if (otherBefore[size_t(line)] != otherNow[size_t(line)])
+                others.push_back(line);
+        }
+    } else {
+        Differences(otherBefore.data(), otherNow.data(), qsizetype(otherNow.size()), 0, others);
+    }
+    named.clear();
+    if (delta == 0 && statuses.ChangedSince(side, m_revision, named)) {
+        for (qint32 line : named) {
+            if ((line < first || line >= first + added) && before[size_t(line)] != now[size_t(line)])
+                (line < first ? prefix : suffix).push_back(line);
+        }
+    } else {
+        Differences(before.data(), now.data(), first, 0, prefix);
+        Differences(before.data() + first + removed, now.data() + first + added, after, first + added, suffix);
+    }
+    for (std::vector<qsizetype> *lines : {&others, &prefix, &suffix}) {
+        std::sort(lines->begin(), lines->end());
+        lines->erase(std::unique(lines->begin(), lines->end()), lines->end());
+    }
     if (qsizetype(others.size() + prefix.size() + suffix.size()) + std::max(removed, added) > ChangesOfAnEdit) {
         Rebuild();
         return;
@@ -255,6 +277,7 @@ void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed
         m_tally.Touch(statuses, read, side, line);
     m_shown[0] = statuses.Statuses(StatusSide::Source);
     m_shown[1] = statuses.Statuses(StatusSide::Destination);
+    m_revision = statuses.Revision();
     emit Changed();
 }
 

@@ -7,8 +7,8 @@
 // shows it.
 //
 // While it is shown, its rows follow every change of the statuses: only the
-// lines an edit touched are looked at, and rows come and go one by one, so
-// that the selection stays on its line.
+// lines an edit touched and those whose status changed are looked at, and
+// rows come and go one by one, so that the selection stays on its line.
 
 #include "analysis/reasons.h"
 #include "analysis/statuses.h"
@@ -76,8 +76,9 @@ private:
     bool m_active = false;
     // Destination rows first, then Source rows, each by line.
     std::vector<Row> m_rows;
-    // The statuses the rows show.
+    // The statuses the rows show, and their revision.
     std::array<std::vector<TranslationStatus>, 2> m_shown;
+    quint64 m_revision = 0;
     ProgressTally m_tally;
 };
 
