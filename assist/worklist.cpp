@@ -143,6 +143,9 @@ qsizetype WorkListModel::Count(TranslationStatus status) const
 void WorkListModel::Change(StatusSide side, qsizetype line, TranslationStatus before, bool edited)
 {
     const TranslationStatus now = m_marks.Statuses().Status(side, line);
+    // Another line may be the first of its keyword now, which other duplicates name.
+    m_duplicatesMoved = m_duplicatesMoved
+        || (now != before && (now == TranslationStatus::Duplicate || before == TranslationStatus::Duplicate));
     if (before == TranslationStatus::None && now != TranslationStatus::None) {
         const int row = Place(side, line);
         beginInsertRows(QModelIndex(), row, row);
@@ -278,6 +281,9 @@ void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed
     m_shown[0] = statuses.Statuses(StatusSide::Source);
     m_shown[1] = statuses.Statuses(StatusSide::Destination);
     m_revision = statuses.Revision();
+    if (m_duplicatesMoved)
+        emit ReasonsMoved();
+    m_duplicatesMoved = false;
     emit Changed();
 }
 
@@ -400,6 +406,7 @@ WorkList::WorkList(PaneBox *source, PaneBox *destination, StatusMarks &marks, QW
     setModal(false);
     Build();
     connect(m_model, &WorkListModel::Changed, this, &WorkList::ShowFigures);
+    connect(m_model, &WorkListModel::ReasonsMoved, this, [this] { m_table->viewport()->update(); });
     // The selected line is found again when the rows are made anew.
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         const QModelIndex current = m_proxy->mapToSource(m_table->currentIndex());

@@ -63,6 +63,9 @@ public:
 signals:
     // Rows, counts or progress changed.
     void Changed();
+    // The reasons of rows that are not told apart may have changed: the
+    // duplicates of a keyword whose first line is another one now.
+    void ReasonsMoved();
 
 private:
     void Rebuild();
@@ -79,6 +82,7 @@ private:
     // The statuses the rows show, and their revision.
     std::array<std::vector<TranslationStatus>, 2> m_shown;
     quint64 m_revision = 0;
+    bool m_duplicatesMoved = false;
     ProgressTally m_tally;
 };
 

@@ -18,6 +18,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
@@ -127,6 +128,7 @@ private slots:
     void theListFollowsTypingAtOnce();
     void theSelectionStaysOnItsLine();
     void aReasonIsShownAnewWhenAnotherSourceLineComesFirst();
+    void duplicatesNameTheirNewFirstLine();
     void randomEditsKeepTheListAsMadeAnew();
     void aMarksTooltipTellsItsReason();
     void aTicksTooltipTellsItsLineAndReason();
@@ -464,6 +466,48 @@ void tst_worklist::aReasonIsShownAnewWhenAnotherSourceLineComesFirst()
         return false;
     };
     QVERIFY(toldOfTheReason());
+}
+
+void tst_worklist::duplicatesNameTheirNewFirstLine()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    w.window.rtbS->SetText(";A;x");
+    w.window.rtbD->SetText(";A;x\r;A;x\r;A;4");
+    QVERIFY(w.Open());
+    QVERIFY(QTest::qWaitForWindowExposed(w.list));
+    QTableView *table = w.list->Table();
+    const auto reasons = [table] {
+        QStringList cells;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            cells << table->model()->index(row, WorkListModel::ReasonColumn).data().toString();
+        return cells;
+    };
+    QCOMPARE(reasons(), QStringList({"The text is the Source's text", "The keyword is already on line 1",
+                                     "The keyword is already on line 1"}));
+    // The first A takes another keyword: line 2 is the first A, line 3 names it;
+    // no row comes or goes.
+    QCoreApplication::processEvents();
+    QTextCursor cursor(w.window.rtbD->Widget()->document());
+    cursor.setPosition(1);
+    cursor.setPosition(2, QTextCursor::KeepAnchor);
+    struct Watch : QObject {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } watch;
+    table->viewport()->installEventFilter(&watch);
+    cursor.insertText("Q");
+    QCOMPARE(reasons(), QStringList({"The Source has no line with this keyword", "The text is the Source's text",
+                                     "The keyword is already on line 2"}));
+    // The row of line 3 kept its status and its place, yet its new reason is painted.
+    const QRect last = table->visualRect(table->model()->index(2, WorkListModel::ReasonColumn));
+    QTRY_VERIFY(watch.painted.contains(last.center()));
+    table->viewport()->removeEventFilter(&watch);
 }
 
 // Random edits of both panes with the list open: after each, its rows,
