@@ -80,3 +80,27 @@ QString FieldLabel(int fieldIndex)
         return QString();
     }
 }
+
+QString WithPaneLineEnds(QString text)
+{
+    const auto isOtherEnd = [](QChar c) {
+        return c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
+            || c == QChar(0xFDD0) || c == QChar(0xFDD1);
+    };
+    const QChar *begin = std::as_const(text).constData();
+    const qsizetype first = std::find_if(begin, begin + text.size(), isOtherEnd) - begin;
+    if (first == text.size())
+        return text;
+    QChar *data = text.data();
+    qsizetype kept = first;
+    QChar previous = first > 0 ? data[first - 1] : QChar();
+    for (qsizetype i = first; i < text.size(); ++i) {
+        const QChar c = data[i];
+        // The LF of a CR LF: the CR already ends the line.
+        if (!(c == u'\n' && previous == LineSeparator))
+            data[kept++] = isOtherEnd(c) ? LineSeparator : c;
+        previous = c;
+    }
+    text.truncate(kept);
+    return text;
+}

@@ -38,3 +38,9 @@ QString FieldLabel(int fieldIndex);
 
 inline constexpr QChar LineSeparator = QChar(13);
 inline constexpr QChar FieldSeparator = QChar(u';');
+
+// `text` with every line end as a pane holds it, one CR: CR LF, LF, the line
+// separator U+2028, the paragraph separator U+2029 and the frame marks U+FDD0
+// and U+FDD1 (which Qt's documents take as line ends too) each become one CR,
+// a lone CR stays. A text that has only CR comes back as it is, not copied.
+QString WithPaneLineEnds(QString text);

@@ -72,9 +72,11 @@ qsizetype BraceLength(QStringView text, qsizetype at)
 
 namespace {
 
-// The next placeholder at or after `i`, or {text.size(), 0} when there is none.
-Placeholder NextPlaceholder(QStringView text, qsizetype i)
+// The next placeholder at or after `from`, or {text.size(), 0} when there is
+// none. What stands before `from` is a placeholder or nothing.
+Placeholder NextPlaceholder(QStringView text, qsizetype from)
 {
+    qsizetype i = from;
     while (i < text.size()) {
         const QChar c = text[i];
         qsizetype length = 0;
@@ -83,9 +85,17 @@ Placeholder NextPlaceholder(QStringView text, qsizetype i)
                 i += 2; // a literal percent
                 continue;
             }
+            // After a number of the prose, a percent sign: "100%ige", "50%off".
+            if (i > from && IsDigit(text[i - 1])) {
+                ++i;
+                continue;
+            }
             length = PrintfLength(text, i);
             if (length == 0)
                 length = NumberedLength(text, i);
+        } else if ((c == u'{' || c == u'}') && i + 1 < text.size() && text[i + 1] == c) {
+            i += 2; // a literal brace
+            continue;
         } else if (c == u'{') {
             length = BraceLength(text, i);
         } else if (c == u'\\' && i + 1 < text.size()) {

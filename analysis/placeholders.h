@@ -4,8 +4,9 @@
 // text that a program fills in or interprets and a translation must keep.
 //   printf conversions   %s %d %5.2f %ld %1$s   (%% is a literal percent)
 //   numbered             %1 ... %99
-//   braces               {0} {name} {0:N2}
+//   braces               {0} {name} {0:N2}      ({{ and }} are literal braces)
 //   escapes              \n \t \r, written as two characters (\\ is a literal backslash)
+// A '%' right after a digit of the prose is a percent sign ("100%ige").
 // Pure text logic; nothing here touches a widget.
 
 #include <QList>

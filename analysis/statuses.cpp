@@ -75,31 +75,6 @@ void MoveBits(std::vector<quint64> &words, qsizetype at, qsizetype delta, qsizet
 
 } // namespace
 
-EntryFields SplitEntry(QStringView line)
-{
-    // One pass to the line's end; the first three ';' bound the fields.
-    qsizetype separators[3];
-    qsizetype found = 0;
-    qsizetype end = 0;
-    for (; end < line.size(); ++end) {
-        const QChar c = line[end];
-        if (c == FieldSeparator) {
-            if (found < 3)
-                separators[found] = end;
-            ++found;
-        } else if (c == LineSeparator || c == QChar::LineSeparator) {
-            break;
-        }
-    }
-    if (found == 0)
-        return {QStringView(), QStringView(), end, 1};
-    if (found == 1)
-        return {line.sliced(separators[0] + 1, end - separators[0] - 1), QStringView(), end, 2};
-    const qsizetype textEnd = found >= 3 ? separators[2] : end;
-    return {line.sliced(separators[0] + 1, separators[1] - separators[0] - 1),
-            line.sliced(separators[1] + 1, textEnd - separators[1] - 1), separators[1] + 1, found + 1};
-}
-
 TranslationStatuses::TranslationStatuses(LineReader reader)
     : m_reader(std::move(reader))
 {
@@ -623,4 +598,12 @@ qsizetype TranslationStatuses::FirstWithKeyword(StatusSide side, qsizetype line,
 {
     const qint32 id = Lines(side).key[size_t(line)];
     return id < 0 ? -1 : m_keys[size_t(id)].first[size_t(in)];
+}
+
+qsizetype TranslationStatuses::FirstLineWith(StatusSide side, QStringView keyword) const
+{
+    if (keyword.isEmpty())
+        return -1;
+    const qint32 id = FindKey(keyword, KeywordHash(keyword));
+    return id < 0 ? -1 : m_keys[size_t(id)].first[size_t(side)];
 }

@@ -21,6 +21,8 @@
 // the model keeps no copy of the texts and reads those lines through a
 // LineReader. Pure text logic; nothing here touches a widget.
 
+#include "analysis/entry.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -42,19 +44,6 @@ enum class TranslationStatus : quint8 {
     Missing,
 };
 inline constexpr int TranslationStatusCount = 6;
-
-// The fields of an entry line that the statuses look at. The line ends at its
-// first CR or line separator (U+2028); what follows belongs to other lines.
-struct EntryFields {
-    QStringView keyword;
-    QStringView text;
-    // Where the text field starts: right after the second ';', or the line's
-    // end when it has fewer.
-    qsizetype textStart;
-    // How many ';'-separated fields the line has: one more than its ';'.
-    qsizetype fieldCount;
-};
-EntryFields SplitEntry(QStringView line);
 
 class TranslationStatuses
 {
@@ -93,6 +82,18 @@ public:
     // the number of the side's lines changed since, the side was computed anew
     // or too many lines changed; then any line may have.
     bool ChangedSince(StatusSide side, quint64 since, std::vector<qint32> &lines) const;
+
+    // The keyword of a line as a number, shared by every line of both sides
+    // with that keyword; -1 for a line without one. Numbers stay as they are
+    // until the next change.
+    qint32 KeyOf(StatusSide side, qsizetype line) const { return Lines(side).key[size_t(line)]; }
+    // The first line of `side` with the keyword numbered `key`, -1 for none.
+    qsizetype FirstLineOfKey(StatusSide side, qint32 key) const
+    {
+        return m_keys[size_t(key)].first[size_t(side)];
+    }
+    // The first line of `side` with `keyword`, -1 for none or an empty keyword.
+    qsizetype FirstLineWith(StatusSide side, QStringView keyword) const;
 
 private:
     struct Key {

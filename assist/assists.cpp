@@ -1,6 +1,7 @@
 #include "assist/assists.h"
 
 #include "assist/filedrop.h"
+#include "assist/instepcommands.h"
 #include "assist/panemenu.h"
 #include "assist/panespelling.h"
 #include "assist/statusmarks.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QShortcut>
+#include <QPointer>
 
 Assists::Assists(frmLanguage &window, const QString &dictionaries)
     : m_window(window)
@@ -25,13 +27,28 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     m_marks->setParent(this);
     // The translation is written in the user's language: its dictionary checks it.
     m_spelling = PaneSpelling::ForLocale(destination, dictionaries);
+    if (m_spelling) {
+        // A line still in the Source's words is not the translator's yet.
+        m_spelling->SetLeftAlone([marks = QPointer<StatusMarks>(m_marks)](int line) {
+            if (!marks)
+                return false;
+            const TranslationStatuses &statuses = marks->Statuses();
+            return line < statuses.LineCount(StatusSide::Destination)
+                   && statuses.Status(StatusSide::Destination, line) == TranslationStatus::Untranslated;
+        });
+        connect(m_marks, &StatusMarks::Changed, m_spelling, &PaneSpelling::Recheck);
+    }
+    m_inStep = new InStepCommands(window.rtbS, window.rtbD, *m_marks, *m_destinationMenu, this);
     new FileDrops(window);
 
     m_workList = new WorkList(window.rtbS, window.rtbD, *m_marks, &window);
-    auto *toggle = new QShortcut(QKeySequence(Qt::Key_F8), &window);
-    connect(toggle, &QShortcut::activated, m_workList, &WorkList::Toggle);
+    m_workListKey = new QShortcut(QKeySequence(Qt::Key_F8), &window);
+    connect(m_workListKey, &QShortcut::activated, m_workList, &WorkList::Toggle);
+    // The item goes with the list.
     for (PaneMenu *menu : {m_sourceMenu, m_destinationMenu}) {
-        menu->AddSection(PaneMenu::WorkListSection, [list = m_workList](QMenu &menu, int) {
+        menu->AddSection(PaneMenu::WorkListSection, [list = QPointer(m_workList)](QMenu &menu, int) {
+            if (!list)
+                return;
             QAction *action = menu.addAction(QStringLiteral("&Work list"), list, &WorkList::Bring);
             action->setShortcut(QKeySequence(Qt::Key_F8));
         });
@@ -41,6 +58,7 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
 Assists::~Assists()
 {
     // Before the marks it lists, and they before the panes they mark.
+    delete m_workListKey;
     delete m_workList;
     delete m_marks;
 }

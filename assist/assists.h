@@ -2,8 +2,9 @@
 
 // The translator's aids laid over the window: the translation statuses beside
 // the lines, spell checking of the Destination, files dropped on the panes,
-// the panes' context menus and the work list. The program's start attaches them; the window
-// itself knows nothing of them.
+// the panes' context menus, the Destination's in-step commands and the work
+// list. The program's start attaches them; the window itself knows nothing of
+// them.
 
 #include "spell/dictionary.h"
 #include "files/filehost.h"
@@ -12,8 +13,10 @@
 #include <QString>
 
 class frmLanguage;
+class InStepCommands;
 class PaneMenu;
 class PaneSpelling;
+class QShortcut;
 class StatusMarks;
 class WorkList;
 
@@ -36,13 +39,16 @@ public:
     // Null without a dictionary of the locale's language.
     PaneSpelling *Spelling() const { return m_spelling; }
     PaneMenu *Menu(Pane pane) const;
+    InStepCommands *InStep() const { return m_inStep; }
     WorkList *Work() const { return m_workList; }
 
 private:
     frmLanguage &m_window;
     StatusMarks *m_marks = nullptr;
     PaneSpelling *m_spelling = nullptr;
+    InStepCommands *m_inStep = nullptr;
     PaneMenu *m_sourceMenu = nullptr;
     PaneMenu *m_destinationMenu = nullptr;
     WorkList *m_workList = nullptr;
+    QShortcut *m_workListKey = nullptr;
 };

@@ -64,6 +64,17 @@ QTextCharFormat PaneSpelling::UnderlineFormat()
     return format;
 }
 
+void PaneSpelling::SetLeftAlone(std::function<bool(int line)> leftAlone)
+{
+    m_leftAlone = std::move(leftAlone);
+    Recheck();
+}
+
+void PaneSpelling::Recheck()
+{
+    m_edit->viewport()->update();
+}
+
 QList<QTextCursor> PaneSpelling::UnderlinedWords(QRect area)
 {
     QList<QTextCursor> words;
@@ -111,8 +122,9 @@ void PaneSpelling::Paint(QPainter &painter, const QRect &area)
         Paragraph &paragraph = Checked(shown.block);
         if (paragraph.words.isEmpty() || shown.block.layout()->lineCount() == 0)
             continue;
-        const QPixmap &wave = Wave(shown.block.layout()->lineAt(0).descent(), painter.device()->devicePixelRatioF());
-        for (const QRectF &stripe : Stripes(shown.block, paragraph, wave.height() / wave.devicePixelRatio()))
+        const qreal ratio = painter.device()->devicePixelRatioF();
+        const QPixmap &wave = Wave(shown.block.layout()->lineAt(0).descent(), ratio);
+        for (const QRectF &stripe : Stripes(shown.block, paragraph, wave.height() / ratio))
             painter.drawTiledPixmap(stripe.translated(shown.origin), wave);
     }
 }
@@ -147,38 +159,53 @@ const QList<QRectF> &PaneSpelling::Stripes(const QTextBlock &block, Paragraph &p
 
 const QPixmap &PaneSpelling::Wave(qreal descent, qreal devicePixelRatio)
 {
+    if (m_wave.isNull() || m_waveDescent != descent || m_wave.devicePixelRatio() != devicePixelRatio) {
+        m_wave = WaveTile(descent, devicePixelRatio);
+        m_waveDescent = descent;
+    }
+    return m_wave;
+}
+
+QPixmap PaneSpelling::WaveTile(qreal descent, qreal devicePixelRatio)
+{
     // A wave of height 2 * amplitude, in the line's descent.
     const qreal amplitude = std::clamp((descent - 1) / 2, 1.0, 2.0);
     const qreal halfPeriod = std::max(2.0, amplitude * 1.6);
     const int width = int(std::ceil(halfPeriod * 2)) * 8;
     const int height = int(std::ceil(amplitude * 2)) + 1;
-    if (!m_wave.isNull() && m_wave.devicePixelRatio() == devicePixelRatio
-        && m_wave.width() == int(width * devicePixelRatio) && m_wave.height() == int(height * devicePixelRatio))
-        return m_wave;
-    m_wave = QPixmap(int(width * devicePixelRatio), int(height * devicePixelRatio));
-    m_wave.setDevicePixelRatio(devicePixelRatio);
-    m_wave.fill(Qt::transparent);
+    // Whole device pixels, rounded up so that nothing of the wave is cut; the
+    // periods fill the tile's width, so that the tiles join.
+    const auto devicePixels = [devicePixelRatio](int logical) {
+        return int(std::ceil(logical * devicePixelRatio - 1e-6));
+    };
+    QPixmap tile(devicePixels(width), devicePixels(height));
+    tile.setDevicePixelRatio(devicePixelRatio);
+    tile.fill(Qt::transparent);
     QPainterPath path(QPointF(0, amplitude));
-    const qreal period = qreal(width) / 8;
+    const qreal period = tile.width() / devicePixelRatio / 8;
     for (int i = 0; i < 8; ++i) {
         const qreal x = i * period;
         path.quadTo(x + period / 4, -amplitude / 2, x + period / 2, amplitude);
         path.quadTo(x + period * 3 / 4, amplitude * 2.5, x + period, amplitude);
     }
-    QPainter painter(&m_wave);
+    QPainter painter(&tile);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(UnderlineFormat().underlineColor(), 1));
     painter.translate(0, 0.5);
     painter.drawPath(path);
-    return m_wave;
+    return tile;
 }
 
 PaneSpelling::Paragraph &PaneSpelling::Checked(const QTextBlock &block)
 {
     Paragraph &paragraph = m_paragraphs[block.blockNumber()];
     const QString text = block.length() > LongestCheckedParagraph ? QString() : block.text();
-    if (!paragraph.checked || paragraph.text != text)
-        paragraph = Paragraph{true, text, m_checker->MisspeltWords(text), {}, -1, -1};
+    const bool leftAlone = m_leftAlone && m_leftAlone(block.blockNumber());
+    if (!paragraph.checked || paragraph.text != text || paragraph.leftAlone != leftAlone) {
+        paragraph = Paragraph{true, text, {}, leftAlone, {}, -1, -1};
+        if (!leftAlone)
+            paragraph.words = m_checker->MisspeltWords(text);
+    }
     return paragraph;
 }
 
@@ -209,7 +236,9 @@ void PaneSpelling::AddSuggestions(QMenu &menu, int position)
     if (word.isNull())
         return;
     const QString was = word.selectedText();
-    for (const QString &suggestion : m_checker->Suggestions(was, MostSuggestions)) {
+    for (const QString &spelled : m_checker->Suggestions(was, MostSuggestions)) {
+        // What goes into the text, its accelerator kept.
+        const QString suggestion = WithAccelerator(was, spelled);
         QAction *action = menu.addAction(QString(suggestion).replace(u'&', QStringLiteral("&&")));
         connect(action, &QAction::triggered, this, [this, word, was, suggestion] { Replace(word, was, suggestion); });
     }

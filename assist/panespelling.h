@@ -6,7 +6,8 @@
 // The underlines are drawn over the text after each repaint, for the
 // paragraphs in the repainted area only; the document, its undo history and
 // its change signals never see them. A paragraph's misspelt words are kept
-// while its text stays the same, and the checker caches its answer per word.
+// while its text stays the same and it is not left alone (SetLeftAlone), and
+// the checker caches its answer per word.
 
 #include "spell/spellchecker.h"
 #include "spell/words.h"
@@ -21,6 +22,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <functional>
 #include <memory>
 
 class PaneEdit;
@@ -46,15 +48,26 @@ public:
 
     SpellChecker &Checker() { return *m_checker; }
 
+    // The lines (block numbers) that are not checked while `leftAlone` says
+    // so; asked at each paint. Call Recheck() when its answers change.
+    void SetLeftAlone(std::function<bool(int line)> leftAlone);
+    // Paints the underlines anew, asking SetLeftAlone's function again.
+    void Recheck();
+
     // The misspelt words that are underlined in `area` of the viewport (all
     // of it when null), each selected, top to bottom.
     QList<QTextCursor> UnderlinedWords(QRect area = QRect());
+
+    // The tile that the wave under a line of `descent` is drawn from on a
+    // device of `devicePixelRatio`: whole device pixels, never cutting it.
+    static QPixmap WaveTile(qreal descent, qreal devicePixelRatio);
 
 private:
     struct Paragraph {
         bool checked = false;
         QString text;
         QList<WordSpan> words;
+        bool leftAlone = false;
         // Where the underlines go, from the paragraph's top left, for the
         // layout of this many lines of this width.
         QList<QRectF> stripes;
@@ -85,5 +98,7 @@ private:
     // Paragraphs by number; emptied when it grows large or a word is ignored.
     QHash<int, Paragraph> m_paragraphs;
     int m_ignoreGeneration = 0;
+    std::function<bool(int line)> m_leftAlone;
     QPixmap m_wave;
+    qreal m_waveDescent = -1;
 };

@@ -376,6 +376,7 @@ void StatusMarks::Refresh()
             pane.edit->setAccessibleDescription(description);
     }
     m_shownRevision = m_statuses.Revision();
+    emit Changed();
 }
 
 QString StatusMarks::Description(StatusSide side) const
@@ -436,9 +437,11 @@ void StatusMarks::MoveToMarked(bool forward)
         if (target < 0)
             return;
         const QTextBlock block = document->findBlockByNumber(int(target));
-        // An ordinary caret move: SelChange and caret tracking as for any other.
-        pane.box->SetSelStart(block.position() + SplitEntry(block.text()).textStart);
-        pane.edit->ensureCursorVisible();
+        // The text field selected, so that typing replaces it; an ordinary
+        // selection change: SelChange and caret tracking as for any other.
+        const EntryFields fields = SplitEntry(block.text());
+        const qsizetype start = block.position() + fields.textStart;
+        pane.box->ShowSelection(start, start + fields.text.size());
         return;
     }
 }

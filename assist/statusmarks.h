@@ -2,8 +2,8 @@
 
 // Translation statuses in the window: a mark strip at the left edge inside
 // each pane's frame, ticks in each vertical scroll bar's groove, the counts
-// in each pane's accessible description, and Ctrl+J / Ctrl+Shift+J to the
-// next / previous marked line of the pane with the keyboard focus.
+// in each pane's accessible description, and Ctrl+J / Ctrl+Shift+J to select
+// the text of the next / previous marked line of the pane with the focus.
 //
 // The statuses follow every change of either document (contentsChange) at
 // once, before the next paint; the strip paints the visible lines only, the
@@ -43,8 +43,10 @@ public:
 
     static QColor ColourOf(TranslationStatus status);
 
-    // The caret of the pane with the keyboard focus to the start of the text
-    // field of the next (previous) marked line; nothing moves without one.
+    // Selects the text field of the next (previous) marked line in the pane
+    // with the keyboard focus, anchor at its start and caret at its end (an
+    // empty field: the caret at its start); a line out of view comes to the
+    // middle of the pane. Nothing moves without a marked line.
     void MoveToMarked(bool forward);
 
     const QTextDocument *Document(StatusSide side) const;
@@ -55,6 +57,8 @@ public:
     QString Explanation(StatusSide side, qsizetype line) const;
 
 signals:
+    // A status or a count changed.
+    void Changed();
     // The statuses took an edit: lines [first, first + removed) of `side`
     // became `added` lines.
     void LinesReplaced(StatusSide side, qsizetype first, qsizetype removed, qsizetype added);

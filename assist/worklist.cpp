@@ -511,14 +511,13 @@ void WorkList::Activate(const QModelIndex &index)
     if (!source.isValid())
         return;
     const WorkListModel::Row row = m_model->RowAt(source.row());
-    QPlainTextEdit *edit = m_panes[size_t(row.side)]->Widget();
+    PaneBox *pane = m_panes[size_t(row.side)];
+    QPlainTextEdit *edit = pane->Widget();
     const QTextBlock block = edit->document()->findBlockByNumber(row.line);
     const EntryFields fields = SplitEntry(block.text());
-    // The caret at the start of the text field, as Ctrl+J puts it, with the text selected.
-    QTextCursor cursor(block);
-    cursor.setPosition(block.position() + int(fields.textStart + fields.text.size()));
-    cursor.setPosition(block.position() + int(fields.textStart), QTextCursor::KeepAnchor);
-    edit->setTextCursor(cursor);
+    // The text field selected as Ctrl+J selects it, so that typing replaces it.
+    const qsizetype start = block.position() + fields.textStart;
+    pane->ShowSelection(start, start + fields.text.size());
     edit->centerCursor();
     parentWidget()->activateWindow();
     edit->setFocus(Qt::OtherFocusReason);

@@ -1,6 +1,9 @@
 // Loading a 16 MB language file into a pane of the window, beside the least
 // a Qt program can do: read the file with QFile and hand it to a bare
-// QPlainTextEdit. Prints the ratio of the two at the end.
+// QPlainTextEdit. Then loading into the Destination as one undoable edit
+// (what the window does) beside setting the text, which empties the history,
+// into an empty pane and from one file to another; and the heap after five
+// loads against one. Prints the ratios at the end.
 
 #include "files/languagefile.h"
 #include "window/frmlanguage.h"
@@ -14,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <map>
 #include <string>
 
@@ -22,6 +26,119 @@ namespace {
 constexpr qsizetype FileSize = qsizetype(16) << 20;
 
 QString g_path;
+QString g_otherPath;
+
+// The window's loading with the pane's text set as it was before loads could
+// be undone: setPlainText, which empties the history.
+class SettingHost : public FileHost
+{
+public:
+    explicit SettingHost(frmLanguage &window) : m_window(window) {}
+    QString PaneText(Pane pane) const override { return m_window.PaneText(pane); }
+    void SetPaneText(Pane pane, const QString &text) override
+    {
+        (pane == SourcePane ? m_window.rtbS : m_window.rtbD)->SetText(text);
+    }
+    void ShowMessage(const QString &) override {}
+    bool Ask(const QString &) override { return true; }
+    void SetBusy(bool) override {}
+
+private:
+    frmLanguage &m_window;
+};
+
+// Loads the file into the Destination of a fresh window, as `Host` sets it.
+template <typename Host>
+void LoadIntoEmptyDestination(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<frmLanguage>();
+        Host host(*window);
+        state.ResumeTiming();
+        LoadFile(host, g_path, DestinationPane);
+        benchmark::DoNotOptimize(window->rtbD->Text().size());
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Loads two files of the same size in turn into one Destination: every load
+// replaces the whole text.
+template <typename Host>
+void LoadOneFileAfterAnother(benchmark::State &state)
+{
+    frmLanguage window;
+    Host host(window);
+    LoadFile(host, g_otherPath, DestinationPane);
+    bool other = false;
+    for (auto _ : state) {
+        LoadFile(host, other ? g_otherPath : g_path, DestinationPane);
+        other = !other;
+        benchmark::DoNotOptimize(window.rtbD->Text().size());
+    }
+}
+
+void BM_UndoableLoadIntoEmptyDestination(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<frmLanguage>();
+        state.ResumeTiming();
+        LoadFile(*window, g_path, DestinationPane);
+        benchmark::DoNotOptimize(window->rtbD->Text().size());
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_SettingLoadIntoEmptyDestination(benchmark::State &state)
+{
+    LoadIntoEmptyDestination<SettingHost>(state);
+}
+
+void BM_UndoableLoadOneFileAfterAnother(benchmark::State &state)
+{
+    frmLanguage window;
+    LoadFile(window, g_otherPath, DestinationPane);
+    bool other = false;
+    for (auto _ : state) {
+        LoadFile(window, other ? g_otherPath : g_path, DestinationPane);
+        other = !other;
+        benchmark::DoNotOptimize(window.rtbD->Text().size());
+    }
+}
+
+void BM_SettingLoadOneFileAfterAnother(benchmark::State &state)
+{
+    LoadOneFileAfterAnother<SettingHost>(state);
+}
+
+size_t HeapInUse()
+{
+    malloc_trim(0);
+    // Large blocks are mapped apart from the arena.
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The heap that a window holds after `loads` loads into its Destination, of
+// the same file or of two files in turn.
+double HeapAfterLoads(int loads, bool alternate)
+{
+    const size_t empty = HeapInUse();
+    double held = 0;
+    {
+        frmLanguage window;
+        for (int i = 0; i < loads; ++i)
+            LoadFile(window, alternate && i % 2 ? g_otherPath : g_path, DestinationPane);
+        window.rtbD->Text();
+        held = double(HeapInUse()) - double(empty);
+    }
+    return held;
+}
 
 QByteArray LanguageFile(qsizetype bytes)
 {
@@ -75,6 +192,10 @@ public:
 
 BENCHMARK(BM_LoadFileIntoPane)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_QFileIntoBareQPlainTextEdit)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UndoableLoadIntoEmptyDestination)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SettingLoadIntoEmptyDestination)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UndoableLoadOneFileAfterAnother)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SettingLoadOneFileAfterAnother)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
@@ -86,6 +207,14 @@ int main(int argc, char **argv)
     if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(LanguageFile(FileSize)) != FileSize)
         return 1;
     file.close();
+    // The same size, the text of every line changed.
+    g_otherPath = dir.filePath("fr.lan");
+    QFile other(g_otherPath);
+    QByteArray otherBytes = LanguageFile(FileSize);
+    otherBytes.replace("\xd6" "ffne", "Ouvre");
+    if (!other.open(QIODevice::WriteOnly) || other.write(otherBytes) != otherBytes.size())
+        return 1;
+    other.close();
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
@@ -94,6 +223,20 @@ int main(int argc, char **argv)
     const double bare = reporter.seconds["BM_QFileIntoBareQPlainTextEdit/iterations:5"];
     if (pane > 0 && bare > 0)
         std::printf("LoadFile into a pane / QFile into a bare QPlainTextEdit: %.2f\n", pane / bare);
+    const auto ratio = [&reporter](const char *a, const char *b) {
+        const double x = reporter.seconds[std::string(a) + "/iterations:5"];
+        const double y = reporter.seconds[std::string(b) + "/iterations:5"];
+        return x > 0 && y > 0 ? x / y : 0.0;
+    };
+    std::printf("Undoable load / set text, into an empty Destination: %.2f\n",
+                ratio("BM_UndoableLoadIntoEmptyDestination", "BM_SettingLoadIntoEmptyDestination"));
+    std::printf("Undoable load / set text, one file after another: %.2f\n",
+                ratio("BM_UndoableLoadOneFileAfterAnother", "BM_SettingLoadOneFileAfterAnother"));
+    const double one = HeapAfterLoads(1, false);
+    std::printf("Heap held after one load: %.1f MiB\n", one / (1 << 20));
+    std::printf("Heap after five loads of the same file / one load: %.2f\n", HeapAfterLoads(5, false) / one);
+    std::printf("Heap after five loads of two files in turn / one load: %.2f\n", HeapAfterLoads(5, true) / one);
+    std::printf("Heap after ten loads of two files in turn / one load: %.2f\n", HeapAfterLoads(10, true) / one);
     benchmark::Shutdown();
     return 0;
 }

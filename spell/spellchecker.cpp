@@ -91,12 +91,12 @@ bool SpellChecker::IsMisspelt(QStringView word)
 {
     if (word.isEmpty() || !Usable())
         return false;
-    const QString key = word.toString();
+    const QString key = SpelledForm(word);
     if (const auto known = m_misspelt.constFind(key); known != m_misspelt.cend())
         return *known;
     bool misspelt = false;
     std::string encoded;
-    if (!m_ignored.contains(key) && Encode(word, encoded))
+    if (!m_ignored.contains(key) && Encode(key, encoded))
         misspelt = !m_hunspell->spell(encoded);
     if (m_misspelt.size() >= CacheLimit)
         m_misspelt.clear();
@@ -110,8 +110,14 @@ QList<WordSpan> SpellChecker::MisspeltWords(QStringView lines)
     if (!Usable())
         return misspelt;
     for (const WordSpan &word : WordsToCheck(lines)) {
-        if (IsMisspelt(lines.sliced(word.start, word.length)))
-            misspelt.append(word);
+        const QStringView text = lines.sliced(word.start, word.length);
+        if (!IsMisspelt(text))
+            continue;
+        // Abbreviations are in the dictionary with their period.
+        const qsizetype end = word.start + word.length;
+        if (end < lines.size() && lines[end] == u'.' && !IsMisspelt(lines.sliced(word.start, word.length + 1)))
+            continue;
+        misspelt.append(word);
     }
     return misspelt;
 }
@@ -120,7 +126,7 @@ QStringList SpellChecker::Suggestions(QStringView word, int limit)
 {
     QStringList suggestions;
     std::string encoded;
-    if (!Usable() || !Encode(word, encoded))
+    if (!Usable() || !Encode(SpelledForm(word), encoded))
         return suggestions;
     for (const std::string &suggestion : m_hunspell->suggest(encoded)) {
         if (suggestions.size() >= limit)
@@ -130,11 +136,12 @@ QStringList SpellChecker::Suggestions(QStringView word, int limit)
     return suggestions;
 }
 
-void SpellChecker::IgnoreAll(const QString &word)
+void SpellChecker::IgnoreAll(QStringView word)
 {
-    if (word.isEmpty() || m_ignored.contains(word))
+    const QString key = SpelledForm(word);
+    if (key.isEmpty() || m_ignored.contains(key))
         return;
-    m_ignored.insert(word);
-    m_misspelt.insert(word, false);
+    m_ignored.insert(key);
+    m_misspelt.insert(key, false);
     ++m_ignoreGeneration;
 }

@@ -38,10 +38,13 @@ public:
     // The encoding the dictionary names (its SET line), such as "UTF-8"; loads it.
     QString Encoding();
 
+    // Words are taken in their SpelledForm: a word and its accelerated or
+    // decomposed forms are one word here.
     // False for a word Hunspell knows, an ignored word, a word the
     // dictionary's encoding cannot hold, and everything when not Usable().
     bool IsMisspelt(QStringView word);
-    // The misspelt ones of WordsToCheck(lines).
+    // The misspelt ones of WordsToCheck(lines); a word followed by '.' is
+    // right when Hunspell knows it with the period ("bzw.").
     QList<WordSpan> MisspeltWords(QStringView lines);
     // Hunspell's suggestions in its order, at most `limit`.
     QStringList Suggestions(QStringView word, int limit = 6);
@@ -49,7 +52,7 @@ public:
     qsizetype CachedWords() const { return m_misspelt.size(); }
 
     // The word is not misspelt any more for this object's life.
-    void IgnoreAll(const QString &word);
+    void IgnoreAll(QStringView word);
     // Grows by one with each IgnoreAll that changes anything.
     int IgnoreGeneration() const { return m_ignoreGeneration; }
 

@@ -28,6 +28,8 @@ class tst_Analysis : public QObject
     Q_OBJECT
 
 private slots:
+    void withPaneLineEnds_data();
+    void withPaneLineEnds();
     void extractSegment_data();
     void extractSegment();
     void analyzeLine_data();
@@ -212,6 +214,33 @@ void tst_Analysis::fieldLabels()
 {
     QFETCH(int, fieldIndex);
     QTEST(FieldLabel(fieldIndex), "label");
+}
+
+void tst_Analysis::withPaneLineEnds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("CR only stays") << QStringLiteral(";A;a\r\r;B;b\r") << QStringLiteral(";A;a\r\r;B;b\r");
+    QTest::newRow("CR LF") << QStringLiteral("a\r\nb\r\n") << QStringLiteral("a\rb\r");
+    QTest::newRow("LF") << QStringLiteral("a\nb") << QStringLiteral("a\rb");
+    QTest::newRow("LF LF: two") << QStringLiteral("a\n\nb") << QStringLiteral("a\r\rb");
+    QTest::newRow("LF CR: two") << QStringLiteral("a\n\rb") << QStringLiteral("a\r\rb");
+    QTest::newRow("CR CR LF: two") << QStringLiteral("a\r\r\nb") << QStringLiteral("a\r\rb");
+    QTest::newRow("line separator") << QStringLiteral(";A;a\u2028;B;b") << QStringLiteral(";A;a\r;B;b");
+    QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << QStringLiteral("a\rb");
+    QTest::newRow("separator then LF: two") << QStringLiteral("a\u2028\nb") << QStringLiteral("a\r\rb");
+    QTest::newRow("frame marks") << QStringLiteral("a\ufdd0b\ufdd1") << QStringLiteral("a\rb\r");
+    QTest::newRow("leading LF") << QStringLiteral("\na") << QStringLiteral("\ra");
+    QTest::newRow("other characters kept") << QStringLiteral("\u00a0\t\u000b;x\n") << QStringLiteral("\u00a0\t\u000b;x\r");
+}
+
+void tst_Analysis::withPaneLineEnds()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(WithPaneLineEnds(text), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_Analysis)

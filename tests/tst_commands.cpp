@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -107,6 +108,10 @@ private slots:
     void exampleInsertion();
     void exampleInsertionTakesWhatTheLineHolds();
     void insertedExampleIsSavedWithThePanesLineEnd();
+    void wholeTextCommandsAreOneUndoStep_data();
+    void wholeTextCommandsAreOneUndoStep();
+    void undoneLoadCanBeRedone();
+    void exampleInsertionKeepsTheView();
 
 private:
     QString Path(const QString &name) const { return m_dir->filePath(name); }
@@ -452,6 +457,90 @@ void tst_Commands::insertedExampleIsSavedWithThePanesLineEnd()
     m_dialogs.choices = {Path("example.lan")};
     Click(*m_window, "save_destination");
     QCOMPARE(ReadBytes(Path("example.lan")), Example.toLatin1() + "\r\n");
+}
+
+void tst_Commands::wholeTextCommandsAreOneUndoStep_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("caret");
+
+    // The pane holds ";A;x\r;B;y" before, then "!" typed at its end.
+    QTest::newRow("Clear, answered Yes") << "new_destination" << "" << 0;
+    QTest::newRow("Open destination") << "open_destination" << ";A;a\r;B;b\r" << 0;
+    QTest::newRow("the fill after Open source") << "open_source" << ";A;a\r;B;b\r" << 0;
+    QTest::newRow("the example line") << "example" << ";A;x\r;B;y!" + Example + "\r" << 10 + int(Example.size());
+}
+
+void tst_Commands::wholeTextCommandsAreOneUndoStep()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, after);
+    QFETCH(int, caret);
+
+    PaneBox *pane = m_window->rtbD;
+    QPlainTextEdit *edit = pane->Widget();
+    pane->SetText(";A;x\r;B;y");
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, "!");
+    m_dialogs.choices = {Path("de.lan")};
+    m_dialogs.answers = {true};
+    if (command == u"example") {
+        Click(*m_window, "help");
+        QTest::mouseDClick(m_window->txtExample, Qt::LeftButton);
+    } else {
+        Click(*m_window, command);
+    }
+    QCOMPARE(pane->Text(), after);
+    QCOMPARE(pane->SelStart(), caret);
+    QCOMPARE(pane->SelLength(), 0);
+
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pane->Text(), ";A;x\r;B;y!");
+    // The history before the command stays.
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pane->Text(), ";A;x\r;B;y");
+    QVERIFY(!edit->document()->isUndoAvailable());
+}
+
+void tst_Commands::undoneLoadCanBeRedone()
+{
+    WriteBytes(Path("en.lan"), ";A;Open\r\n;B;Close\r\n;C;Save");
+    PaneBox *pane = m_window->rtbD;
+    QPlainTextEdit *edit = pane->Widget();
+    m_dialogs.choices = {Path("de.lan"), Path("en.lan")};
+    Click(*m_window, "open_destination");
+    Click(*m_window, "open_destination");
+    QCOMPARE(pane->Text(), ";A;Open\r;B;Close\r;C;Save");
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pane->Text(), ";A;a\r;B;b\r");
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pane->Text(), "");
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(pane->Text(), ";A;Open\r;B;Close\r;C;Save");
+}
+
+void tst_Commands::exampleInsertionKeepsTheView()
+{
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral(";K%1;Text %1").arg(i);
+    PaneBox *pane = m_window->rtbD;
+    QPlainTextEdit *edit = pane->Widget();
+    pane->SetText(lines.join(u'\r') + u'\r');
+    Click(*m_window, "help");
+    QTest::mouseDClick(m_window->txtExample, Qt::LeftButton);
+    QTest::mouseDClick(m_window->txtExample, Qt::LeftButton);
+    const QString text = pane->Text();
+    QVERIFY(text.endsWith(Example + "\r" + Example + "\r"));
+    QCOMPARE(pane->SelStart(), text.size() - 1);
+    // The end of the pane is shown, with the appended line in it.
+    QVERIFY(edit->verticalScrollBar()->value() > 0);
+    QVERIFY(edit->viewport()->rect().contains(edit->cursorRect()));
 }
 
 QTEST_MAIN(tst_Commands)

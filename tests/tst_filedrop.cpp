@@ -113,6 +113,9 @@ private slots:
     void dragThatOffersNoCopyIsRefused();
     void droppedTextIsInserted_data();
     void droppedTextIsInserted();
+    void droppedFileIsOneUndoStep_data();
+    void droppedFileIsOneUndoStep();
+    void droppedTextBringsNoLineSeparator();
 
 private:
     QString Path(const QString &name) const { return m_dir->filePath(name); }
@@ -430,6 +433,47 @@ void tst_FileDrop::droppedTextIsInserted()
     Settle();
     QCOMPARE(box->Text(), "one" + text + "\rtwo");
     QCOMPARE(m_dialogs.log, QStringList{});
+}
+
+void tst_FileDrop::droppedFileIsOneUndoStep_data()
+{
+    QTest::addColumn<QString>("pane");
+    QTest::newRow("Source") << "rtbS";
+    QTest::newRow("Destination") << "rtbD";
+}
+
+void tst_FileDrop::droppedFileIsOneUndoStep()
+{
+    QFETCH(QString, pane);
+    PaneBox *box = PaneNamed(pane);
+    QPlainTextEdit *edit = box->Widget();
+    const QString before = box->Text();
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, "!");
+    m_dialogs.answers = {false};
+    QCOMPARE(Drop(box, *FileData({QUrl::fromLocalFile(Path("de.lan"))})), Qt::CopyAction);
+    Settle();
+    QCOMPARE(box->Text(), Loaded);
+    QCOMPARE(box->SelStart(), 0);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->Text(), before + "!");
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->Text(), before);
+}
+
+void tst_FileDrop::droppedTextBringsNoLineSeparator()
+{
+    PaneBox *box = m_window->rtbD;
+    box->SetText("one\rtwo");
+    QTextCursor cursor(box->Widget()->document());
+    cursor.setPosition(3);
+    const QPoint at = box->Widget()->cursorRect(cursor).center();
+    const QString dragged = QStringLiteral(";A;x\u2028;B;y\u2029");
+    QCOMPARE(Drop(box, *TextData(dragged), Qt::CopyAction | Qt::MoveAction, at, Qt::CopyAction), Qt::CopyAction);
+    Settle();
+    QCOMPARE(box->Text(), "one;A;x\r;B;y\r\rtwo");
+    QCOMPARE(box->Widget()->document()->blockCount(), 4);
 }
 
 QTEST_MAIN(tst_FileDrop)

@@ -2,6 +2,9 @@
 
 #include "analysis/analysis.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -37,6 +40,12 @@ private slots:
     void init();
     void cleanup();
 
+    void noLineSeparatorEntersThePane_data();
+    void noLineSeparatorEntersThePane();
+    void replaceTextIsOneUndoStep_data();
+    void replaceTextIsOneUndoStep();
+    void replaceTextKeepsTheHistoryWithinItsBudget();
+    void largeReplacementUndoneAndRedoneWithTypingAfterIt();
     void textHoldsLineEndsAsCR_data();
     void textHoldsLineEndsAsCR();
     void setTextPutsTheCaretAtZero_data();
@@ -105,6 +114,183 @@ void tst_PaneBox::TypeKeys(const QList<Key> &keys)
 {
     for (const Key &k : keys)
         QTest::keyClick(Edit(), k.key, k.modifiers);
+}
+
+void tst_PaneBox::noLineSeparatorEntersThePane_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("brought");
+
+    const QString ls(QChar::LineSeparator), ps(QChar::ParagraphSeparator);
+    QTest::newRow("Shift+Enter") << "Shift+Enter" << QString();
+    QTest::newRow("Shift+Enter on the keypad") << "Shift+keypad Enter" << QString();
+    QTest::newRow("a typed line separator") << "typed" << ls;
+    QTest::newRow("a typed paragraph separator") << "typed" << ps;
+    QTest::newRow("pasted") << "pasted" << ls;
+    QTest::newRow("pasted, a paragraph separator") << "pasted" << ps;
+    QTest::newRow("dropped text") << "dropped" << ls;
+    QTest::newRow("composed by an input method") << "composed" << ls;
+    QTest::newRow("SetText") << "SetText" << ls;
+    QTest::newRow("ReplaceText") << "ReplaceText" << ls;
+}
+
+// Each way puts a line break after ";A" of ";A;x"; the document then has two
+// lines, in Text() as in its blocks, also after an undo and a redo.
+void tst_PaneBox::noLineSeparatorEntersThePane()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, brought);
+
+    m_pane->SetText(QStringLiteral(";A;x"));
+    m_pane->SetSelStart(2);
+    if (way == u"Shift+Enter") {
+        QTest::keyClick(Edit(), Qt::Key_Return, Qt::ShiftModifier);
+    } else if (way == u"Shift+keypad Enter") {
+        QTest::keyClick(Edit(), Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+    } else if (way == u"typed") {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, brought);
+        QApplication::sendEvent(Edit(), &press);
+    } else if (way == u"pasted") {
+        QGuiApplication::clipboard()->setText(brought);
+        QTest::keyClick(Edit(), Qt::Key_V, Qt::ControlModifier);
+    } else if (way == u"dropped") {
+        QMimeData data;
+        data.setText(brought);
+        const QPoint at = PointAt(2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Edit()->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Edit()->viewport(), &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Edit()->viewport(), &drop);
+        QVERIFY(drop.isAccepted());
+    } else if (way == u"composed") {
+        QInputMethodEvent composed;
+        composed.setCommitString(brought);
+        QApplication::sendEvent(Edit(), &composed);
+    } else if (way == u"SetText") {
+        m_pane->SetText(";A" + brought + ";x");
+    } else if (way == u"ReplaceText") {
+        m_pane->ReplaceText(";A" + brought + ";x");
+    }
+    const auto twoLines = [this] {
+        QCOMPARE(m_pane->Text(), QStringLiteral(";A\r;x"));
+        QCOMPARE(Edit()->document()->blockCount(), 2);
+        QVERIFY(!Edit()->document()->toRawText().contains(QChar::LineSeparator));
+    };
+    twoLines();
+    if (way == u"SetText")
+        return;
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), QStringLiteral(";A;x"));
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    twoLines();
+}
+
+void tst_PaneBox::replaceTextIsOneUndoStep_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("read");
+
+    QTest::newRow("into an empty pane") << "" << ";A;a\r\n;B;b" << ";A;a\r;B;b";
+    QTest::newRow("to empty") << ";A;a\r;B;b" << "" << "";
+    QTest::newRow("all different") << ";A;a\r;B;b" << "x\ny" << "x\ry";
+    QTest::newRow("the same text") << ";A;a\r;B;b" << ";A;a\r\n;B;b" << ";A;a\r;B;b";
+    QTest::newRow("a changed middle") << ";A;a\r;B;b\r;C;c" << ";A;a\r;B;Bee\r;C;c" << ";A;a\r;B;Bee\r;C;c";
+    QTest::newRow("appended") << ";A;a" << ";A;a" + Example + "\r\n" << ";A;a" + Example + "\r";
+    QTest::newRow("a repeated end") << "aaa" << "aaaa" << "aaaa";
+    QTest::newRow("a line end added and removed") << "a\rb\rc" << "a\r\rb" << "a\r\rb";
+}
+
+void tst_PaneBox::replaceTextIsOneUndoStep()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, read);
+
+    m_pane->SetText(QString());
+    m_pane->SetSelStart(0);
+    QTest::keyClicks(Edit(), QStringLiteral("typed"));
+    Edit()->selectAll();
+    Edit()->insertPlainText(before);   // a second step of the history
+    QCOMPARE(m_pane->Text(), before);
+    m_pane->SetSelStart(before.size());
+    QSignalSpy selChanges(m_pane, &PaneBox::SelChange);
+
+    m_pane->ReplaceText(after);
+    QCOMPARE(m_pane->Text(), read);
+    QCOMPARE(m_pane->SelStart(), 0);
+    QCOMPARE(m_pane->SelLength(), 0);
+    QCOMPARE(selChanges.count(), before.isEmpty() ? 0 : 1);
+    // Text() and the document agree: each CR is a block.
+    QCOMPARE(Edit()->document()->blockCount(), read.count(CR) + 1);
+
+    if (read != before) {
+        QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m_pane->Text(), before);
+    }
+    // The history before it stays, each step on its own.
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), QStringLiteral("typed"));
+}
+
+// Large replacements one after the other: Ctrl+Z still takes back the last,
+// but the history holds no more than about one old text.
+void tst_PaneBox::replaceTextKeepsTheHistoryWithinItsBudget()
+{
+    const QString a(PaneBox::HistoryBudget, u'a');
+    const QString b = QString(PaneBox::HistoryBudget, u'b') + u'\r';
+    m_pane->SetText(QStringLiteral("typed"));
+    m_pane->ReplaceText(a);
+    m_pane->ReplaceText(b);
+    m_pane->ReplaceText(a);
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), b);
+    QVERIFY(!Edit()->document()->isUndoAvailable());
+
+    // Small ones keep the whole history.
+    m_pane->SetText(QStringLiteral("typed"));
+    m_pane->ReplaceText(QStringLiteral("one"));
+    m_pane->ReplaceText(QStringLiteral("two"));
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), QStringLiteral("typed"));
+}
+
+// Past the budget a replacement is kept as its two texts: undo and redo put
+// them back exactly, with the typing after it on top.
+void tst_PaneBox::largeReplacementUndoneAndRedoneWithTypingAfterIt()
+{
+    QString before, after;
+    for (int i = 0; i < 30000; ++i) {
+        before += QStringLiteral(";K%1;Text %1\r").arg(i);
+        after += QStringLiteral(";K%1;Texte %1\r\n").arg(i);
+    }
+    m_pane->SetText(before);
+    QSignalSpy changes(Edit()->document(), &QTextDocument::contentsChange);
+    m_pane->ReplaceText(after);
+    const QString replaced = WithPaneLineEnds(after);
+    QCOMPARE(m_pane->Text(), replaced);
+    QCOMPARE(m_pane->SelStart(), 0);
+    QVERIFY(changes.count() >= 1);
+    QTest::keyClicks(Edit(), QStringLiteral("x"));
+    QCOMPARE(m_pane->Text(), u'x' + replaced);
+
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), replaced);
+    changes.clear();
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), before);
+    QCOMPARE(Edit()->document()->blockCount(), 30001);
+    QCOMPARE(changes.count(), 1);   // the statuses and the marks hear of it
+    QVERIFY(!Edit()->document()->isUndoAvailable());
+
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_pane->Text(), replaced);
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_pane->Text(), u'x' + replaced);
+    QCOMPARE(Edit()->document()->toRawText().size(), replaced.size() + 1);
 }
 
 void tst_PaneBox::textHoldsLineEndsAsCR_data()

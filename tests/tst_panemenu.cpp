@@ -131,7 +131,8 @@ void tst_PaneMenu::bothPanesOpenTheWorkListThenQtsMenu_data()
     }
 }
 
-// No dictionary under C.UTF-8: the work list is the only aid's item here.
+// No dictionary under C.UTF-8: the work list's item, then Qt's actions end
+// the menu (the Destination's commands stand above them there).
 void tst_PaneMenu::bothPanesOpenTheWorkListThenQtsMenu()
 {
     QFETCH(Pane, pane);
@@ -143,12 +144,18 @@ void tst_PaneMenu::bothPanesOpenTheWorkListThenQtsMenu()
     QMenu *menu = OpenMenu();
     QVERIFY(menu);
     std::unique_ptr<QMenu> standard(box->Widget()->createStandardContextMenu());
-    QCOMPARE(ActionTexts(menu->actions()), QStringList({"&Work list", "---"}) + ActionTexts(standard->actions()));
+    const QStringList texts = ActionTexts(menu->actions());
+    const QStringList qts = QStringList({"&Work list", "---"}) + ActionTexts(standard->actions());
+    if (pane == SourcePane)
+        QCOMPARE(texts, qts);
+    else
+        QCOMPARE(texts.mid(texts.size() - qts.size()), qts);
 }
 
 void tst_PaneMenu::sectionsStandInTheirOrder()
 {
-    auto *edit = qobject_cast<PaneEdit *>(m_window->rtbD->Widget());
+    // The Source, where no aid of the window adds a section.
+    auto *edit = qobject_cast<PaneEdit *>(m_window->rtbS->Widget());
     PaneMenu *paneMenu = PaneMenu::Of(edit);
     QVERIFY(paneMenu);
     const auto adding = [](QStringList texts) {

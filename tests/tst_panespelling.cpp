@@ -24,14 +24,19 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <hunspell.hxx>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
 
-const QString Words[] = {"Das", "ist", "Datei", "Dateien", "öffnen", "Größe", "ändern", "Fehler", "gut", "Text"};
+const QString Words[] = {"Das", "ist", "Datei", "Dateien", "öffnen", "Größe", "ändern", "Fehler", "gut", "Text",
+                         // Neighbours of "Datie", which has more suggestions than the menu shows.
+                         "Date", "Dati", "Datier", "Datien", "Daties", "Datae", "Datte", "Datse"};
 const QString TryLetters = QStringLiteral("enrtaisdhulgocmöüäß");
 
 struct Underline {
@@ -91,16 +96,50 @@ int RedPixelsUnder(QPlainTextEdit *edit, int start, int end)
     return RedUnder(edit, start, end).pixels;
 }
 
-// Hunspell's own suggestions for a word of the UTF-8 dictionary, at most six.
-QStringList HunspellSuggestions(const QString &folder, const QString &word)
+// Hunspell's own suggestions for a word of the UTF-8 dictionary, all of them.
+QStringList AllHunspellSuggestions(const QString &folder, const QString &word)
 {
     Hunspell hunspell(QFile::encodeName(folder + QStringLiteral("/de_DE.aff")).constData(),
                       QFile::encodeName(folder + QStringLiteral("/de_DE.dic")).constData());
     QStringList suggestions;
     for (const std::string &s : hunspell.suggest(word.toStdString()))
         suggestions.append(QString::fromStdString(s));
+    return suggestions;
+}
+
+// The same, at most six.
+QStringList HunspellSuggestions(const QString &folder, const QString &word)
+{
+    const QStringList suggestions = AllHunspellSuggestions(folder, word);
     return suggestions.first(std::min<qsizetype>(6, suggestions.size()));
 }
+
+// Picks the menu's item with this text.
+bool Choose(QMenu *menu, const QString &text)
+{
+    const QList<QAction *> actions = menu->actions();
+    const auto found = std::find_if(actions.begin(), actions.end(), [&](QAction *a) { return a->text() == text; });
+    if (found == actions.end())
+        return false;
+    (*found)->trigger();
+    menu->close();
+    return true;
+}
+
+// Paint events that a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 QMenu *OpenMenu()
 {
@@ -156,6 +195,9 @@ void QuietAboutPopups(QtMsgType type, const QMessageLogContext &context, const Q
 
 enum class MenuFrom { Mouse, MenuKey, ShiftF10 };
 
+// The density the panes are drawn at (--scale).
+qreal g_scale = 1;
+
 } // namespace
 
 Q_DECLARE_METATYPE(MenuFrom)
@@ -179,6 +221,16 @@ private slots:
     void menuOnAMisspeltWord();
     void menuOnARightWordIsQtsOwn();
     void suggestionReplacesTheWordInOneUndoStep();
+    void suggestionsInARowAreUndoneOneByOne();
+    void menuIsForTheWordUnderThePointer_data();
+    void menuIsForTheWordUnderThePointer();
+    void menuHoldsSixSuggestionsAtMost();
+    void suggestionKeepsTheAccelerator();
+    void wordsAreCheckedInTheirComposedForm();
+    void waveTileIsWholeDevicePixels_data();
+    void waveTileIsWholeDevicePixels();
+    void untranslatedLinesAreLeftAlone();
+    void waveUnderAWordIsTheWholeTile();
     void ignoreAllTakesTheUnderlineOffEveryOccurrence();
     void noDictionaryNoSpelling_data();
     void noDictionaryNoSpelling();
@@ -438,6 +490,248 @@ void tst_PaneSpelling::suggestionReplacesTheWordInOneUndoStep()
     QCOMPARE(UnderlinedWords(m_spelling), QStringList{"Fehlr"});
 }
 
+void tst_PaneSpelling::suggestionsInARowAreUndoneOneByOne()
+{
+    const QString text = QStringLiteral(";Kee;Fehlr ist Dtei;Infoo");
+    m_pane->SetText(text);
+    QCoreApplication::processEvents();
+    QMenu *menu = RightClickAt(m_edit, 7);
+    QVERIFY(menu);
+    QVERIFY(Choose(menu, QStringLiteral("Fehler")));
+    const QString once = QStringLiteral(";Kee;Fehler ist Dtei;Infoo");
+    QCOMPARE(m_pane->Text(), once);
+    menu = RightClickAt(m_edit, int(once.indexOf(QStringLiteral("Dtei"))) + 1);
+    QVERIFY(menu);
+    QVERIFY(Choose(menu, QStringLiteral("Datei")));
+    QCOMPARE(m_pane->Text(), QStringLiteral(";Kee;Fehler ist Datei;Infoo"));
+
+    m_edit->setFocus();
+    QTest::keyClick(m_edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), once);
+    QTest::keyClick(m_edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), text);
+}
+
+void tst_PaneSpelling::menuIsForTheWordUnderThePointer_data()
+{
+    QTest::addColumn<MenuFrom>("from");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("occurrence");
+    QTest::addColumn<int>("into");      // characters into the word
+
+    for (MenuFrom from : {MenuFrom::Mouse, MenuFrom::MenuKey}) {
+        const char *how = from == MenuFrom::Mouse ? "right click" : "Menu key";
+        QTest::addRow("%s, first word", how) << from << "Fehlr" << 0 << 2;
+        QTest::addRow("%s, middle word", how) << from << "Dtei" << 0 << 1;
+        QTest::addRow("%s, last word, at its end", how) << from << "Datie" << 0 << 5;
+        QTest::addRow("%s, a word of the next line", how) << from << "Dtei" << 1 << 3;
+    }
+}
+
+void tst_PaneSpelling::menuIsForTheWordUnderThePointer()
+{
+    QFETCH(MenuFrom, from);
+    QFETCH(QString, word);
+    QFETCH(int, occurrence);
+    QFETCH(int, into);
+    const QString text = QStringLiteral(";K1;Fehlr ist Dtei gut Datie;I\r;K2;Das Dtei;I");
+    m_pane->SetText(text);
+    QCoreApplication::processEvents();
+    qsizetype start = -1;
+    for (int i = 0; i <= occurrence; ++i)
+        start = text.indexOf(word, start + 1);
+    const int at = int(start) + into;
+    QMenu *menu = nullptr;
+    if (from == MenuFrom::Mouse) {
+        m_pane->SetSelStart(1);   // the caret elsewhere
+        menu = RightClickAt(m_edit, at);
+    } else {
+        m_pane->SetSelStart(at);
+        const QPoint inEdit = m_edit->viewport()->mapTo(m_edit, PointAt(m_edit, at));
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, inEdit, m_edit->mapToGlobal(inEdit));
+        QApplication::sendEvent(m_edit, &event);
+        menu = OpenMenu();
+    }
+    QVERIFY(menu);
+    const QStringList suggestions = HunspellSuggestions(m_folder.path(), word);
+    QVERIFY(!suggestions.isEmpty());
+    QCOMPARE(ActionTexts(menu->actions()).first(suggestions.size()), suggestions);
+    menu->actions().value(0)->trigger();
+    menu->close();
+    QCOMPARE(m_pane->Text(), text.first(start) + suggestions.first() + text.sliced(start + word.size()));
+}
+
+void tst_PaneSpelling::menuHoldsSixSuggestionsAtMost()
+{
+    const QString text = QStringLiteral(";Kee;Das Datie;Infoo");
+    m_pane->SetText(text);
+    QCoreApplication::processEvents();
+    const QStringList all = AllHunspellSuggestions(m_folder.path(), QStringLiteral("Datie"));
+    QVERIFY2(all.size() > 6, qPrintable(all.join(u',')));
+    QMenu *menu = RightClickAt(m_edit, int(text.indexOf(QStringLiteral("Datie"))) + 2);
+    QVERIFY(menu);
+    QCOMPARE(ActionTexts(menu->actions()).first(7), all.first(6) + QStringList{"Ignore All"});
+}
+
+void tst_PaneSpelling::suggestionKeepsTheAccelerator()
+{
+    const QString text = QStringLiteral(";Kee;Das Ö&fnen ist &Dtei;Infoo");
+    m_pane->SetText(text);
+    QCoreApplication::processEvents();
+    const int ofnen = int(text.indexOf(QStringLiteral("Ö&fnen")));
+    const int dtei = int(text.indexOf(QStringLiteral("&Dtei")));
+    QCOMPARE(Underlines(m_spelling), (QList<Underline>{{ofnen, "Ö&fnen"}, {dtei, "&Dtei"}}));
+    // The menu shows what goes in, its '&' doubled as a menu shows one.
+    QMenu *menu = RightClickAt(m_edit, ofnen + 3);
+    QVERIFY(menu);
+    QVERIFY(Choose(menu, QStringLiteral("Ö&&ffnen")));
+    const QString once = QStringLiteral(";Kee;Das Ö&ffnen ist &Dtei;Infoo");
+    QCOMPARE(m_pane->Text(), once);
+    menu = RightClickAt(m_edit, int(once.indexOf(QStringLiteral("&Dtei"))) + 2);
+    QVERIFY(menu);
+    QVERIFY(Choose(menu, QStringLiteral("&&Datei")));
+    QCOMPARE(m_pane->Text(), QStringLiteral(";Kee;Das Ö&ffnen ist &Datei;Infoo"));
+    QCOMPARE(Underlines(m_spelling), QList<Underline>());
+}
+
+void tst_PaneSpelling::wordsAreCheckedInTheirComposedForm()
+{
+    // As a paste or a round trip through a decomposing code page leaves them.
+    const QString text = QStringLiteral(";Kee;Gro\u0308ße a\u0308ndern, Gro\u0308se;Infoo");
+    m_pane->SetText(text);
+    QCoreApplication::processEvents();
+    const int wrong = int(text.lastIndexOf(QStringLiteral("Gro\u0308se")));
+    QCOMPARE(Underlines(m_spelling), (QList<Underline>{{wrong, "Gro\u0308se"}}));
+    QTRY_VERIFY(RedPixelsUnder(m_edit, wrong, wrong + 6) > 5);
+    QMenu *menu = RightClickAt(m_edit, wrong + 1);
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().value(0)->text(), QStringLiteral("Größe"));
+}
+
+void tst_PaneSpelling::waveTileIsWholeDevicePixels_data()
+{
+    QTest::addColumn<qreal>("descent");
+    QTest::addColumn<qreal>("ratio");
+    for (qreal descent : {3.0, 4.0, 6.0}) {
+        for (qreal ratio : {1.25, 1.5, 1.75, 2.0})
+            QTest::addRow("descent %g, ratio %g", descent, ratio) << descent << ratio;
+    }
+}
+
+void tst_PaneSpelling::waveTileIsWholeDevicePixels()
+{
+    QFETCH(qreal, descent);
+    QFETCH(qreal, ratio);
+    // The tile of one image pixel a pixel is whole logical pixels; at any
+    // other ratio the tile covers as much, rounded up to whole device pixels.
+    const QPixmap plain = PaneSpelling::WaveTile(descent, 1);
+    const QPixmap tile = PaneSpelling::WaveTile(descent, ratio);
+    QCOMPARE(tile.devicePixelRatio(), ratio);
+    QCOMPARE(tile.width(), int(std::ceil(plain.width() * ratio)));
+    QCOMPARE(tile.height(), int(std::ceil(plain.height() * ratio)));
+    // Still a wave: ink in more than one row.
+    const QImage image = tile.toImage().convertToFormat(QImage::Format_ARGB32);
+    int inkedRows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int ink = 0;
+        for (int x = 0; x < image.width(); ++x)
+            ink += qAlpha(image.pixel(x, y)) > 128;
+        inkedRows += ink > 0;
+    }
+    QVERIFY2(inkedRows >= 2 * ratio, qPrintable(QString::number(inkedRows)));
+}
+
+void tst_PaneSpelling::waveUnderAWordIsTheWholeTile()
+{
+    // At any density (see the --scale runs) the wave under a word shows every
+    // inked row of its tile, pixel for pixel: nothing cut, nothing smeared.
+    const QString text = QStringLiteral(";Kee;Das ist Fehlr gut;Infoo");
+    m_pane->SetText(text);
+    const int start = int(text.indexOf(QStringLiteral("Fehlr")));
+    QTRY_VERIFY(RedPixelsUnder(m_edit, start, start + 5) > 5);
+    const QImage image = m_edit->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const qreal ratio = image.devicePixelRatio();
+    QCOMPARE(ratio, g_scale);
+    const QTextLine line = m_edit->document()->findBlock(start).layout()->lineAt(0);
+    const QImage tile = PaneSpelling::WaveTile(line.descent(), ratio).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(tile.devicePixelRatio(), ratio);
+
+    // Rows inked as red as the test sees it on white: alpha over 60.
+    QList<int> tileRows;
+    for (int y = 0; y < tile.height(); ++y) {
+        int ink = 0;
+        for (int x = 0; x < tile.width(); ++x)
+            ink += qAlpha(tile.pixel(x, y)) > 60;
+        tileRows.append(ink);
+    }
+    while (!tileRows.isEmpty() && tileRows.first() == 0)
+        tileRows.removeFirst();
+    while (!tileRows.isEmpty() && tileRows.last() == 0)
+        tileRows.removeLast();
+
+    QTextCursor cursor(m_edit->document());
+    cursor.setPosition(start);
+    const QRect from = m_edit->cursorRect(cursor);
+    cursor.setPosition(start + 5);
+    const QRect to = m_edit->cursorRect(cursor);
+    // Whole tiles only: the columns of the first ones under the word.
+    const int left = int(std::ceil(from.left() * ratio));
+    const int columns = std::min(tile.width(), int(to.left() * ratio) - left);
+    QVERIFY(columns > tile.width() / 2);
+    QList<int> paneRows;
+    for (int y = int(from.top() * ratio); y < int((from.bottom() + 6) * ratio) && y < image.height(); ++y) {
+        int ink = 0;
+        for (int x = left; x < left + columns; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ink += c.red() - c.green() > 60 && c.red() - c.blue() > 60;
+        }
+        paneRows.append(ink);
+    }
+    while (!paneRows.isEmpty() && paneRows.first() == 0)
+        paneRows.removeFirst();
+    while (!paneRows.isEmpty() && paneRows.last() == 0)
+        paneRows.removeLast();
+    QCOMPARE(paneRows.size(), tileRows.size());
+}
+
+void tst_PaneSpelling::untranslatedLinesAreLeftAlone()
+{
+    m_host.reset();
+    frmLanguage window;
+    auto *assists = new Assists(window, m_folder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PaneSpelling *spelling = assists->Spelling();
+    QVERIFY(spelling);
+    QPlainTextEdit *destination = window.rtbD->Widget();
+    // As after a fill: every Destination line still the Source's.
+    const QString text = QStringLiteral(";K1;Fehlr Dtei;I\r;K2;Das ist gut;I\r;K3;Dtei;I");
+    window.rtbS->SetText(text);
+    window.rtbD->SetText(text);
+    QCoreApplication::processEvents();
+    QCOMPARE(Underlines(spelling), QList<Underline>());
+    QCOMPARE(RedPixelsUnder(destination, 4, 14), 0);
+
+    // Changed, the line is the translator's: checked.
+    window.rtbD->SetSelStart(14);
+    destination->setFocus();
+    QTest::keyClicks(destination, QStringLiteral(" gut"));
+    QCOMPARE(Underlines(spelling), (QList<Underline>{{4, "Fehlr"}, {10, "Dtei"}}));
+    QTRY_VERIFY(RedPixelsUnder(destination, 4, 9) > 5);
+
+    // The Source changed to the same text: untranslated again, and repainted.
+    window.rtbS->SetSelStart(14);
+    window.rtbS->Widget()->setFocus();
+    QTest::keyClicks(window.rtbS->Widget(), QStringLiteral(" gu"));
+    QCoreApplication::processEvents();
+    PaintCounter paints(destination->viewport());
+    QTest::keyClick(window.rtbS->Widget(), Qt::Key_T);
+    QCOMPARE(window.rtbS->Text(), window.rtbD->Text());
+    QTRY_VERIFY(paints.paints > 0);
+    QCOMPARE(Underlines(spelling), QList<Underline>());
+    QCOMPARE(RedPixelsUnder(destination, 4, 9), 0);
+}
+
 void tst_PaneSpelling::ignoreAllTakesTheUnderlineOffEveryOccurrence()
 {
     m_pane->SetText(QStringLiteral(";K1;Fehlr ist Dtei;I\r;K2;Das Fehlr;I\r;K3;Fehlr, Fehlr!;I"));
@@ -491,7 +785,8 @@ void tst_PaneSpelling::windowChecksTheDestinationOnly()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString text = QStringLiteral(";Menü.Datei;Größe ändern, Übersetzng öffnen;Infoo Übersetzng");
-    window.rtbS->SetText(text);
+    // A Source line in other words: the Destination's is translated.
+    window.rtbS->SetText(QStringLiteral(";Menü.Datei;Change the size, open the translaton;Info"));
     window.rtbD->Widget()->setFocus();
     Type(window.rtbD->Widget(), text);
     QCOMPARE(window.rtbD->Text(), text);
@@ -500,7 +795,7 @@ void tst_PaneSpelling::windowChecksTheDestinationOnly()
     QCOMPARE(Underlines(spelling), (QList<Underline>{{26, "Übersetzng"}}));
     QTRY_VERIFY(RedPixelsUnder(window.rtbD->Widget(), 26, 36) > 5);
     QVERIFY(!window.rtbS->Widget()->findChild<PaneSpelling *>());
-    QCOMPARE(RedPixelsUnder(window.rtbS->Widget(), 0, int(text.size())), 0);
+    QCOMPARE(RedPixelsUnder(window.rtbS->Widget(), 0, int(window.rtbS->Text().size())), 0);
 
     // Under C the window checks nothing.
     const QByteArray saved = qgetenv("LC_ALL");
@@ -515,10 +810,25 @@ int main(int argc, char **argv)
 {
     // German, whatever the machine or CTest says; the code page stays windows-1252.
     qputenv("LC_ALL", "de_DE.UTF-8");
-    qunsetenv("QT_SCALE_FACTOR");
+    // --scale R: the panes at QT_SCALE_FACTOR=R; one image pixel a pixel without.
+    QStringList rest;
+    QByteArray scale;
+    for (int i = 0; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--scale" && i + 1 < argc)
+            scale = argv[++i];
+        else
+            rest.append(QString::fromLocal8Bit(argv[i]));
+    }
+    if (scale.isEmpty()) {
+        qunsetenv("QT_SCALE_FACTOR");
+    } else {
+        qputenv("QT_SCALE_FACTOR", scale);
+        g_scale = scale.toDouble();
+        qputenv("QT_SCALE_FACTOR_ROUNDING_POLICY", "PassThrough");
+    }
     QApplication app(argc, argv);
     tst_PaneSpelling test;
-    return QTest::qExec(&test, argc, argv);
+    return QTest::qExec(&test, rest);
 }
 
 #include "tst_panespelling.moc"

@@ -10,6 +10,8 @@ private slots:
     void tokens_data();
     void tokens();
     void spans();
+    void sameInAnyOrder_data();
+    void sameInAnyOrder();
 };
 
 void tst_Placeholders::tokens_data()
@@ -39,12 +41,48 @@ void tst_Placeholders::tokens_data()
     QTest::newRow("empty braces") << "{} and {" << QStringList();
     QTest::newRow("unclosed brace") << "{name" << QStringList();
     QTest::newRow("brace with space") << "{a b}" << QStringList();
+    QTest::newRow("brace format stops at a brace") << "{0:N2 {1}" << QStringList{"{1}"};
+    QTest::newRow("literal braces") << "{{0}} and {{name}}" << QStringList();
+    QTest::newRow("literal brace before a placeholder") << "{{{0}}}" << QStringList{"{0}"};
+    QTest::newRow("literal closing brace, then a placeholder") << "}}{0}" << QStringList{"{0}"};
+    QTest::newRow("percent after a number, before a word") << "100%ige Sicherheit" << QStringList();
+    QTest::newRow("percent after a number, before a conversion letter") << "50%off, 50%s" << QStringList();
+    QTest::newRow("percent after a number, at the end") << "100%" << QStringList();
+    QTest::newRow("percent after a number, then a literal percent") << "100%%s" << QStringList();
+    QTest::newRow("percent after a space is a conversion") << "100 %d" << QStringList{"%d"};
+    QTest::newRow("numbered after numbered") << "%1%2" << QStringList{"%1", "%2"};
+    QTest::newRow("positional after a conversion") << "%1$s%2$d" << QStringList{"%1$s", "%2$d"};
+    QTest::newRow("flagged after a placeholder") << "{0}%-5d%+d%05.1f" << QStringList{"%+d", "%-5d", "%05.1f", "{0}"};
+    QTest::newRow("flagged after a letter") << "x%#x" << QStringList{"%#x"};
     QTest::newRow("escapes") << "a\\nb\\tc\\r" << QStringList{"\\n", "\\r", "\\t"};
     QTest::newRow("other escape") << "a\\xb" << QStringList();
     QTest::newRow("literal backslash before n") << "C:\\\\new" << QStringList();
     QTest::newRow("real line feed is no placeholder") << "a\nb" << QStringList();
     QTest::newRow("multiset keeps repeats") << "%s %s %1 %1" << QStringList{"%1", "%1", "%s", "%s"};
     QTest::newRow("mixed") << "{0}: %s\\n%1" << QStringList{"%1", "%s", "\\n", "{0}"};
+}
+
+void tst_Placeholders::sameInAnyOrder_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<bool>("same");
+
+    QTest::newRow("percent signs of the prose") << "100% sure" << "100%ige Sicherheit" << true;
+    QTest::newRow("percent sign before a letter") << "50%off" << "50%ab" << true;
+    QTest::newRow("literal braces lost") << "{{0}} is literal" << "{0} is literal" << false;
+    QTest::newRow("literal braces kept") << "{{0}} is {0}" << "{0} ist {{0}}" << true;
+    QTest::newRow("order changed") << "%1 of %2" << "%2 von %1" << true;
+    QTest::newRow("placeholder lost") << "%1 of %2" << "%1 von" << false;
+}
+
+void tst_Placeholders::sameInAnyOrder()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, translation);
+    QFETCH(bool, same);
+    QCOMPARE(SamePlaceholders(source, translation), same);
+    QCOMPARE(SamePlaceholders(translation, source), same);
 }
 
 void tst_Placeholders::tokens()

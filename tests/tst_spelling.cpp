@@ -9,6 +9,8 @@
 
 #include "tests/fake_dictionary.h"
 
+#include <hunspell.hxx>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -51,6 +53,16 @@ QStringList Listing(const QString &folder)
 
 const QString Debian = QString::fromLatin1(SystemDictionaryFolder);
 
+// Hunspell's own suggestions for a word of a UTF-8 dictionary, all of them.
+QStringList HunspellSuggestions(const DictionaryFiles &files, const QString &word)
+{
+    Hunspell hunspell(QFile::encodeName(files.affix).constData(), QFile::encodeName(files.words).constData());
+    QStringList suggestions;
+    for (const std::string &s : hunspell.suggest(word.toStdString()))
+        suggestions.append(QString::fromStdString(s));
+    return suggestions;
+}
+
 } // namespace
 
 class tst_Spelling : public QObject
@@ -67,6 +79,10 @@ private slots:
     void wordsToCheck_data();
     void wordsToCheck();
     void wordsOfSeveralLines();
+    void spelledForm_data();
+    void spelledForm();
+    void suggestionKeepsTheAccelerator_data();
+    void suggestionKeepsTheAccelerator();
 
     void utf8Dictionary_data();
     void utf8Dictionary();
@@ -74,6 +90,9 @@ private slots:
     void koi8Dictionary();
     void latin1DictionaryLeavesOutWhatItCannotHold();
     void misspeltWordsOfALine();
+    void misspeltWordsAsTheyStand_data();
+    void misspeltWordsAsTheyStand();
+    void answersAreKeptPerSpelledForm();
     void ignoreAll();
     void unknownEncodingChecksNothing();
     void missingFilesCheckNothing();
@@ -223,6 +242,25 @@ void tst_Spelling::wordsToCheck_data()
     QTest::newRow("escapes") << ";K;First\\nSecond\\tThird\\rEnd;I" << QStringList{"First", "Second", "Third", "End"};
     QTest::newRow("literal backslash keeps the n") << ";K;C:\\\\new;I" << QStringList{"new"};
     QTest::newRow("literal percent") << ";K;100%% sure;I" << QStringList{"sure"};
+    QTest::newRow("joined to a number by a percent sign")
+        << ";K;100%ige Sicherheit, 50%iger Rabatt, 50%off;I" << QStringList{"Sicherheit", "Rabatt"};
+    QTest::newRow("joined to a number") << ";K;3D und x64 und 2fach;I" << QStringList{"und", "und"};
+    QTest::newRow("percent sign after a word's number") << ";K;zu 100% sicher;I" << QStringList{"zu", "sicher"};
+    QTest::newRow("accelerator inside a word") << ";K;Ö&ffnen;I" << QStringList{"Ö&ffnen"};
+    QTest::newRow("accelerator in front of a word") << ";K;&Datei speichern;I" << QStringList{"&Datei", "speichern"};
+    QTest::newRow("accelerator before the last letter") << ";K;Speicher&n;I" << QStringList{"Speicher&n"};
+    QTest::newRow("literal ampersand splits") << ";K;Drag && Drop, Fehler&&Warnung;I"
+                                                 << QStringList{"Drag", "Drop", "Fehler", "Warnung"};
+    QTest::newRow("literal ampersand, then an accelerator") << ";K;Ja&&&Nein;I" << QStringList{"Ja", "&Nein"};
+    QTest::newRow("lone ampersand") << ";K;Suchen & Ersetzen, Datei&;I" << QStringList{"Suchen", "Ersetzen", "Datei"};
+    QTest::newRow("decomposed letter stays in its word") << ";K;Gro\u0308ße a\u0300;I"
+                                                            << QStringList{"Gro\u0308ße", "a\u0300"};
+    QTest::newRow("abbreviation: the word before its period") << ";K;bzw. Nr. z.B. usw.;I" << QStringList{"bzw", "Nr", "usw"};
+    QTest::newRow("Hebrew") << ";K;שלום עולם;I" << QStringList{"שלום", "עולם"};
+    QTest::newRow("Arabic") << ";K;مرحبا بالعالم;I" << QStringList{"مرحبا", "بالعالم"};
+    QTest::newRow("Thai") << ";K;สวัสดี ครับ;I" << QStringList{"สวัสดี", "ครับ"};
+    QTest::newRow("Korean") << ";K;안녕 세계;I" << QStringList{"안녕", "세계"};
+    QTest::newRow("Japanese katakana") << ";K;ファイル データ;I" << QStringList{"ファイル", "データ"};
 }
 
 void tst_Spelling::wordsToCheck()
@@ -241,6 +279,50 @@ void tst_Spelling::wordsOfSeveralLines()
     QCOMPARE(Texts(text, spans), (QStringList{"One", "two", "three", "six", "seven", "nine"}));
     QCOMPARE(spans.first(), (WordSpan{4, 3}));
     QCOMPARE(spans.last(), (WordSpan{text.size() - 4, 4}));
+}
+
+void tst_Spelling::spelledForm_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("form");
+
+    QTest::newRow("plain") << "Datei" << "Datei";
+    QTest::newRow("accelerator inside") << "Ö&ffnen" << "Öffnen";
+    QTest::newRow("accelerator in front") << "&Datei" << "Datei";
+    QTest::newRow("decomposed") << "O\u0308ffnen" << "Öffnen";
+    QTest::newRow("decomposed, accelerator after it") << "O\u0308&ffnen" << "Öffnen";
+    QTest::newRow("literal ampersand stays") << "a&&b" << "a&&b";
+    QTest::newRow("ampersand at the end stays") << "Datei&" << "Datei&";
+}
+
+void tst_Spelling::spelledForm()
+{
+    QFETCH(QString, word);
+    QTEST(SpelledForm(word), "form");
+}
+
+void tst_Spelling::suggestionKeepsTheAccelerator_data()
+{
+    QTest::addColumn<QString>("was");
+    QTest::addColumn<QString>("suggestion");
+    QTest::addColumn<QString>("put");
+
+    QTest::newRow("no accelerator") << "Datie" << "Datei" << "Datei";
+    QTest::newRow("letter in the same place") << "Ö&ffnen" << "Öffnen" << "Ö&ffnen";
+    QTest::newRow("first letter") << "&Datie" << "Datei" << "&Datei";
+    QTest::newRow("first letter, other case") << "&fehlr" << "Fehler" << "&Fehler";
+    QTest::newRow("last letter, after an insertion") << "Fehl&r" << "Fehler" << "Fehle&r";
+    QTest::newRow("letter moved") << "Dat&ie" << "Datei" << "Date&i";
+    QTest::newRow("letter gone: dropped") << "Fe&hlr" << "Feier" << "Feier";
+    QTest::newRow("decomposed word") << "Gro\u0308&sse" << "Größe" << "Größe";
+    QTest::newRow("decomposed word, letter kept") << "Gro\u0308s&se" << "Grosse" << "Gros&se";
+}
+
+void tst_Spelling::suggestionKeepsTheAccelerator()
+{
+    QFETCH(QString, was);
+    QFETCH(QString, suggestion);
+    QTEST(WithAccelerator(was, suggestion), "put");
 }
 
 void tst_Spelling::utf8Dictionary_data()
@@ -267,8 +349,10 @@ void tst_Spelling::utf8Dictionary()
     QVERIFY(checker.Usable());
     QCOMPARE(checker.Encoding(), QStringLiteral("UTF-8"));
     QCOMPARE(checker.IsMisspelt(word), misspelt);
-    // The second answer comes from the cache.
+    // Kept: asked again, the same answer and still one word in the cache.
+    QCOMPARE(checker.CachedWords(), 1);
     QCOMPARE(checker.IsMisspelt(word), misspelt);
+    QCOMPARE(checker.CachedWords(), 1);
 }
 
 void tst_Spelling::suggestionsInHunspellsOrder()
@@ -276,14 +360,20 @@ void tst_Spelling::suggestionsInHunspellsOrder()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     MakeDictionary(folder.path(), "de_DE", "UTF-8", "enrtaisdöüäß",
-                   {"Größe", "Grüße", "Datei", "Dateien", "Date", "Daten", "Dating", "Dateiname", "Latein", "Kartei"});
-    SpellChecker checker({"de_DE", folder.filePath("de_DE.aff"), folder.filePath("de_DE.dic")});
+                   {"Größe", "Grüße", "Datei", "Dateien", "Date", "Daten", "Dating", "Dateiname", "Latein", "Kartei",
+                    "Dati", "Datier", "Datien", "Daties", "Datae", "Datte", "Datse"});
+    const DictionaryFiles files{"de_DE", folder.filePath("de_DE.aff"), folder.filePath("de_DE.dic")};
+    SpellChecker checker(files);
     QCOMPARE(checker.Suggestions(u"Grösse").value(0), QStringLiteral("Größe"));
-    const QStringList all = checker.Suggestions(u"Datie", 100);
-    QVERIFY2(all.size() >= 2, qPrintable(all.join(u',')));
-    QCOMPARE(all.first(), QStringLiteral("Datei"));
-    QCOMPARE(checker.Suggestions(u"Datie", 1), all.first(1));
-    QVERIFY(checker.Suggestions(u"Datie").size() <= 6);
+    const QStringList hunspell = HunspellSuggestions(files, QStringLiteral("Datie"));
+    QVERIFY2(hunspell.size() > 6, qPrintable(hunspell.join(u',')));
+    QCOMPARE(hunspell.first(), QStringLiteral("Datei"));
+    QCOMPARE(checker.Suggestions(u"Datie", 100), hunspell);
+    QCOMPARE(checker.Suggestions(u"Datie", 1), QStringList{"Datei"});
+    QCOMPARE(checker.Suggestions(u"Datie"), hunspell.first(6));
+    // Asked in the word's spelled form.
+    QCOMPARE(checker.Suggestions(u"Dat&ie"), hunspell.first(6));
+    QCOMPARE(checker.Suggestions(u"Gro\u0308sse").value(0), QStringLiteral("Größe"));
 }
 
 void tst_Spelling::koi8Dictionary()
@@ -327,6 +417,53 @@ void tst_Spelling::misspeltWordsOfALine()
     SpellChecker checker({"en_US", folder.filePath("en_US.aff"), folder.filePath("en_US.dic")});
     const QString line = QStringLiteral("Opne;Fiel;Open a fiel, %s teh FILE;Infoo");
     QCOMPARE(Texts(line, checker.MisspeltWords(line)), (QStringList{"fiel", "teh"}));
+}
+
+void tst_Spelling::misspeltWordsAsTheyStand_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("misspelt");
+
+    QTest::newRow("accelerator inside a right word") << ";K;Ö&ffnen &Datei Spei&chern;I" << QStringList();
+    QTest::newRow("accelerator inside a wrong word") << ";K;Ö&fnen &Dtei;I" << QStringList{"Ö&fnen", "&Dtei"};
+    QTest::newRow("decomposed right word") << ";K;Gro\u0308ße O\u0308ffnen;I" << QStringList();
+    QTest::newRow("decomposed wrong word") << ";K;Gro\u0308se;I" << QStringList{"Gro\u0308se"};
+    QTest::newRow("abbreviations known with their period") << ";K;bzw. usw. Nr. 5, z.B. hier;I" << QStringList();
+    QTest::newRow("abbreviation without its period") << ";K;bzw, usw;I" << QStringList{"bzw", "usw"};
+    QTest::newRow("a word that is wrong with and without a period") << ";K;Dtei. Datei.;I" << QStringList{"Dtei"};
+    QTest::newRow("numbers joined by a percent sign") << ";K;100%ige 50%iger 3D;I" << QStringList();
+}
+
+void tst_Spelling::misspeltWordsAsTheyStand()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, misspelt);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    MakeDictionary(folder.path(), "de_DE", "UTF-8", "enrtaisdöüäß",
+                   {"Öffnen", "Datei", "Speichern", "Größe", "bzw.", "usw.", "Nr.", "hier"});
+    SpellChecker checker({"de_DE", folder.filePath("de_DE.aff"), folder.filePath("de_DE.dic")});
+    QCOMPARE(Texts(line, checker.MisspeltWords(line)), misspelt);
+}
+
+void tst_Spelling::answersAreKeptPerSpelledForm()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    MakeDictionary(folder.path(), "de_DE", "ISO-8859-1", "enrtaisdöüäß", {"Größe", "Datei"});
+    SpellChecker checker({"de_DE", folder.filePath("de_DE.aff"), folder.filePath("de_DE.dic")});
+    QVERIFY(!checker.IsMisspelt(u"Größe"));
+    QCOMPARE(checker.CachedWords(), 1);
+    // Latin-1 holds no combining mark: only the composed form can be asked.
+    QVERIFY(!checker.IsMisspelt(u"Gro\u0308ße"));
+    QVERIFY(!checker.IsMisspelt(u"Grö&ße"));
+    QCOMPARE(checker.CachedWords(), 1);
+    QVERIFY(checker.IsMisspelt(u"Gro\u0308se"));
+    QVERIFY(checker.IsMisspelt(u"Gröse"));
+    QCOMPARE(checker.CachedWords(), 2);
+    // Ignored in one form, ignored in all.
+    checker.IgnoreAll(u"Grö&se");
+    QVERIFY(!checker.IsMisspelt(u"Gro\u0308se"));
 }
 
 void tst_Spelling::ignoreAll()
@@ -391,7 +528,7 @@ void tst_Spelling::emptyFilesKnowNoWord()
     QVERIFY(checker.Usable());
     QVERIFY(checker.IsMisspelt(u"Datei"));
     QVERIFY(!checker.IsMisspelt(u"Größeſ"));   // Hunspell's default encoding, Latin-1, has no long s
-    checker.Suggestions(u"Datei");
+    QCOMPARE(checker.Suggestions(u"Datei"), QStringList());
 }
 
 void tst_Spelling::debianDictionaries_data()

@@ -98,6 +98,7 @@ private slots:
     void editsGiveWhatAFullComputationGives_data();
     void editsGiveWhatAFullComputationGives();
     void replaceRefusesARangeOutsideTheLines();
+    void keywordsLeadToTheirFirstLines();
     void runsOfOneKeywordComeAndGo_data();
     void runsOfOneKeywordComeAndGo();
     void longTextsAreJudgedThroughout_data();
@@ -395,6 +396,34 @@ void tst_statuses::replaceRefusesARangeOutsideTheLines()
     QVERIFY(!model.Replace(StatusSide::Source, -1, 1, {";C;z"}));
     QVERIFY(!model.Replace(StatusSide::Source, 0, 2, {}));
     QCOMPARE(model.LineCount(StatusSide::Source), 2);
+}
+
+void tst_statuses::keywordsLeadToTheirFirstLines()
+{
+    Texts texts;
+    texts.lines[0] = QStringList{";A;a", ";B;b", ";A;again", ";C;c"};
+    texts.lines[1] = QStringList{";C;cc", ";D;dd", ";C;again"};
+    TranslationStatuses model(texts.Reader());
+    model.Recompute(texts.lines[0].join(QChar(13)), texts.lines[1].join(QChar(13)), QChar(13));
+    const auto firstLines = [&model](QStringView keyword) {
+        return QList<qsizetype>{model.FirstLineWith(StatusSide::Source, keyword),
+                                model.FirstLineWith(StatusSide::Destination, keyword)};
+    };
+    QCOMPARE(firstLines(u"A"), (QList<qsizetype>{0, -1}));
+    QCOMPARE(firstLines(u"C"), (QList<qsizetype>{3, 0}));
+    QCOMPARE(firstLines(u"D"), (QList<qsizetype>{-1, 1}));
+    QCOMPARE(firstLines(u"c"), (QList<qsizetype>{-1, -1}));
+    QCOMPARE(firstLines(u""), (QList<qsizetype>{-1, -1}));
+    QCOMPARE(model.KeyOf(StatusSide::Source, 3), model.KeyOf(StatusSide::Destination, 2));
+    QCOMPARE(model.FirstLineOfKey(StatusSide::Destination, model.KeyOf(StatusSide::Source, 3)), 0);
+
+    // The Destination's first C line goes, a line goes in before the D line.
+    texts.lines[1] = QStringList{";A;aa", ";D;dd", ";C;again"};
+    QVERIFY(model.Replace(StatusSide::Destination, 0, 1, {";A;aa"}));
+    QCOMPARE(firstLines(u"C"), (QList<qsizetype>{3, 2}));
+    QCOMPARE(firstLines(u"A"), (QList<qsizetype>{0, 0}));
+    QCOMPARE(model.KeyOf(StatusSide::Source, 0), model.KeyOf(StatusSide::Destination, 0));
+    QVERIFY(model.KeyOf(StatusSide::Source, 1) != model.KeyOf(StatusSide::Destination, 0));
 }
 
 void tst_statuses::runsOfOneKeywordComeAndGo_data()

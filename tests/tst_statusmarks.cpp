@@ -111,6 +111,11 @@ private slots:
     void descriptionsCountTheStatuses();
     void ctrlJVisitsTheMarkedLines_data();
     void ctrlJVisitsTheMarkedLines();
+    void ctrlJComesBackToTheOnlyMarkedLine_data();
+    void ctrlJComesBackToTheOnlyMarkedLine();
+    void ctrlJThenTypingReplacesTheText();
+    void ctrlJBringsALineOutOfViewToTheMiddle_data();
+    void ctrlJBringsALineOutOfViewToTheMiddle();
     void ctrlJIsACaretMove();
     void ctrlJHeldDownMovesOnce();
     void randomEditsKeepTheStatusesOfTheTexts();
@@ -350,20 +355,33 @@ void tst_statusmarks::descriptionsCountTheStatuses()
     QCOMPARE(w.window.rtbD->Widget()->accessibleDescription(), destinationDescription);
 }
 
+namespace {
+
+// A pane's selection as (anchor, caret).
+QPoint SelectionOf(PaneBox *box)
+{
+    const QTextCursor cursor = box->Widget()->textCursor();
+    return {cursor.anchor(), cursor.position()};
+}
+
+} // namespace
+
 void tst_statusmarks::ctrlJVisitsTheMarkedLines_data()
 {
     QTest::addColumn<QString>("pane");
     QTest::addColumn<bool>("forward");
     QTest::addColumn<int>("caret");
-    QTest::addColumn<QList<int>>("visits");
+    QTest::addColumn<QList<QPoint>>("visits");
 
-    // Destination: line 1 untranslated (its text at 10), line 2 unknown with
-    // a keyword only (its end at 18), lines 4 and 5 duplicates (27 and 31).
-    // Source: line 1 missing (its text at 14).
-    QTest::newRow("forward, around the end") << "Destination" << true << 0 << QList<int>{10, 18, 27, 31, 10};
-    QTest::newRow("backward, around the start") << "Destination" << false << 0 << QList<int>{31, 27, 18, 10, 31};
-    QTest::newRow("from inside a marked line") << "Destination" << true << 12 << QList<int>{18, 27, 31, 10};
-    QTest::newRow("the only marked line, again and again") << "Source" << true << 0 << QList<int>{14, 14};
+    // Destination: line 1 untranslated (its text from 10 to 15), line 2
+    // unknown with a keyword only (its end at 18), lines 4 and 5 duplicates
+    // (27, no text, and 31 to 32).
+    QTest::newRow("forward, around the end")
+        << "Destination" << true << 0 << QList<QPoint>{{10, 15}, {18, 18}, {27, 27}, {31, 32}, {10, 15}};
+    QTest::newRow("backward, around the start")
+        << "Destination" << false << 0 << QList<QPoint>{{31, 32}, {27, 27}, {18, 18}, {10, 15}, {31, 32}};
+    QTest::newRow("from inside a marked line")
+        << "Destination" << true << 12 << QList<QPoint>{{18, 18}, {27, 27}, {31, 32}, {10, 15}};
 }
 
 void tst_statusmarks::ctrlJVisitsTheMarkedLines()
@@ -371,7 +389,7 @@ void tst_statusmarks::ctrlJVisitsTheMarkedLines()
     QFETCH(QString, pane);
     QFETCH(bool, forward);
     QFETCH(int, caret);
-    QFETCH(QList<int>, visits);
+    QFETCH(QList<QPoint>, visits);
     Window w;
     QVERIFY(w.Ready());
     w.window.rtbS->SetText(";A;Open\r;Gone;x\r;B;Close\r;C;c");
@@ -379,14 +397,116 @@ void tst_statusmarks::ctrlJVisitsTheMarkedLines()
     PaneBox *box = pane == u"Source" ? w.window.rtbS : w.window.rtbD;
     box->Widget()->setFocus();
     box->SetSelStart(caret);
-    QList<int> visited;
+    QList<QPoint> visited;
     for (qsizetype i = 0; i < visits.size(); ++i) {
         QTest::keyClick(box->Widget(), Qt::Key_J, forward ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
-        visited << int(box->SelStart());
+        visited << SelectionOf(box);
     }
     QCOMPARE(visited, visits);
-    QCOMPARE(box->SelLength(), 0);
     QVERIFY(!box->Text().contains(u'\n'));
+}
+
+void tst_statusmarks::ctrlJComesBackToTheOnlyMarkedLine_data()
+{
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<bool>("forward");
+
+    // Source: only line 1 (";Gone;x", from 8 to 15) is marked, missing; its
+    // text is the "x" from 14 to 15. Every caret below is elsewhere.
+    QTest::newRow("from the line before") << 0 << true;
+    QTest::newRow("from the line before, backward") << 0 << false;
+    QTest::newRow("from its own keyword") << 9 << true;
+    QTest::newRow("from its own end, backward") << 15 << false;
+    QTest::newRow("from the end of the pane") << 29 << true;
+}
+
+void tst_statusmarks::ctrlJComesBackToTheOnlyMarkedLine()
+{
+    QFETCH(int, caret);
+    QFETCH(bool, forward);
+    Window w;
+    QVERIFY(w.Ready());
+    w.window.rtbS->SetText(";A;Open\r;Gone;x\r;B;Close\r;C;c");
+    w.window.rtbD->SetText(";A;Auf\r;B;Zu\r;C;c2");
+    PaneBox *box = w.window.rtbS;
+    box->Widget()->setFocus();
+    for (int visit = 0; visit < 3; ++visit) {
+        box->SetSelStart(caret);
+        QCOMPARE(SelectionOf(box), QPoint(caret, caret));
+        QTest::keyClick(box->Widget(), Qt::Key_J, forward ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(SelectionOf(box), QPoint(14, 15));
+    }
+}
+
+void tst_statusmarks::ctrlJThenTypingReplacesTheText()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    w.window.rtbS->SetText(";A;Open\r;B;Close\r;C;Save");
+    w.window.rtbD->SetText(";A;Auf\r;B;Close\r;C;Speichern");
+    QPlainTextEdit *edit = w.window.rtbD->Widget();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_J, Qt::ControlModifier);
+    QTest::keyClicks(edit, "Zu");
+    QCOMPARE(w.window.rtbD->Text(), ";A;Auf\r;B;Zu\r;C;Speichern");
+    QCOMPARE(w.window.rtbD->SelStart(), 12);
+    // One Ctrl+Z takes the typing back; the field is still the old text.
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.window.rtbD->Text(), ";A;Auf\r;B;Close\r;C;Speichern");
+}
+
+void tst_statusmarks::ctrlJBringsALineOutOfViewToTheMiddle_data()
+{
+    QTest::addColumn<int>("marked");     // the one untranslated line
+    QTest::addColumn<int>("scrolledTo"); // the first line shown before Ctrl+J
+    QTest::addColumn<bool>("moves");     // whether the view moves
+
+    QTest::newRow("far below") << 250 << 0 << true;
+    QTest::newRow("far above") << 20 << 300 << true;
+    QTest::newRow("just below the last line shown") << -1 << 0 << true;
+    QTest::newRow("in view") << 5 << 0 << false;
+}
+
+void tst_statusmarks::ctrlJBringsALineOutOfViewToTheMiddle()
+{
+    QFETCH(int, marked);
+    QFETCH(int, scrolledTo);
+    QFETCH(bool, moves);
+    Window w;
+    QVERIFY(w.Ready());
+    QPlainTextEdit *edit = w.window.rtbD->Widget();
+    QScrollBar *bar = edit->verticalScrollBar();
+    const int shown = edit->viewport()->height() / edit->fontMetrics().lineSpacing();
+    QVERIFY(shown >= 3);
+    if (marked < 0)
+        marked = scrolledTo + shown + 1;
+    QStringList source, destination;
+    for (int i = 0; i < 400; ++i) {
+        source << QStringLiteral(";K%1;Text %1").arg(i);
+        destination << QStringLiteral(";K%1;Text %2").arg(i).arg(i == marked ? QString::number(i) : QStringLiteral("de"));
+    }
+    w.window.rtbS->SetText(source.join(u'\r'));
+    w.window.rtbD->SetText(destination.join(u'\r'));
+    edit->setFocus();
+    const QTextBlock first = edit->document()->findBlockByNumber(scrolledTo);
+    w.window.rtbD->SetSelStart(first.position());
+    bar->setValue(scrolledTo);
+    QCOMPARE(w.window.rtbD->SelStart(), first.position());
+    const int before = bar->value();
+
+    QTest::keyClick(edit, Qt::Key_J, Qt::ControlModifier);
+    const QTextBlock target = edit->document()->findBlockByNumber(marked);
+    const int textStart = target.position() + target.text().indexOf(u';', 1) + 1;
+    QCOMPARE(SelectionOf(w.window.rtbD), QPoint(textStart, target.position() + target.length() - 1));
+    const QRect caret = edit->cursorRect();
+    QVERIFY(edit->viewport()->rect().contains(caret));
+    if (moves) {
+        const int middle = edit->viewport()->height() / 2;
+        QVERIFY2(qAbs(caret.center().y() - middle) <= edit->fontMetrics().lineSpacing(),
+                 qPrintable(QStringLiteral("caret at %1, middle %2").arg(caret.center().y()).arg(middle)));
+    } else {
+        QCOMPARE(bar->value(), before);
+    }
 }
 
 void tst_statusmarks::ctrlJIsACaretMove()

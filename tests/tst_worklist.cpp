@@ -365,8 +365,9 @@ void tst_worklist::activatingARowSelectsItsTextField()
         const QTextCursor cursor = edit->textCursor();
         QCOMPARE(cursor.selectedText(), row == 0 ? QString("Text 300") : QString("Text 200"));
         QCOMPARE(cursor.block().blockNumber(), row == 0 ? 299 : 200);
-        // The caret at the start of the text field, as Ctrl+J leaves it.
-        QCOMPARE(cursor.position(), cursor.block().position() + 6);
+        // Anchor at the start of the text field, caret at its end, as Ctrl+J selects it.
+        QCOMPARE(cursor.anchor(), cursor.block().position() + 6);
+        QCOMPARE(cursor.position(), cursor.block().position() + 6 + 8);
         QTRY_VERIFY(edit->hasFocus());
         QVERIFY(w.list->isVisible());
         // In the middle of the view, give or take a line.

@@ -2,6 +2,7 @@
 
 #include "window/frmlanguage.h"
 
+#include "analysis/analysis.h"
 #include "files/languagefile.h"
 #include "window/panebox.h"
 #include "window/picturebox.h"
@@ -36,7 +37,9 @@ void frmLanguage::txtExample_DblClick()
 {
     const QString example = txtExample->Text();
     const QString destination = rtbD->Text();
-    rtbD->SetText(destination + example + CRLF);
+    // The caret at the end of the appended line keeps the view there.
+    const qsizetype lineEnd = WithPaneLineEnds(destination + example).size();
+    rtbD->ReplaceText(destination + example + CRLF, lineEnd);
 }
 
 void frmLanguage::NewDestination()
@@ -45,7 +48,7 @@ void frmLanguage::NewDestination()
         return;
     if (!Ask(ClearQuestion))
         return;
-    rtbD->SetText(QString());
+    rtbD->ReplaceText(QString());
 }
 
 void frmLanguage::OpenSource()

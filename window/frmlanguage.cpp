@@ -200,9 +200,10 @@ QString frmLanguage::PaneText(Pane pane) const
     return PaneOf(pane)->Text();
 }
 
+// A load can be taken back with Ctrl+Z, in either pane.
 void frmLanguage::SetPaneText(Pane pane, const QString &text)
 {
-    PaneOf(pane)->SetText(text);
+    PaneOf(pane)->ReplaceText(text);
 }
 
 void frmLanguage::ShowMessage(const QString &text)

@@ -1,6 +1,8 @@
 #include "window/panebox.h"
 #include "window/paneedit.h"
 
+#include "analysis/analysis.h"
+
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
@@ -10,6 +12,66 @@
 #include <QTextOption>
 
 #include <algorithm>
+
+namespace {
+
+// Where two texts differ: all but the first `head` and the last `tail`
+// characters of each.
+struct Difference {
+    qsizetype head;
+    qsizetype tail;
+};
+
+Difference DifferenceOf(const QString &before, const QString &after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    const qsizetype head =
+        std::mismatch(before.cbegin(), before.cbegin() + shorter, after.cbegin()).first - before.cbegin();
+    const qsizetype tail =
+        std::mismatch(before.crbegin(), before.crbegin() + (shorter - head), after.crbegin()).first
+        - before.crbegin();
+    return {head, tail};
+}
+
+// Puts `after` in place of the document's text `before`, replacing only the
+// stretch that differs. Offsets in the texts are document positions.
+void Replace(QTextDocument *document, const QString &before, const QString &after, Difference d)
+{
+    QTextCursor cursor(document);
+    cursor.setPosition(int(d.head));
+    cursor.setPosition(int(before.size() - d.tail), QTextCursor::KeepAnchor);
+    cursor.insertText(after.sliced(d.head, after.size() - d.tail - d.head));
+}
+
+// The end of a whole-text replacement in the undo history; nothing to do.
+class StepEnd : public QAbstractUndoItem
+{
+public:
+    void undo() override {}
+    void redo() override {}
+};
+
+// A whole-text replacement that the history holds as the two texts: Qt's
+// record of a replacement costs about as much as the texts themselves, for
+// every line removed and inserted. Qt runs undo items with its own history
+// off, so their edits are not recorded again.
+class WholeText : public QAbstractUndoItem
+{
+public:
+    WholeText(QTextDocument *document, QString before, QString after)
+        : m_document(document), m_before(std::move(before)), m_after(std::move(after))
+    {
+    }
+    void undo() override { Replace(m_document, m_after, m_before, DifferenceOf(m_after, m_before)); }
+    void redo() override { Replace(m_document, m_before, m_after, DifferenceOf(m_before, m_after)); }
+
+private:
+    QTextDocument *m_document;
+    const QString m_before;
+    const QString m_after;
+};
+
+} // namespace
 
 PaneBox::PaneBox(const QString &name, QWidget *parent)
     : PaneBox(new PaneEdit, name, parent)
@@ -35,7 +97,10 @@ PaneBox::PaneBox(QPlainTextEdit *edit, const QString &name, QWidget *parent)
     m_edit->setWordWrapMode(QTextOption::WordWrap);
 
     QTextDocument *document = m_edit->document();
-    connect(document, &QTextDocument::contentsChange, this, &PaneBox::ForgetText);
+    connect(document, &QTextDocument::contentsChange, this, [this](int, int removed, int) {
+        m_removedChars += removed;
+        ForgetText();
+    });
     // An edit can move the selection's far end without moving the caret.
     connect(document, &QTextDocument::contentsChanged, this, &PaneBox::CheckSelection);
     // Qt reports one change of the selection by both signals: CheckSelection
@@ -75,12 +140,59 @@ void PaneBox::SetText(const QString &text)
 {
     {
         const QScopedValueRollback<bool> quiet(m_settingText, true);
-        // Qt makes one line end of each CR LF, LF and CR.
-        m_edit->setPlainText(text);
+        ResetDocument(WithPaneLineEnds(text));
         m_edit->setTextCursor(QTextCursor(m_edit->document()));
     }
     ForgetText();
     CheckSelection();
+}
+
+void PaneBox::ReplaceText(const QString &text, qsizetype caret)
+{
+    const QString before = Text();
+    QString after = WithPaneLineEnds(text);
+    const Difference difference = DifferenceOf(before, after);
+    const qsizetype removing = before.size() - difference.tail - difference.head;
+    const bool changes = removing > 0 || after.size() - difference.tail > difference.head;
+    // Past the budget the history lets go of what it held before.
+    const bool whole = changes && m_removedChars + removing > HistoryBudget;
+    {
+        const QScopedValueRollback<bool> quiet(m_settingText, true);
+        QTextDocument *document = m_edit->document();
+        if (whole) {
+            // Kept for the history: no more room than the text needs (a
+            // loaded text may have been read into a larger buffer).
+            after.squeeze();
+            ResetDocument(after);
+            document->appendUndoItem(new WholeText(document, before, after));
+        } else if (changes) {
+            QTextCursor block(document);
+            block.beginEditBlock();
+            Replace(document, before, after, difference);
+            // Qt merges an insertion with the typing next to it into one undo
+            // step; the last piece of this edit is no insertion, so it stays
+            // a step of its own.
+            document->appendUndoItem(new StepEnd);
+            block.endEditBlock();
+        }
+        QTextCursor cursor(document);
+        cursor.setPosition(int(std::clamp<qsizetype>(caret, 0, End())));
+        m_edit->setTextCursor(cursor);
+    }
+    ForgetText();
+    if (whole) {
+        // The document holds `after` as it is: Text() shares it.
+        m_text = after;
+        m_textKnown = true;
+    }
+    CheckSelection();
+}
+
+// setPlainText empties the history and the document's store of removed text.
+void PaneBox::ResetDocument(const QString &text)
+{
+    m_edit->setPlainText(text);
+    m_removedChars = 0;
 }
 
 qsizetype PaneBox::SelStart() const
@@ -98,6 +210,14 @@ void PaneBox::SetSelStart(qsizetype offset)
 {
     const qsizetype position = std::clamp<qsizetype>(offset, 0, End());
     Select(position, position);
+}
+
+void PaneBox::ShowSelection(qsizetype anchor, qsizetype caret)
+{
+    const bool shown = static_cast<PaneEdit *>(m_edit)->Shows(int(caret));
+    Select(std::clamp<qsizetype>(anchor, 0, End()), std::clamp<qsizetype>(caret, 0, End()));
+    if (!shown)
+        m_edit->centerCursor();
 }
 
 void PaneBox::Find(const QString &text)

@@ -32,8 +32,20 @@ public:
     QPlainTextEdit *Widget() const { return m_edit; }
 
     QString Text() const;
-    // CR LF, LF and CR each become one line end; the caret goes to offset 0.
+    // CR LF, LF, CR and the line and paragraph separators each become one line
+    // end; the caret goes to offset 0. The undo history is emptied.
     void SetText(const QString &text);
+    // The same text as SetText, as one edit that Ctrl+Z takes back, after the
+    // history before it; then the caret goes to `caret` (clamped to the text)
+    // and is scrolled into view. Only the stretch between the part both texts
+    // begin with and the part both end with is replaced, so that the history
+    // holds no more of the old text than what changed. The document keeps
+    // every removed character for its history: once a replacement would take
+    // them past HistoryBudget, the history before it is let go and it is kept
+    // as its two texts, one undo step, so that memory stays bounded in a long
+    // session and over a run of large loads.
+    void ReplaceText(const QString &text, qsizetype caret = 0);
+    static constexpr qsizetype HistoryBudget = qsizetype(1) << 21;
 
     // The stretch of Text() around the caret from the CR in front of its line
     // (none on the first line) to the CR that ends it, not included: the
@@ -46,6 +58,10 @@ public:
     qsizetype SelLength() const;
     // Moves the caret, nothing selected; beyond the end puts it at the end.
     void SetSelStart(qsizetype offset);
+    // Selects from `anchor` to `caret` (SelStart is the smaller). A caret
+    // outside the visible part is scrolled to the middle of the pane;
+    // otherwise the view stays.
+    void ShowSelection(qsizetype anchor, qsizetype caret);
 
     // Searches forward from the start of the selection (the caret when nothing
     // is selected), case-sensitive, without wrapping. A match becomes the
@@ -59,6 +75,7 @@ signals:
 private:
     PaneBox(QPlainTextEdit *edit, const QString &name, QWidget *parent);
     void ForgetText();
+    void ResetDocument(const QString &text);
     void CheckSelection();
     void Select(qsizetype anchor, qsizetype position);
     qsizetype End() const;
@@ -72,4 +89,6 @@ private:
     qsizetype m_reportedLength = 0;
     // While SetText replaces the document, its passing states are not reported.
     bool m_settingText = false;
+    // Characters removed from the document since its history began.
+    qsizetype m_removedChars = 0;
 };

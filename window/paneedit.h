@@ -20,6 +20,10 @@ public:
     using Overlay = std::function<void(QPainter &, const QRect &)>;
     void SetOverlay(Overlay overlay) { m_overlay = std::move(overlay); }
 
+    // Whether the line of the caret at `position` stands wholly in the
+    // viewport. Looks at the visible lines only.
+    bool Shows(int position) const;
+
     // For drawing beside and over the text: room left of the text, and the
     // places of the visible lines.
     using QPlainTextEdit::blockBoundingGeometry;
@@ -29,6 +33,12 @@ public:
     using QPlainTextEdit::setViewportMargins;
 
 protected:
+    // A pane's lines end with line breaks only: Shift+Enter, typed or
+    // composed text and pasted or dropped text bring no line separator
+    // (U+2028) in, each becomes a line break.
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

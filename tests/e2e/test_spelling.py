@@ -1,6 +1,8 @@
 """Spelling in the Destination under a German locale with Debian's de_DE
 dictionary: the red underline under a misspelt word of a text field only, the
-context menu's first suggestion and one Ctrl+Z, and Ignore All."""
+context menu's first suggestion and one Ctrl+Z, and Ignore All; what needs no
+change is not marked: accelerators, abbreviations, numbers with a percent
+sign, and lines still in the Source's words."""
 
 import ctypes
 import os
@@ -11,6 +13,7 @@ import harness
 DICTIONARY = "/usr/share/hunspell/de_DE"
 LINE = ";Men\u00fc.Datei;Gr\u00f6\u00dfe \u00fcbersetzen, Dtei Fehlr;Infoo Fehlr"
 WRONG = "Fehlr"
+PROSE = ";Men\u00fc.Datei;\u00d6&ffnen bzw. die Datei, 100%ige Sicherheit, Nr. 5 Fehlr;Infoo"
 
 
 def hunspell_suggestions(word):
@@ -37,14 +40,19 @@ def hunspell_suggestions(word):
 @unittest.skipUnless(os.path.exists(DICTIONARY + ".dic"), "hunspell-de-de is not installed")
 class SpellingTest(unittest.TestCase):
 
-    def start(self):
+    def start(self, line=LINE, source=None):
         app = harness.App(extra_env={"LC_ALL": "de_DE.UTF-8"})
         app.__enter__()
         self.addCleanup(app.__exit__, None, None, None)
         self.destination = app.find("Destination", "text")
+        if source is not None:
+            source_pane = app.find("Source", "text")
+            app.click_on(source_pane)
+            app.type_text(source)
+            app.wait_until(lambda: app.text_of(source_pane) == source, "the typed Source line")
         app.click_on(self.destination)
-        app.type_text(LINE)
-        app.wait_until(lambda: app.text_of(self.destination) == LINE, "the typed line")
+        app.type_text(line)
+        app.wait_until(lambda: app.text_of(self.destination) == line, "the typed line")
         return app
 
     def word_box(self, app, word, occurrence=0):
@@ -125,6 +133,42 @@ class SpellingTest(unittest.TestCase):
         app.type_text(" Fehlr")
         app.wait_until(lambda: app.text_of(self.destination) == LINE + " Fehlr", "the word typed again")
         self.assertFalse(self.underlined(app, WRONG))
+
+    def test_prose_that_needs_no_change(self):
+        app = self.start(PROSE)
+        app.wait_until(lambda: self.underlined(app, WRONG), "the underline under the misspelt word")
+        shot = app.screenshot()
+        for word in ("\u00d6&ffnen", "bzw.", "100%ige", "Nr."):
+            self.assertEqual(self.red_pixels(shot, self.word_box(app, word)), 0, word)
+
+    def test_suggestion_keeps_the_accelerator(self):
+        line = ";Men\u00fc.Datei;Die Datei \u00d6&fnen;Infoo"
+        app = self.start(line)
+        app.wait_until(lambda: self.underlined(app, "\u00d6&fnen"), "the underline under the misspelt word")
+        suggestions = hunspell_suggestions("\u00d6fnen")[:6]
+        self.assertIn("\u00d6ffnen", suggestions)
+        x, y, width, height = self.word_box(app, "\u00d6&fnen")
+        before = app.screenshot()
+        app.click(x + width // 2, y + height // 2, button=3)
+        self.wait_for_menu(app, before, x + width // 2, y + height // 2)
+        self.choose(app, suggestions.index("\u00d6ffnen"))
+        mended = line.replace("\u00d6&fnen", "\u00d6&ffnen")
+        app.wait_until(lambda: app.text_of(self.destination) == mended, "the suggestion with its accelerator")
+        app.wait_until(lambda: not self.underlined(app, "\u00d6&ffnen"), "no underline under the right word")
+
+    def test_untranslated_line_is_left_alone_until_changed(self):
+        app = self.start(LINE, source=LINE)
+        # The Destination line is still the Source's: nothing to mark.
+        app.key("Home")
+        app.wait_until(lambda: not self.underlined(app, WRONG) and not self.underlined(app, "Dtei"),
+                       "no underline on the untranslated line")
+        # Changed, it is checked.
+        app.key(*["Right"] * LINE.index(";Infoo"))
+        app.type_text(" gut")
+        changed = LINE.replace(";Infoo", " gut;Infoo")
+        app.wait_until(lambda: app.text_of(self.destination) == changed, "the changed line")
+        app.wait_until(lambda: self.underlined(app, WRONG) and self.underlined(app, "Dtei"),
+                       "the underlines on the changed line")
 
 
 if __name__ == "__main__":

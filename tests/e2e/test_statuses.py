@@ -66,6 +66,11 @@ class StatusesTest(unittest.TestCase):
                 line = lines[number]
                 second = line.find(";", line.find(";") + 1)
                 return starts[number] + (second + 1 if second >= 0 else len(line))
+            def text_field(number):
+                """The text field of a line as (start, end)."""
+                start = text_start(number)
+                third = lines[number].find(";", start - starts[number])
+                return start, starts[number] + (third if third >= 0 else len(lines[number]))
             marked = [i for i, mark in enumerate(DESTINATION_MARKS) if mark]
 
             app.click_on(destination)
@@ -73,18 +78,20 @@ class StatusesTest(unittest.TestCase):
             app.wait_until(lambda: self.caret(destination) == 0, "the caret at the start")
             for number in marked + marked[:1]:
                 app.key("ctrl+j")
-                app.wait_until(lambda: self.caret(destination) == text_start(number),
-                               "the caret on line %d" % number)
+                app.wait_until(lambda: self.selection(destination) == text_field(number),
+                               "the text of line %d selected" % number)
             app.key("ctrl+shift+j")
-            app.wait_until(lambda: self.caret(destination) == text_start(marked[-1]),
-                           "the caret back around the start")
+            app.wait_until(lambda: self.selection(destination) == text_field(marked[-1]),
+                           "the text selected back around the start")
             self.assertEqual(app.text_of(destination), text, "Ctrl+J typed nothing")
 
-            # Translate the first untranslated line: its mark goes at once.
+            # Translate the first untranslated line: Ctrl+J selected its text,
+            # typing replaces it, and its mark goes at once.
             app.key("ctrl+Home", "ctrl+j")
-            app.wait_until(lambda: self.caret(destination) == text_start(1), "the caret on line 1")
-            app.key(*["shift+Right"] * len("Open a file"))
+            app.wait_until(lambda: self.selection(destination) == text_field(1), "the text of line 1 selected")
             app.type_text("Datei \u00f6ffnen")
+            app.wait_until(lambda: app.text_of(destination).split("\n")[1].startswith(
+                           ";Menu.Open;Datei \u00f6ffnen;Toolbar "), "the text replaced")
             app.wait_until(lambda: destination.description ==
                            "1 duplicate, 1 unknown, 2 untranslated, 1 mismatched",
                            "one untranslated line fewer")
@@ -93,6 +100,15 @@ class StatusesTest(unittest.TestCase):
     @staticmethod
     def caret(accessible):
         return accessible.queryText().caretOffset
+
+    @staticmethod
+    def selection(accessible):
+        """The selected stretch as (start, end), or the caret as (c, c)."""
+        text = accessible.queryText()
+        if text.getNSelections() == 0:
+            return text.caretOffset, text.caretOffset
+        start, end = text.getSelection(0)
+        return start, end
 
     @staticmethod
     def marks(app, pane):

@@ -94,7 +94,9 @@ class WorkListTest(unittest.TestCase):
             app.wait_until(lambda: app.has_state(destination, "focused"), "the Destination focused")
             text = app.text_of(destination)
             start = text.index("Open a file")
-            app.wait_until(lambda: destination.queryText().caretOffset == start, "the caret on line 2")
+            app.wait_until(lambda: destination.queryText().caretOffset == start + len("Open a file"),
+                           "the caret on line 2")
+            self.assertEqual(destination.queryText().getSelection(0)[:2], (start, start + len("Open a file")))
             self.assertTrue(app.has_state(work, "showing"), "the list stays open")
 
             # Typing over the selected text translates the line.
