@@ -1,7 +1,8 @@
 // What the work list costs on a 16 MB Source beside a 16 MB Destination
 // (60-byte lines, distinct keywords, about 100,000 marked lines):
 //  - opening the list (its rows, counts and progress made, the window
-//    shown and painted), beside loading the Destination file into the window;
+//    shown and painted), beside loading a Destination file into the window
+//    over another one (two files that differ at both ends, by turns);
 //  - a character typed into a Destination line with the list open, beside
 //    the same key press in a window whose list is closed;
 //  - sorting the open list by its "Reason" column.
@@ -39,6 +40,7 @@ constexpr int Stretch = 100;
 
 QString g_source;
 QString g_destination;
+QString g_otherDestination;
 
 // Line i of the Source or of its translation. Of every 20 translations, 4
 // keep the Source's text, 2 drop a placeholder and 1 has a keyword that the
@@ -55,7 +57,10 @@ QByteArray Line(qsizetype i, bool translation)
     return ';' + keyword + ';' + text + ";Shown in the menu\r\n";
 }
 
-bool WriteFile(const QString &path, bool translation)
+// `other` makes a second translation that differs from the first in its
+// first and last characters, so that loading one over the other replaces
+// the whole text (loading the same text again changes nothing).
+bool WriteFile(const QString &path, bool translation, bool other = false)
 {
     QByteArray bytes;
     bytes.reserve(FileSize + 100);
@@ -66,6 +71,10 @@ bool WriteFile(const QString &path, bool translation)
         bytes += line;
     }
     bytes += QByteArray(FileSize - bytes.size(), 'x');
+    if (other) {
+        bytes[0] = ' ';
+        bytes[bytes.size() - 1] = 'y';
+    }
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == FileSize;
 }
@@ -166,7 +175,12 @@ void BM_OpeningVersusLoading(benchmark::State &state)
             // Closing is part of the opening's cost: the loading meets a closed list.
             list.hide();
         },
-        [&window] { LoadFile(window, g_destination, DestinationPane); }, [] {}, 1);
+        [&window] {
+            static bool other = false;
+            other = !other;
+            LoadFile(window, other ? g_otherDestination : g_destination, DestinationPane);
+        },
+        [] {}, 1);
 }
 
 void BM_TypingWithVersusWithoutTheList(benchmark::State &state)
@@ -246,7 +260,9 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     g_source = dir.filePath(QStringLiteral("en.lan"));
     g_destination = dir.filePath(QStringLiteral("de.lan"));
-    if (!dir.isValid() || !WriteFile(g_source, false) || !WriteFile(g_destination, true))
+    g_otherDestination = dir.filePath(QStringLiteral("de-other.lan"));
+    if (!dir.isValid() || !WriteFile(g_source, false) || !WriteFile(g_destination, true)
+        || !WriteFile(g_otherDestination, true, true))
         return 1;
 
     benchmark::Initialize(&argc, argv);
