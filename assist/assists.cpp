@@ -1,6 +1,8 @@
 #include "assist/assists.h"
 
 #include "assist/filedrop.h"
+#include "assist/findwindow.h"
+#include "assist/gotodialog.h"
 #include "assist/instepcommands.h"
 #include "assist/panemenu.h"
 #include "assist/panespelling.h"
@@ -40,6 +42,8 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     }
     m_inStep = new InStepCommands(window.rtbS, window.rtbD, *m_marks, *m_destinationMenu, this);
     new FileDrops(window);
+    m_find = new FindWindow(window);
+    m_goTo = new GoToDialog(window);
 
     m_workList = new WorkList(window.rtbS, window.rtbD, *m_marks, &window);
     m_workListKey = new QShortcut(QKeySequence(Qt::Key_F8), &window);

@@ -2,9 +2,9 @@
 
 // The translator's aids laid over the window: the translation statuses beside
 // the lines, spell checking of the Destination, files dropped on the panes,
-// the panes' context menus, the Destination's in-step commands and the work
-// list. The program's start attaches them; the window itself knows nothing of
-// them.
+// the panes' context menus, the Destination's in-step commands, Find and Go
+// to, and the work list. The program's start attaches them; the window itself
+// knows nothing of them.
 
 #include "spell/dictionary.h"
 #include "files/filehost.h"
@@ -12,7 +12,9 @@
 #include <QObject>
 #include <QString>
 
+class FindWindow;
 class frmLanguage;
+class GoToDialog;
 class InStepCommands;
 class PaneMenu;
 class PaneSpelling;
@@ -39,6 +41,8 @@ public:
     // Null without a dictionary of the locale's language.
     PaneSpelling *Spelling() const { return m_spelling; }
     PaneMenu *Menu(Pane pane) const;
+    FindWindow *Find() const { return m_find; }
+    GoToDialog *GoTo() const { return m_goTo; }
     InStepCommands *InStep() const { return m_inStep; }
     WorkList *Work() const { return m_workList; }
 
@@ -49,6 +53,8 @@ private:
     InStepCommands *m_inStep = nullptr;
     PaneMenu *m_sourceMenu = nullptr;
     PaneMenu *m_destinationMenu = nullptr;
+    FindWindow *m_find = nullptr;
+    GoToDialog *m_goTo = nullptr;
     WorkList *m_workList = nullptr;
     QShortcut *m_workListKey = nullptr;
 };

@@ -1,0 +1,317 @@
+#include "assist/findwindow.h"
+
+#include "window/frmlanguage.h"
+#include "window/panebox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename Control>
+Control *Named(Control *control, const QString &name)
+{
+    control->setAccessibleName(name);
+    return control;
+}
+
+// A Replace all of many matches takes a moment on a large text.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+const QString Refused =
+    QStringLiteral("Not replaced: a ';' or a line end in a text field would shift the line's fields");
+
+} // namespace
+
+FindWindow::FindWindow(frmLanguage &window)
+    : QDialog(&window, Qt::Tool), m_window(window)
+{
+    setWindowTitle(QStringLiteral("Find"));
+    setModal(false);
+    BuildControls();
+    AddShortcuts(&window);
+    // The match found last means nothing once its text changes.
+    for (PaneBox *pane : {window.rtbS, window.rtbD})
+        connect(pane->Widget()->document(), &QTextDocument::contentsChange, this,
+                [this] { m_selected.pane = nullptr; });
+    UpdateButtons();
+}
+
+void FindWindow::BuildControls()
+{
+    m_find = Named(new QLineEdit(this), QStringLiteral("Find"));
+    m_replace = Named(new QLineEdit(this), QStringLiteral("Replace with"));
+    auto *findLabel = new QLabel(QStringLiteral("&Find:"), this);
+    findLabel->setBuddy(m_find);
+    auto *replaceLabel = new QLabel(QStringLiteral("Re&place with:"), this);
+    replaceLabel->setBuddy(m_replace);
+
+    m_matchCase = Named(new QCheckBox(QStringLiteral("Match &case"), this), QStringLiteral("Match case"));
+    m_wholeWords = Named(new QCheckBox(QStringLiteral("&Whole words"), this), QStringLiteral("Whole words"));
+    m_regularExpression = Named(new QCheckBox(QStringLiteral("Regular e&xpression"), this),
+                                QStringLiteral("Regular expression"));
+    m_textsOnly = Named(new QCheckBox(QStringLiteral("In &texts only"), this), QStringLiteral("In texts only"));
+    m_textsOnly->setChecked(true);
+
+    auto *paneGroup = new QGroupBox(QStringLiteral("Search in"), this);
+    m_source = Named(new QRadioButton(QStringLiteral("&Source"), paneGroup), QStringLiteral("Source"));
+    m_destination = Named(new QRadioButton(QStringLiteral("&Destination"), paneGroup),
+                          QStringLiteral("Destination"));
+    m_destination->setChecked(true);
+    auto *paneLayout = new QVBoxLayout(paneGroup);
+    paneLayout->addWidget(m_source);
+    paneLayout->addWidget(m_destination);
+    connect(m_source, &QRadioButton::toggled, this, &FindWindow::UpdateButtons);
+
+    auto *next = Named(new QPushButton(QStringLiteral("Find &next"), this), QStringLiteral("Find next"));
+    auto *previous = Named(new QPushButton(QStringLiteral("Find pre&vious"), this),
+                           QStringLiteral("Find previous"));
+    m_replaceButton = Named(new QPushButton(QStringLiteral("&Replace"), this), QStringLiteral("Replace"));
+    m_replaceAllButton = Named(new QPushButton(QStringLiteral("Replace &all"), this),
+                               QStringLiteral("Replace all"));
+    auto *close = Named(new QPushButton(QStringLiteral("Close"), this), QStringLiteral("Close"));
+    next->setDefault(true);
+    connect(next, &QPushButton::clicked, this, &FindWindow::FindNext);
+    connect(previous, &QPushButton::clicked, this, &FindWindow::FindPrevious);
+    connect(m_replaceButton, &QPushButton::clicked, this, &FindWindow::Replace);
+    connect(m_replaceAllButton, &QPushButton::clicked, this, &FindWindow::ReplaceAll);
+    connect(close, &QPushButton::clicked, this, &FindWindow::hide);
+
+    m_status = new QLabel(this);
+    m_status->setAccessibleDescription(QStringLiteral("Status"));
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setWordWrap(true);
+
+    auto *fields = new QGridLayout;
+    fields->addWidget(findLabel, 0, 0);
+    fields->addWidget(m_find, 0, 1, 1, 2);
+    fields->addWidget(replaceLabel, 1, 0);
+    fields->addWidget(m_replace, 1, 1, 1, 2);
+    auto *checks = new QVBoxLayout;
+    for (QCheckBox *check : {m_matchCase, m_wholeWords, m_regularExpression, m_textsOnly})
+        checks->addWidget(check);
+    fields->addLayout(checks, 2, 1);
+    fields->addWidget(paneGroup, 2, 2, Qt::AlignTop);
+    fields->addWidget(m_status, 3, 0, 1, 3);
+    fields->setColumnStretch(1, 1);
+
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *button : {next, previous, m_replaceButton, m_replaceAllButton, close})
+        buttons->addWidget(button);
+    buttons->addStretch();
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(fields, 1);
+    layout->addLayout(buttons);
+}
+
+// On the main window; Qt keeps them working while this tool window is active.
+void FindWindow::AddShortcuts(QWidget *window)
+{
+    const auto add = [this, window](QKeySequence keys, auto action) {
+        auto *shortcut = new QShortcut(keys, window);
+        shortcut->setAutoRepeat(false);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    // From the main window they open this one for the pane in use; in this
+    // one they only move the focus.
+    add(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { Open(false, QApplication::activeWindow() != this); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_H), [this] { Open(true, QApplication::activeWindow() != this); });
+    add(QKeySequence(Qt::Key_F3), &FindWindow::FindNext);
+    add(QKeySequence(Qt::SHIFT | Qt::Key_F3), &FindWindow::FindPrevious);
+}
+
+void FindWindow::Open(bool replace)
+{
+    Open(replace, true);
+}
+
+void FindWindow::Open(bool replace, bool forPane)
+{
+    if (forPane) {
+        PaneBox *pane = m_window.rtbS->Widget()->hasFocus() ? m_window.rtbS : m_window.rtbD;
+        (pane == m_window.rtbS ? m_source : m_destination)->setChecked(true);
+        const QString selected = pane->Text().mid(pane->SelStart(), pane->SelLength());
+        if (!selected.isEmpty() && !selected.contains(QChar(13)))
+            m_find->setText(m_regularExpression->isChecked() ? QRegularExpression::escape(selected)
+                                                              : selected);
+    }
+    show();
+    raise();
+    activateWindow();
+    QLineEdit *field = replace ? m_replace : m_find;
+    field->setFocus(Qt::ShortcutFocusReason);
+    field->selectAll();
+}
+
+QString FindWindow::Status() const
+{
+    return m_status->text();
+}
+
+PaneBox *FindWindow::SearchedPane() const
+{
+    return m_source->isChecked() ? m_window.rtbS : m_window.rtbD;
+}
+
+TextSearch FindWindow::Search() const
+{
+    SearchOptions options;
+    options.matchCase = m_matchCase->isChecked();
+    options.wholeWords = m_wholeWords->isChecked();
+    options.regularExpression = m_regularExpression->isChecked();
+    options.textsOnly = m_textsOnly->isChecked();
+    return TextSearch(m_find->text(), options);
+}
+
+// False, and the status says why, when the search cannot run.
+bool FindWindow::Usable(const TextSearch &search)
+{
+    if (search.IsValid())
+        return true;
+    if (m_find->text().isEmpty()) {
+        SetStatus(QString());
+        Open(false, !isVisible());
+    } else {
+        SetStatus(QStringLiteral("Invalid pattern: ") + search.ErrorString());
+    }
+    return false;
+}
+
+void FindWindow::FindNext()
+{
+    Find(true);
+}
+
+void FindWindow::FindPrevious()
+{
+    Find(false);
+}
+
+void FindWindow::Find(bool forward)
+{
+    const TextSearch search = Search();
+    if (!Usable(search))
+        return;
+    PaneBox *pane = SearchedPane();
+    const Stretch selected = Selection(pane);
+    Find(search, pane, forward ? selected.start + selected.length : selected.start, forward);
+}
+
+void FindWindow::Find(const TextSearch &search, PaneBox *pane, qsizetype from, bool forward)
+{
+    const FoundMatch found = forward ? search.Next(pane->Text(), from) : search.Previous(pane->Text(), from);
+    if (!found.match.Found()) {
+        SetStatus(QStringLiteral("Not found"));
+        return;
+    }
+    Select(pane, found.match.start, found.match.length);
+    if (found.wrapped)
+        SetStatus(forward ? QStringLiteral("Wrapped around to the start")
+                          : QStringLiteral("Wrapped around to the end"));
+    else
+        SetStatus(QString());
+}
+
+void FindWindow::Select(PaneBox *pane, qsizetype start, qsizetype length)
+{
+    pane->ShowSelection(start, start + length);
+    // Where the selection stands once caret tracking has run.
+    m_selected = {pane, start, length, pane->SelStart(), pane->SelLength()};
+}
+
+// The pane's selection; or the match this window selected last while
+// nothing has moved since: Auto select's link may have taken its selection
+// elsewhere.
+FindWindow::Stretch FindWindow::Selection(PaneBox *pane) const
+{
+    if (m_selected.pane == pane && pane->SelStart() == m_selected.caretStart
+        && pane->SelLength() == m_selected.caretLength)
+        return {m_selected.start, m_selected.length};
+    return {pane->SelStart(), pane->SelLength()};
+}
+
+void FindWindow::Replace()
+{
+    const TextSearch search = Search();
+    if (!Usable(search))
+        return;
+    PaneBox *pane = m_window.rtbD;
+    const Stretch selected = Selection(pane);
+    const SearchMatch match = search.At(pane->Text(), selected.start, selected.length);
+    if (!match.Found()) {
+        FindNext();
+        return;
+    }
+    const QString replacement = search.Replacement(m_replace->text(), match);
+    if (search.Options().textsOnly && ShiftsFields(replacement)) {
+        SetStatus(Refused);
+        return;
+    }
+    QTextCursor cursor = pane->Widget()->textCursor();
+    cursor.setPosition(int(match.start));
+    cursor.setPosition(int(match.End()), QTextCursor::KeepAnchor);
+    cursor.insertText(replacement);
+    pane->Widget()->setTextCursor(cursor);
+    Find(search, pane, match.start + replacement.size(), true);
+    if (Status().isEmpty())
+        SetStatus(QStringLiteral("1 replaced"));
+}
+
+void FindWindow::ReplaceAll()
+{
+    const TextSearch search = Search();
+    if (!Usable(search))
+        return;
+    PaneBox *pane = m_window.rtbD;
+    const WaitCursor wait;
+    const ReplacePlan plan = search.PlanReplaceAll(pane->Text(), m_replace->text());
+    if (plan.refused) {
+        SetStatus(Refused);
+        return;
+    }
+    if (!plan.edits.empty()) {
+        // One undo step; from the last match back, so that the places of
+        // the others stay as planned. The caret moves with the text.
+        QTextCursor cursor(pane->Widget()->document());
+        cursor.beginEditBlock();
+        for (auto edit = plan.edits.rbegin(); edit != plan.edits.rend(); ++edit) {
+            cursor.setPosition(int(edit->start));
+            cursor.setPosition(int(edit->start + edit->length), QTextCursor::KeepAnchor);
+            cursor.insertText(edit->text);
+        }
+        cursor.endEditBlock();
+    }
+    SetStatus(QString::number(plan.edits.size()) + QStringLiteral(" replaced"));
+}
+
+void FindWindow::SetStatus(const QString &text)
+{
+    m_status->setText(text);
+}
+
+void FindWindow::UpdateButtons()
+{
+    const bool destination = !m_source->isChecked();
+    m_replaceButton->setEnabled(destination);
+    m_replaceAllButton->setEnabled(destination);
+}

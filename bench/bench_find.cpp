@@ -1,0 +1,266 @@
+// What Find and Replace all cost in the window on a 16 MB Destination
+// (60-byte lines, distinct keywords, 100,000 of the texts holding "Datei"),
+// each beside loading that file into the window:
+//  - Find next without a match, from the start of the text, the pane's text
+//    read anew after the load as a user's first search after opening meets
+//    it: plain, match case, whole words, a regular expression, and anywhere
+//    in the lines;
+//  - Replace all of the 100,000 matches, one undo step, as the user gives it;
+//  - opening Go to, which gathers the keywords of the pane for completion.
+// Each pair runs by turns in one loop, so that the load of a shared machine
+// falls on both alike; the load after each search or replacement also puts
+// the text back. The ratios are printed at the end, from the medians when
+// the benchmarks run with repetitions.
+
+#include "assist/assists.h"
+#include "assist/findwindow.h"
+#include "assist/gotodialog.h"
+#include "files/languagefile.h"
+#include "window/frmlanguage.h"
+#include "window/panebox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr qsizetype FileSize = qsizetype(16) << 20;
+constexpr qsizetype LineSize = 60;
+constexpr qsizetype Matches = 100000;
+
+QString g_destination;
+
+// Line i of the translation, LineSize bytes with its CR LF; `marked` lines
+// say "Datei" where the others say "Zeile".
+QByteArray Line(qsizetype i, bool marked)
+{
+    const QByteArray keyword = "Menu.Item" + QByteArray::number(i).rightJustified(7, '0');
+    const QByteArray text = QByteArray(marked ? "Datei" : "Zeile") + " %s der Liste";
+    QByteArray line = ';' + keyword + ';' + text + ";Im Menü";
+    return line.leftJustified(LineSize - 2, ' ') + "\r\n";
+}
+
+bool WriteFile(const QString &path)
+{
+    const qsizetype lines = FileSize / LineSize;
+    QByteArray bytes;
+    bytes.reserve(FileSize);
+    // Matches lines spread evenly over the text.
+    for (qsizetype i = 0; i < lines; ++i)
+        bytes += Line(i, (i + 1) * Matches / lines > i * Matches / lines);
+    bytes += QByteArray(FileSize - bytes.size(), 'x');
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == FileSize;
+}
+
+std::unique_ptr<frmLanguage> g_window;
+
+frmLanguage &Window()
+{
+    if (!g_window) {
+        g_window = std::make_unique<frmLanguage>();
+        new Assists(*g_window);
+        g_window->show();
+        if (!QTest::qWaitForWindowExposed(g_window.get()))
+            qFatal("The window did not appear");
+        g_window->rtbD->Widget()->setFocus();
+    }
+    return *g_window;
+}
+
+FindWindow &Find()
+{
+    return *Assists::Of(Window())->Find();
+}
+
+template <typename Control>
+Control *Named(const QString &name)
+{
+    for (Control *control : Find().findChildren<Control *>()) {
+        if (control->accessibleName() == name)
+            return control;
+    }
+    qFatal("No control %s", qPrintable(name));
+}
+
+// The Find window's fields as a user leaves them; check boxes as at first
+// but those named.
+void SetUp(const QString &find, const QString &replace, const QStringList &turnedOver)
+{
+    Named<QLineEdit>(QStringLiteral("Find"))->setText(find);
+    Named<QLineEdit>(QStringLiteral("Replace with"))->setText(replace);
+    const std::map<QString, bool> atFirst = {{"Match case", false}, {"Whole words", false},
+                                             {"Regular expression", false}, {"In texts only", true}};
+    for (const auto &[name, checked] : atFirst)
+        Named<QAbstractButton>(name)->setChecked(turnedOver.contains(name) ? !checked : checked);
+    Named<QAbstractButton>(QStringLiteral("Destination"))->setChecked(true);
+}
+
+void Load()
+{
+    LoadFile(Window(), g_destination, DestinationPane);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Runs `first`, then the load, by turns, each with the events it causes, and
+// reports their mean times and the ratio of the two.
+template<typename First>
+void ByTurnsWithLoading(benchmark::State &state, First first)
+{
+    Load();
+    double firstSeconds = 0;
+    double secondSeconds = 0;
+    qint64 turns = 0;
+    for (auto _ : state) {
+        Window().rtbD->SetSelStart(0);
+        QCoreApplication::processEvents();
+        const Clock::time_point start = Clock::now();
+        first();
+        QCoreApplication::processEvents();
+        const Clock::time_point middle = Clock::now();
+        Load();
+        QCoreApplication::processEvents();
+        firstSeconds += std::chrono::duration<double>(middle - start).count();
+        secondSeconds += std::chrono::duration<double>(Clock::now() - middle).count();
+        ++turns;
+    }
+    state.counters["first_us"] = firstSeconds / double(turns) * 1e6;
+    state.counters["second_us"] = secondSeconds / double(turns) * 1e6;
+    state.counters["ratio"] = firstSeconds / secondSeconds;
+}
+
+void FindNothing(benchmark::State &state, const QString &pattern, const QStringList &options)
+{
+    SetUp(pattern, QString(), options);
+    ByTurnsWithLoading(state, [] {
+        Find().FindNext();
+        if (Find().Status() != u"Not found")
+            qFatal("Found what is not there: %s", qPrintable(Find().Status()));
+    });
+}
+
+void BM_FindNothingVersusLoading(benchmark::State &state)
+{
+    FindNothing(state, QStringLiteral("Zebra"), {});
+}
+
+void BM_FindNothingMatchCaseVersusLoading(benchmark::State &state)
+{
+    FindNothing(state, QStringLiteral("datei"), {QStringLiteral("Match case")});
+}
+
+void BM_FindNothingWholeWordsVersusLoading(benchmark::State &state)
+{
+    // Every "Liste" is a candidate, none a whole word.
+    FindNothing(state, QStringLiteral("List"), {QStringLiteral("Whole words")});
+}
+
+void BM_FindNothingRegexVersusLoading(benchmark::State &state)
+{
+    FindNothing(state, QStringLiteral("Zei?bra\\w+"), {QStringLiteral("Regular expression")});
+}
+
+void BM_FindNothingAnywhereVersusLoading(benchmark::State &state)
+{
+    FindNothing(state, QStringLiteral("Zebra"), {QStringLiteral("In texts only")});
+}
+
+void BM_ReplaceAllVersusLoading(benchmark::State &state)
+{
+    SetUp(QStringLiteral("Datei"), QStringLiteral("Akte"), {});
+    ByTurnsWithLoading(state, [] {
+        Find().ReplaceAll();
+        if (Find().Status() != QStringLiteral("%1 replaced").arg(Matches))
+            qFatal("Replace all: %s", qPrintable(Find().Status()));
+    });
+}
+
+void BM_GoToOpenVersusLoading(benchmark::State &state)
+{
+    ByTurnsWithLoading(state, [] {
+        GoToDialog *goTo = Assists::Of(Window())->GoTo();
+        goTo->Open();
+        goTo->hide();
+    });
+}
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            const std::string name = run.run_name.function_name;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type == Run::RT_Iteration && !m_medians.count(name)) || median) {
+                m_counters[name] = run.counters;
+                if (median)
+                    m_medians[name] = true;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatio(const char *what, const std::string &name)
+    {
+        if (!m_counters.count(name))
+            return;
+        const benchmark::UserCounters &counters = m_counters[name];
+        std::printf("%s: %.0f ms / %.0f ms = %.3f\n", what, counters.at("first_us").value / 1000,
+                    counters.at("second_us").value / 1000, counters.at("ratio").value);
+    }
+
+private:
+    std::map<std::string, benchmark::UserCounters> m_counters;
+    std::map<std::string, bool> m_medians;
+};
+
+} // namespace
+
+BENCHMARK(BM_FindNothingVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindNothingMatchCaseVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindNothingWholeWordsVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindNothingRegexVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindNothingAnywhereVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReplaceAllVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoToOpenVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QTemporaryDir dir;
+    g_destination = dir.filePath(QStringLiteral("de.lan"));
+    if (!dir.isValid() || !WriteFile(g_destination))
+        return 1;
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    g_window.reset();
+    reporter.PrintRatio("Find next, nothing found / loading", "BM_FindNothingVersusLoading");
+    reporter.PrintRatio("  match case", "BM_FindNothingMatchCaseVersusLoading");
+    reporter.PrintRatio("  whole words", "BM_FindNothingWholeWordsVersusLoading");
+    reporter.PrintRatio("  regular expression", "BM_FindNothingRegexVersusLoading");
+    reporter.PrintRatio("  anywhere in the lines", "BM_FindNothingAnywhereVersusLoading");
+    reporter.PrintRatio("Replace all of 100,000 / loading", "BM_ReplaceAllVersusLoading");
+    reporter.PrintRatio("Opening Go to / loading", "BM_GoToOpenVersusLoading");
+    benchmark::Shutdown();
+    return 0;
+}

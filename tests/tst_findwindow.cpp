@@ -1,0 +1,626 @@
+// Find, Replace and Go to in the real window, driven by the keyboard and
+// the tool windows' own controls as a user drives them.
+
+#include "assist/assists.h"
+#include "assist/findwindow.h"
+#include "assist/gotodialog.h"
+#include "window/dialogs.h"
+#include "window/frmlanguage.h"
+#include "window/panebox.h"
+#include "window/statusbarbox.h"
+#include "window/toolbarbox.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCompleter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+
+class QuietDialogs : public Dialogs
+{
+public:
+    bool Ask(QWidget *, const QString &) override { return false; }
+    void ShowMessage(QWidget *, const QString &) override {}
+    bool ShowOpen(QWidget *, FileDialogState &) override { return false; }
+    bool ShowSave(QWidget *, FileDialogState &) override { return false; }
+};
+
+const QStringList SourceLines = {
+    ";Menu.Open;Open a file;Shown in the menu",
+    ";Menu.Close;Close the file;Open menu",
+    ";Menu.Save;Save the file as;Save",
+};
+const QStringList DestinationLines = {
+    ";Menu.Open;Datei öffnen;Shown in the menu",
+    ";Menu.Close;Datei schließen;Datei menu",
+    ";Menu.Save;Datei speichern unter;Datei",
+    ";Datei;Die Datei ist weg;Dateien",
+};
+
+struct Window {
+    QuietDialogs dialogs;
+    frmLanguage window{&dialogs};
+    Assists *assists = new Assists(window);
+
+    Window()
+    {
+        window.rtbS->SetText(SourceLines.join(u'\r'));
+        window.rtbD->SetText(DestinationLines.join(u'\r'));
+        window.show();
+        window.activateWindow();
+    }
+    bool Ready() { return QTest::qWaitForWindowActive(&window); }
+    // The tool windows hidden and the main window active again.
+    bool BackToTheWindow()
+    {
+        Find().hide();
+        GoTo().hide();
+        window.activateWindow();
+        return QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; });
+    }
+
+    FindWindow &Find() { return *assists->Find(); }
+    GoToDialog &GoTo() { return *assists->GoTo(); }
+    QPlainTextEdit *Edit(PaneBox *pane) { return pane->Widget(); }
+
+    template <typename Control>
+    Control *Control_(QWidget *in, const QString &name)
+    {
+        for (Control *control : in->findChildren<Control *>()) {
+            if (control->accessibleName() == name)
+                return control;
+        }
+        qFatal("No control %s", qPrintable(name));
+    }
+    QLineEdit *Field(const QString &name) { return Control_<QLineEdit>(&Find(), name); }
+    QAbstractButton *Button(const QString &name) { return Control_<QAbstractButton>(&Find(), name); }
+
+    // Ctrl+F from the pane, the search text typed over the old one.
+    void Search(PaneBox *pane, const QString &text)
+    {
+        pane->Widget()->setFocus();
+        QTest::keyClick(pane->Widget(), Qt::Key_F, Qt::ControlModifier);
+        Field("Find")->setText(text);
+    }
+    QString Selected(PaneBox *pane) { return pane->Widget()->textCursor().selectedText(); }
+    QString DestinationText() { return Edit(window.rtbD)->toPlainText(); }
+};
+
+// The offset of a column of a Destination line, counted from the lines.
+qsizetype Offset(const QStringList &lines, int line, int column)
+{
+    qsizetype offset = column;
+    for (int i = 0; i < line; ++i)
+        offset += lines[i].size() + 1;
+    return offset;
+}
+
+} // namespace
+
+class tst_FindWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void controlsCarryTheirNames();
+    void ctrlFTakesTheSelectionAndThePane();
+    void ctrlHPutsTheFocusInReplaceWith();
+    void findNextAndPreviousWrapOnce();
+    void aMatchIsAnOrdinarySelectionChange();
+    void autoSelectFollowsAMatch();
+    void f3RepeatsTheSearchWhileHidden();
+    void aMatchOutOfViewComesToTheMiddle();
+    void escapeHidesAndTheFieldsStay();
+    void replaceTakesTheSelectedMatchThenFindsTheNext();
+    void replaceAll_data();
+    void replaceAll();
+    void replaceAllIsOneUndoStepAndKeepsTheCaret();
+    void aReplacementThatShiftsFieldsIsRefused();
+    void anInvalidPatternChangesNothing();
+    void sourceSearchesCannotReplace();
+    void goToReachesALine_data();
+    void goToReachesALine();
+    void goToStaysWhenNoLineMatches();
+    void goToCompletesTheFocusedPanesKeywords();
+};
+
+void tst_FindWindow::controlsCarryTheirNames()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    QCOMPARE(w.Find().windowTitle(), QStringLiteral("Find"));
+    QVERIFY(w.Find().windowFlags() & Qt::Tool);
+    QVERIFY(!w.Find().isModal());
+    QCOMPARE(w.Find().parentWidget(), &w.window);
+
+    QStringList names;
+    for (QWidget *control : w.Find().findChildren<QWidget *>()) {
+        if (qobject_cast<QLineEdit *>(control) || qobject_cast<QAbstractButton *>(control)) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+            names << accessible->text(QAccessible::Name);
+        }
+    }
+    names.sort();
+    QCOMPARE(names, (QStringList{"Close", "Destination", "Find", "Find next", "Find previous",
+                                 "In texts only", "Match case", "Regular expression", "Replace",
+                                 "Replace all", "Replace with", "Source", "Whole words"}));
+    QVERIFY(!w.Button("Match case")->isChecked());
+    QVERIFY(!w.Button("Whole words")->isChecked());
+    QVERIFY(!w.Button("Regular expression")->isChecked());
+    QVERIFY(w.Button("In texts only")->isChecked());
+    QVERIFY(qobject_cast<QPushButton *>(w.Button("Find next"))->isDefault());
+
+    // Every field has a label whose mnemonic leads to it.
+    QList<QWidget *> buddies;
+    for (QLabel *label : w.Find().findChildren<QLabel *>()) {
+        if (label->buddy())
+            buddies << label->buddy();
+    }
+    QVERIFY(buddies.contains(w.Field("Find")));
+    QVERIFY(buddies.contains(w.Field("Replace with")));
+}
+
+void tst_FindWindow::ctrlFTakesTheSelectionAndThePane()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    QTextCursor cursor = w.Edit(w.window.rtbS)->textCursor();
+    cursor.setPosition(int(Offset(SourceLines, 0, 18)));
+    cursor.setPosition(int(Offset(SourceLines, 0, 22)), QTextCursor::KeepAnchor);
+    w.Edit(w.window.rtbS)->setTextCursor(cursor);
+    w.Edit(w.window.rtbS)->setFocus();
+    QTest::keyClick(w.Edit(w.window.rtbS), Qt::Key_F, Qt::ControlModifier);
+
+    QVERIFY(w.Find().isVisible());
+    QTRY_VERIFY(w.Field("Find")->hasFocus());
+    QCOMPARE(w.Field("Find")->text(), QStringLiteral("file"));
+    QVERIFY(w.Button("Source")->isChecked());
+
+    // A selection over a line end stays out.
+    w.Field("Find")->setText(QStringLiteral("Save"));
+    cursor.setPosition(int(Offset(SourceLines, 1, 3)), QTextCursor::KeepAnchor);
+    w.Edit(w.window.rtbS)->setTextCursor(cursor);
+    QVERIFY(w.BackToTheWindow());
+    w.Edit(w.window.rtbS)->setFocus();
+    QTest::keyClick(w.Edit(w.window.rtbS), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(w.Find().isVisible());
+    QCOMPARE(w.Field("Find")->text(), QStringLiteral("Save"));
+    QVERIFY(w.Button("Source")->isChecked());
+
+    // Neither pane has the focus: the Destination.
+    QVERIFY(w.BackToTheWindow());
+    w.Edit(w.window.rtbS)->clearFocus();
+    QTest::keyClick(&w.window, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(w.Find().isVisible());
+    QVERIFY(w.Button("Destination")->isChecked());
+}
+
+void tst_FindWindow::ctrlHPutsTheFocusInReplaceWith()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    w.Edit(w.window.rtbD)->setFocus();
+    QTest::keyClick(w.Edit(w.window.rtbD), Qt::Key_H, Qt::ControlModifier);
+    QVERIFY(w.Find().isVisible());
+    QTRY_VERIFY(w.Field("Replace with")->hasFocus());
+    QVERIFY(w.Button("Destination")->isChecked());
+}
+
+void tst_FindWindow::findNextAndPreviousWrapOnce()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    w.Search(w.window.rtbD, QStringLiteral("datei"));
+    // In the texts only: lines 0, 1, 2 and the one inside line 3's text.
+    const QList<qsizetype> matches = {Offset(DestinationLines, 0, 11), Offset(DestinationLines, 1, 12),
+                                      Offset(DestinationLines, 2, 11), Offset(DestinationLines, 3, 11)};
+    for (qsizetype match : matches) {
+        QTest::keyClick(w.Field("Find"), Qt::Key_Return);
+        QCOMPARE(w.window.rtbD->SelStart(), match);
+        QCOMPARE(w.Selected(w.window.rtbD), QStringLiteral("Datei"));
+        QCOMPARE(w.Find().Status(), QString());
+    }
+    QTest::keyClick(w.Field("Find"), Qt::Key_F3);
+    QCOMPARE(w.window.rtbD->SelStart(), matches[0]);
+    QCOMPARE(w.Find().Status(), QStringLiteral("Wrapped around to the start"));
+
+    QTest::keyClick(w.Field("Find"), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(w.window.rtbD->SelStart(), matches[3]);
+    QCOMPARE(w.Find().Status(), QStringLiteral("Wrapped around to the end"));
+    w.Button("Find previous")->click();
+    QCOMPARE(w.window.rtbD->SelStart(), matches[2]);
+    QCOMPARE(w.Find().Status(), QString());
+
+    w.Field("Find")->setText(QStringLiteral("Zebra"));
+    w.Button("Find next")->click();
+    QCOMPARE(w.Find().Status(), QStringLiteral("Not found"));
+    QCOMPARE(w.window.rtbD->SelStart(), matches[2]);
+}
+
+void tst_FindWindow::aMatchIsAnOrdinarySelectionChange()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    w.Search(w.window.rtbD, QStringLiteral("speichern"));
+    w.Button("Find next")->click();
+    const qsizetype found = Offset(DestinationLines, 2, 17);
+    QCOMPARE(w.window.rtbD->SelStart(), found);
+    // Caret tracking ran: the counter and the line's keyword.
+    QCOMPARE(w.window.StatusBar->Panels(1)->Text(), QStringLiteral("Counter: %1").arg(found));
+    QCOMPARE(w.window.CurrentKeyword, QStringLiteral("Menu.Save"));
+}
+
+void tst_FindWindow::autoSelectFollowsAMatch()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    ToolbarButton *autoSelect = w.window.Toolbar->Buttons(QStringLiteral("auto_select"));
+    QTest::mouseClick(autoSelect->Widget(), Qt::LeftButton);
+    QVERIFY(autoSelect->Value() != 0);
+    w.Search(w.window.rtbD, QStringLiteral("speichern"));
+    w.Button("Find next")->click();
+    // Wherever the link takes the selection, Find next goes on from the
+    // match and Replace replaces it.
+    w.Field("Find")->setText(QStringLiteral("Datei"));
+    w.Button("Find next")->click();
+    QCOMPARE(w.Find().Status(), QString());
+    w.Button("Find next")->click();
+    QCOMPARE(w.Find().Status(), QStringLiteral("Wrapped around to the start"));
+    w.Field("Replace with")->setText(QStringLiteral("Akte"));
+    w.Button("Replace")->click();
+    QCOMPARE(w.Find().Status(), QStringLiteral("1 replaced"));
+    w.Button("Replace")->click();
+    QStringList expected = DestinationLines;
+    expected[0] = ";Menu.Open;Akte öffnen;Shown in the menu";
+    expected[1] = ";Menu.Close;Akte schließen;Datei menu";
+    QCOMPARE(w.DestinationText(), expected.join(u'\n'));
+}
+
+void tst_FindWindow::f3RepeatsTheSearchWhileHidden()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    w.Search(w.window.rtbD, QStringLiteral("Datei"));
+    QVERIFY(w.BackToTheWindow());
+    w.Edit(w.window.rtbD)->setFocus();
+    QTest::keyClick(w.Edit(w.window.rtbD), Qt::Key_F3);
+    QCOMPARE(w.window.rtbD->SelStart(), Offset(DestinationLines, 0, 11));
+    QTest::keyClick(w.Edit(w.window.rtbD), Qt::Key_F3);
+    QCOMPARE(w.window.rtbD->SelStart(), Offset(DestinationLines, 1, 12));
+    QTest::keyClick(w.Edit(w.window.rtbD), Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(w.window.rtbD->SelStart(), Offset(DestinationLines, 0, 11));
+    QVERIFY(!w.Find().isVisible());
+}
+
+void tst_FindWindow::aMatchOutOfViewComesToTheMiddle()
+{
+    Window w;
+    QStringList lines(2000, QStringLiteral(";Key;Ein Text;Info"));
+    lines[1500] = QStringLiteral(";Far;Die Nadel im Heu;Info");
+    lines[1502] = QStringLiteral(";Near;Noch eine Nadel;Info");
+    w.window.rtbD->SetText(lines.join(u'\r'));
+    QVERIFY(w.Ready());
+    QPlainTextEdit *edit = w.Edit(w.window.rtbD);
+    w.Search(w.window.rtbD, QStringLiteral("Nadel"));
+    w.Button("Find next")->click();
+    QCOMPARE(edit->textCursor().blockNumber(), 1500);
+    const int middle = edit->viewport()->height() / 2;
+    const int line = edit->cursorRect().height();
+    QVERIFY2(qAbs(edit->cursorRect().center().y() - middle) <= line, "the match in the middle");
+
+    // The next match is in view already: the view stays.
+    const int scrolled = edit->verticalScrollBar()->value();
+    w.Button("Find next")->click();
+    QCOMPARE(edit->textCursor().blockNumber(), 1502);
+    QCOMPARE(edit->verticalScrollBar()->value(), scrolled);
+}
+
+void tst_FindWindow::escapeHidesAndTheFieldsStay()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    w.Search(w.window.rtbD, QStringLiteral("Datei"));
+    w.Field("Replace with")->setText(QStringLiteral("File"));
+    w.Button("Match case")->click();
+    QTest::keyClick(w.Field("Find"), Qt::Key_Escape);
+    QVERIFY(!w.Find().isVisible());
+    QVERIFY(w.BackToTheWindow());
+    w.Edit(w.window.rtbD)->setFocus();
+    QTest::keyClick(w.Edit(w.window.rtbD), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(w.Find().isVisible());
+    QCOMPARE(w.Field("Find")->text(), QStringLiteral("Datei"));
+    QCOMPARE(w.Field("Replace with")->text(), QStringLiteral("File"));
+    QVERIFY(w.Button("Match case")->isChecked());
+    QCOMPARE(w.window.findChildren<FindWindow *>().size(), 1);
+
+    w.Button("Close")->click();
+    QVERIFY(!w.Find().isVisible());
+}
+
+void tst_FindWindow::replaceTakesTheSelectedMatchThenFindsTheNext()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    w.Search(w.window.rtbD, QStringLiteral("Datei"));
+    w.Field("Replace with")->setText(QStringLiteral("File"));
+
+    // Nothing selected: Replace only finds.
+    w.Button("Replace")->click();
+    QCOMPARE(w.DestinationText(), DestinationLines.join(u'\n'));
+    QCOMPARE(w.window.rtbD->SelStart(), Offset(DestinationLines, 0, 11));
+
+    w.Button("Replace")->click();
+    QStringList expected = DestinationLines;
+    expected[0] = ";Menu.Open;File öffnen;Shown in the menu";
+    QCOMPARE(w.DestinationText(), expected.join(u'\n'));
+    QCOMPARE(w.window.rtbD->SelStart(), Offset(expected, 1, 12));
+    QCOMPARE(w.Selected(w.window.rtbD), QStringLiteral("Datei"));
+    QCOMPARE(w.Find().Status(), QStringLiteral("1 replaced"));
+
+    w.Edit(w.window.rtbD)->undo();
+    QCOMPARE(w.DestinationText(), DestinationLines.join(u'\n'));
+}
+
+void tst_FindWindow::replaceAll_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QStringList>("checks");  // the check boxes to turn over
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("texts only") << "Datei" << "File" << QStringList()
+        << QStringList{";Menu.Open;File öffnen;Shown in the menu", ";Menu.Close;File schließen;Datei menu",
+                       ";Menu.Save;File speichern unter;Datei", ";Datei;Die File ist weg;Dateien"}
+        << "4 replaced";
+    QTest::newRow("anywhere") << "Datei" << "File" << QStringList{"In texts only"}
+        << QStringList{";Menu.Open;File öffnen;Shown in the menu", ";Menu.Close;File schließen;File menu",
+                       ";Menu.Save;File speichern unter;File", ";File;Die File ist weg;Fileen"}
+        << "8 replaced";
+    QTest::newRow("whole words, anywhere") << "Datei" << "File" << QStringList{"In texts only", "Whole words"}
+        << QStringList{";Menu.Open;File öffnen;Shown in the menu", ";Menu.Close;File schließen;File menu",
+                       ";Menu.Save;File speichern unter;File", ";File;Die File ist weg;Dateien"}
+        << "7 replaced";
+    QTest::newRow("match case") << "die" << "the" << QStringList{"Match case"}
+        << DestinationLines << "0 replaced";
+    QTest::newRow("case ignored") << "die" << "the" << QStringList()
+        << QStringList{";Menu.Open;Datei öffnen;Shown in the menu", ";Menu.Close;Datei schließen;Datei menu",
+                       ";Menu.Save;Datei speichern unter;Datei", ";Datei;the Datei ist weg;Dateien"}
+        << "1 replaced";
+    QTest::newRow("regex $ is the end of the line")  << "(\\w+) (\\w+)$" << "\\2 \\1" << QStringList{"Regular expression"}
+        << QStringList{";Menu.Open;Datei öffnen;Shown in the menu", ";Menu.Close;Datei schließen;Datei menu",
+                       ";Menu.Save;Datei speichern unter;Datei", ";Datei;Die Datei ist weg;Dateien"}
+        << "0 replaced";
+    QTest::newRow("regex ^ is the start of the line") << "^(\\w+) (\\w+)" << "\\2, \\1"
+        << QStringList{"Regular expression"}
+        << QStringList{";Menu.Open;Datei öffnen;Shown in the menu", ";Menu.Close;Datei schließen;Datei menu",
+                       ";Menu.Save;Datei speichern unter;Datei", ";Datei;Die Datei ist weg;Dateien"}
+        << "0 replaced";
+    QTest::newRow("regex, Unicode words") << "(Datei) (\\w+)" << "\\2 \\1" << QStringList{"Regular expression"}
+        << QStringList{";Menu.Open;öffnen Datei;Shown in the menu", ";Menu.Close;schließen Datei;Datei menu",
+                       ";Menu.Save;speichern Datei unter;Datei", ";Datei;Die ist Datei weg;Dateien"}
+        << "4 replaced";
+}
+
+void tst_FindWindow::replaceAll()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, replacement);
+    QFETCH(QStringList, checks);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, status);
+
+    Window w;
+    QVERIFY(w.Ready());
+    w.Search(w.window.rtbD, pattern);
+    w.Field("Replace with")->setText(replacement);
+    for (const QString &check : checks)
+        w.Button(check)->click();
+    w.Button("Replace all")->click();
+    QCOMPARE(w.DestinationText(), expected.join(u'\n'));
+    QCOMPARE(w.Find().Status(), status);
+    QCOMPARE(w.Edit(w.window.rtbS)->toPlainText(), SourceLines.join(u'\n'));
+}
+
+void tst_FindWindow::replaceAllIsOneUndoStepAndKeepsTheCaret()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    QPlainTextEdit *edit = w.Edit(w.window.rtbD);
+    // The caret in line 2 after "speichern": two shorter texts before it.
+    w.window.rtbD->SetSelStart(Offset(DestinationLines, 2, 26));
+    w.Search(w.window.rtbD, QStringLiteral("Datei"));
+    w.Field("Replace with")->setText(QStringLiteral("Akte"));
+    w.Button("Replace all")->click();
+    QCOMPARE(w.Find().Status(), QStringLiteral("4 replaced"));
+    QCOMPARE(w.window.rtbD->SelStart(), Offset(DestinationLines, 2, 26) - 3);
+    const QTextCursor caret = edit->textCursor();
+    QCOMPARE(caret.block().text().left(caret.positionInBlock()), QStringLiteral(";Menu.Save;Akte speichern"));
+
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.DestinationText(), DestinationLines.join(u'\n'));
+    QVERIFY(!edit->document()->isUndoAvailable());
+}
+
+void tst_FindWindow::aReplacementThatShiftsFieldsIsRefused()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    w.Search(w.window.rtbD, QStringLiteral("Datei"));
+    w.Field("Replace with")->setText(QStringLiteral("Datei;Akte"));
+    const QString refused = QStringLiteral("Not replaced: a ';' or a line end in a text field would shift the line's fields");
+    w.Button("Replace all")->click();
+    QCOMPARE(w.Find().Status(), refused);
+    QCOMPARE(w.DestinationText(), DestinationLines.join(u'\n'));
+
+    w.Button("Find next")->click();
+    w.Button("Replace")->click();
+    QCOMPARE(w.Find().Status(), refused);
+    QCOMPARE(w.DestinationText(), DestinationLines.join(u'\n'));
+    QCOMPARE(w.Selected(w.window.rtbD), QStringLiteral("Datei"));
+
+    // Anywhere in a line a ';' is the user's to write.
+    w.Button("In texts only")->click();
+    w.Button("Replace")->click();
+    QVERIFY(w.DestinationText().startsWith(";Menu.Open;Datei;Akte öffnen;"));
+}
+
+void tst_FindWindow::anInvalidPatternChangesNothing()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    w.Search(w.window.rtbD, QStringLiteral("(Datei"));
+    w.Button("Regular expression")->click();
+    w.Field("Replace with")->setText(QStringLiteral("x"));
+    const QString told = QStringLiteral("Invalid pattern: ")
+                         + QRegularExpression(QStringLiteral("(Datei")).errorString();
+    for (const char *button : {"Find next", "Find previous", "Replace", "Replace all"}) {
+        w.Button(button)->click();
+        QCOMPARE(w.Find().Status(), told);
+        QCOMPARE(w.DestinationText(), DestinationLines.join(u'\n'));
+        QCOMPARE(w.window.rtbD->SelLength(), qsizetype(0));
+    }
+    // As plain text it is found.
+    w.Field("Find")->setText(QStringLiteral("(x"));
+    w.Button("Regular expression")->click();
+    w.Button("Find next")->click();
+    QCOMPARE(w.Find().Status(), QStringLiteral("Not found"));
+}
+
+void tst_FindWindow::sourceSearchesCannotReplace()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    w.Search(w.window.rtbS, QStringLiteral("file"));
+    QVERIFY(w.Button("Source")->isChecked());
+    QVERIFY(!w.Button("Replace")->isEnabled());
+    QVERIFY(!w.Button("Replace all")->isEnabled());
+    w.Button("Find next")->click();
+    QCOMPARE(w.window.rtbS->SelStart(), Offset(SourceLines, 0, 18));
+    w.Button("Destination")->click();
+    QVERIFY(w.Button("Replace")->isEnabled());
+    QVERIFY(w.Button("Replace all")->isEnabled());
+}
+
+void tst_FindWindow::goToReachesALine_data()
+{
+    QTest::addColumn<bool>("inSource");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("selected");
+
+    QTest::newRow("a number") << false << "3" << 2 << "Datei speichern unter";
+    QTest::newRow("a keyword") << false << "Menu.Close" << 1 << "Datei schließen";
+    QTest::newRow("the beginning of a keyword") << false << "Menu.S" << 2 << "Datei speichern unter";
+    QTest::newRow("the keyword before a longer one") << false << "Datei" << 3 << "Die Datei ist weg";
+    QTest::newRow("in the Source") << true << "Menu.Save" << 2 << "Save the file as";
+}
+
+void tst_FindWindow::goToReachesALine()
+{
+    QFETCH(bool, inSource);
+    QFETCH(QString, typed);
+    QFETCH(int, line);
+    QFETCH(QString, selected);
+
+    Window w;
+    QVERIFY(w.Ready());
+    PaneBox *pane = inSource ? w.window.rtbS : w.window.rtbD;
+    pane->Widget()->setFocus();
+    QTest::keyClick(pane->Widget(), Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(w.GoTo().windowTitle(), QStringLiteral("Go to"));
+    QVERIFY(w.GoTo().isVisible());
+    auto *field = w.GoTo().findChild<QLineEdit *>();
+    QCOMPARE(field->accessibleName(), QStringLiteral("Line or keyword"));
+    QTRY_VERIFY(field->hasFocus());
+    field->setText(typed);
+    QTest::keyClick(field, Qt::Key_Return);
+
+    QVERIFY(!w.GoTo().isVisible());
+    QCOMPARE(pane->Widget()->textCursor().blockNumber(), line);
+    QCOMPARE(w.Selected(pane), selected);
+    QCOMPARE(pane->SelLength(), qsizetype(selected.size()));
+}
+
+void tst_FindWindow::goToStaysWhenNoLineMatches()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    w.Edit(w.window.rtbD)->setFocus();
+    QTest::keyClick(w.Edit(w.window.rtbD), Qt::Key_G, Qt::ControlModifier);
+    auto *field = w.GoTo().findChild<QLineEdit *>();
+    for (const QString typed : {"Menu.Quit", "99"}) {
+        field->setText(typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(w.GoTo().isVisible());
+        QCOMPARE(w.GoTo().Status(), QStringLiteral("No line has the keyword ") + typed);
+        QCOMPARE(w.window.rtbD->SelStart(), qsizetype(0));
+    }
+}
+
+void tst_FindWindow::goToCompletesTheFocusedPanesKeywords()
+{
+    Window w;
+    QStringList lines = DestinationLines;
+    lines << ";Menu.Quit;Beenden;";
+    w.window.rtbD->SetText(lines.join(u'\r'));
+    QVERIFY(w.Ready());
+    auto *field = w.GoTo().findChild<QLineEdit *>();
+
+    w.Edit(w.window.rtbD)->setFocus();
+    QTest::keyClick(w.Edit(w.window.rtbD), Qt::Key_G, Qt::ControlModifier);
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClicks(field, "Menu.");
+    QCompleter *completer = field->completer();
+    QStringList offered;
+    for (int row = 0; row < completer->completionCount(); ++row) {
+        completer->setCurrentRow(row);
+        offered << completer->currentCompletion();
+    }
+    QCOMPARE(offered, (QStringList{"Menu.Open", "Menu.Close", "Menu.Save", "Menu.Quit"}));
+    // Enter goes to what is typed, the list of completions open or not.
+    QTest::keyClicks(field, "Q");
+    QTRY_VERIFY(completer->popup()->isVisible());
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    QTRY_VERIFY(!w.GoTo().isVisible());
+    QCOMPARE(w.Selected(w.window.rtbD), QStringLiteral("Beenden"));
+
+    // A completion chosen in the list: Enter goes to it.
+    QVERIFY(w.BackToTheWindow());
+    w.Edit(w.window.rtbD)->setFocus();
+    QTest::keyClick(w.Edit(w.window.rtbD), Qt::Key_G, Qt::ControlModifier);
+    QTRY_VERIFY(field->hasFocus());
+    field->clear();
+    QTest::keyClicks(field, "Menu.");
+    QTRY_VERIFY(completer->popup()->isVisible());
+    QTest::keyClick(completer->popup(), Qt::Key_Down);
+    QTest::keyClick(completer->popup(), Qt::Key_Down);
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    QTRY_VERIFY(!w.GoTo().isVisible());
+    QCOMPARE(w.Selected(w.window.rtbD), QStringLiteral("Datei schließen"));
+    QVERIFY(w.BackToTheWindow());
+
+    // The Source has no Menu.Quit.
+    w.Edit(w.window.rtbS)->setFocus();
+    QTest::keyClick(w.Edit(w.window.rtbS), Qt::Key_G, Qt::ControlModifier);
+    QTRY_VERIFY(field->hasFocus());
+    field->clear();
+    QTest::keyClicks(field, "Menu.Q");
+    QCOMPARE(completer->completionCount(), 0);
+}
+
+QTEST_MAIN(tst_FindWindow)
+#include "tst_findwindow.moc"
