@@ -24,5 +24,7 @@ struct EntryFields {
     // Where the text field starts: right after the second ';', or the line's
     // end when it has fewer.
     qsizetype textStart;
+    // How many ';'-separated fields the line has: one more than its ';'.
+    qsizetype fieldCount;
 };
 EntryFields SplitEntry(QStringView line);

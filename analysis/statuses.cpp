@@ -1,7 +1,7 @@
 #include "analysis/statuses.h"
 
 #include "analysis/analysis.h"
-#include "analysis/placeholders.h"
+#include "analysis/reasons.h"
 
 #include <algorithm>
 #include <bit>
@@ -279,11 +279,11 @@ TranslationStatus TranslationStatuses::Judged(StatusSide side, qsizetype line) c
         return TranslationStatus::Unknown;
     QString sourceHolder;
     QString ownHolder;
-    const QStringView source = FieldsOf(StatusSide::Source, key.first[0], sourceHolder).text;
-    const QStringView own = FieldsOf(side, line, ownHolder).text;
-    if (!source.isEmpty() && (own.isEmpty() || own == source))
+    const EntryFields source = FieldsOf(StatusSide::Source, key.first[0], sourceHolder);
+    const EntryFields own = FieldsOf(side, line, ownHolder);
+    if (!source.text.isEmpty() && (own.text.isEmpty() || own.text == source.text))
         return TranslationStatus::Untranslated;
-    return own == source || SamePlaceholders(own, source) ? TranslationStatus::None : TranslationStatus::Mismatched;
+    return EntriesAgree(own, source) ? TranslationStatus::None : TranslationStatus::Mismatched;
 }
 
 void TranslationStatuses::SetStatus(StatusSide side, qsizetype line, TranslationStatus status)
@@ -592,6 +592,12 @@ qsizetype TranslationStatuses::NextMarked(StatusSide side, qsizetype line, bool 
             return at;
     }
     return -1;
+}
+
+qsizetype TranslationStatuses::FirstWithKeyword(StatusSide side, qsizetype line, StatusSide in) const
+{
+    const qint32 id = Lines(side).key[size_t(line)];
+    return id < 0 ? -1 : m_keys[size_t(id)].first[size_t(in)];
 }
 
 qsizetype TranslationStatuses::FirstLineWith(StatusSide side, QStringView keyword) const

@@ -8,7 +8,9 @@
 //   Unknown       the Source holds text and has no line with the keyword
 //   Untranslated  the Source's text for the keyword (its first line's) is not
 //                 empty, and this text is empty or the same
-//   Mismatched    the placeholders of the two texts differ as multisets
+//   Mismatched    the placeholders of the two texts differ as multisets, the
+//                 lines have different numbers of fields, or one text begins
+//                 (ends) with white space and the other does not (EntriesAgree)
 // In the Source: Duplicate as above, else Missing when the Destination holds
 // text and has no line with the keyword. Everything but Duplicate is judged
 // only while both sides hold text.
@@ -67,6 +69,9 @@ public:
     // The nearest line after `line` (before it when !forward) with a status,
     // wrapping around the end once, `line` itself last; -1 when there is none.
     qsizetype NextMarked(StatusSide side, qsizetype line, bool forward) const;
+    // The first line of side `in` with the keyword of line `line` of `side`;
+    // -1 when that line has no keyword or `in` has no line with it.
+    qsizetype FirstWithKeyword(StatusSide side, qsizetype line, StatusSide in) const;
     // The first line of [from, to) with a status, or -1; a word of lines at a step.
     qsizetype FirstMarked(StatusSide side, qsizetype from, qsizetype to) const;
     // Changes with every change of a status or of the number of lines, and

@@ -7,10 +7,14 @@
 #include "assist/panemenu.h"
 #include "assist/panespelling.h"
 #include "assist/statusmarks.h"
+#include "assist/worklist.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "window/paneedit.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QShortcut>
 #include <QPointer>
 
 Assists::Assists(frmLanguage &window, const QString &dictionaries)
@@ -40,11 +44,26 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     new FileDrops(window);
     m_find = new FindWindow(window);
     m_goTo = new GoToDialog(window);
+
+    m_workList = new WorkList(window.rtbS, window.rtbD, *m_marks, &window);
+    m_workListKey = new QShortcut(QKeySequence(Qt::Key_F8), &window);
+    connect(m_workListKey, &QShortcut::activated, m_workList, &WorkList::Toggle);
+    // The item goes with the list.
+    for (PaneMenu *menu : {m_sourceMenu, m_destinationMenu}) {
+        menu->AddSection(PaneMenu::WorkListSection, [list = QPointer(m_workList)](QMenu &menu, int) {
+            if (!list)
+                return;
+            QAction *action = menu.addAction(QStringLiteral("&Work list"), list, &WorkList::Bring);
+            action->setShortcut(QKeySequence(Qt::Key_F8));
+        });
+    }
 }
 
 Assists::~Assists()
 {
-    // Before the panes it marks.
+    // Before the marks it lists, and they before the panes they mark.
+    delete m_workListKey;
+    delete m_workList;
     delete m_marks;
 }
 

@@ -3,8 +3,8 @@
 // The translator's aids laid over the window: the translation statuses beside
 // the lines, spell checking of the Destination, files dropped on the panes,
 // the panes' context menus, the Destination's in-step commands, Find and Go
-// to. The program's start attaches them; the window itself knows nothing of
-// them.
+// to, and the work list. The program's start attaches them; the window itself
+// knows nothing of them.
 
 #include "spell/dictionary.h"
 #include "files/filehost.h"
@@ -18,7 +18,9 @@ class GoToDialog;
 class InStepCommands;
 class PaneMenu;
 class PaneSpelling;
+class QShortcut;
 class StatusMarks;
+class WorkList;
 
 class Assists : public QObject
 {
@@ -42,6 +44,7 @@ public:
     FindWindow *Find() const { return m_find; }
     GoToDialog *GoTo() const { return m_goTo; }
     InStepCommands *InStep() const { return m_inStep; }
+    WorkList *Work() const { return m_workList; }
 
 private:
     frmLanguage &m_window;
@@ -52,4 +55,6 @@ private:
     PaneMenu *m_destinationMenu = nullptr;
     FindWindow *m_find = nullptr;
     GoToDialog *m_goTo = nullptr;
+    WorkList *m_workList = nullptr;
+    QShortcut *m_workListKey = nullptr;
 };

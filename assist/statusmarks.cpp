@@ -5,7 +5,10 @@
 #include "window/paneedit.h"
 #include "window/panestatuses.h"
 
+#include "analysis/reasons.h"
+
 #include <QEvent>
+#include <QHelpEvent>
 #include <QImage>
 #include <QKeySequence>
 #include <QPaintEvent>
@@ -16,6 +19,7 @@
 #include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QToolTip>
 
 #include <algorithm>
 #include <vector>
@@ -25,12 +29,37 @@
 class MarkStrip : public QWidget
 {
 public:
-    MarkStrip(PaneEdit *edit, const TranslationStatuses &statuses, StatusSide side)
-        : QWidget(edit), m_edit(edit), m_statuses(statuses), m_side(side)
+    MarkStrip(PaneEdit *edit, const StatusMarks &marks, StatusSide side)
+        : QWidget(edit), m_edit(edit), m_marks(marks), m_statuses(marks.Statuses()), m_side(side)
     {
     }
 
+    // The line beside the strip's height `y`, -1 below the last.
+    qsizetype LineAt(int y) const
+    {
+        const QTextBlock block = m_edit->cursorForPosition(QPoint(0, y)).block();
+        const QRectF place = m_edit->blockBoundingGeometry(block).translated(m_edit->contentOffset());
+        return place.top() <= y && y < place.bottom() ? block.blockNumber() : -1;
+    }
+
 protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QWidget::event(event);
+        auto *help = static_cast<QHelpEvent *>(event);
+        const qsizetype line = LineAt(help->pos().y());
+        const QString tip = line >= 0 && line < m_statuses.LineCount(m_side) ? m_marks.Explanation(m_side, line)
+                                                                              : QString();
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this);
+        }
+        return true;
+    }
+
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
@@ -51,6 +80,7 @@ protected:
 
 private:
     PaneEdit *m_edit;
+    const StatusMarks &m_marks;
     const TranslationStatuses &m_statuses;
     StatusSide m_side;
 };
@@ -75,6 +105,31 @@ public:
         update();
     }
 
+    // The marked line whose tick lies nearest the bar's height `y`, a few
+    // pixels at most away and clear of the slider; -1 when there is none.
+    qsizetype MarkedLineNear(int y) const
+    {
+        QRect slider;
+        const QRect groove = Groove(slider);
+        const qsizetype count = m_statuses.LineCount(m_side);
+        if (groove.height() <= 0 || slider.contains(groove.left(), y))
+            return -1;
+        const qsizetype height = groove.height();
+        for (int distance = 0; distance <= 2; ++distance) {
+            for (int row : {y - groove.top() - distance, y - groove.top() + distance}) {
+                if (row < 0 || row >= height || slider.contains(groove.left(), groove.top() + row))
+                    continue;
+                // The lines whose ticks fall into this row: line * height / count == row.
+                for (qsizetype line = (row * count + height - 1) / height;
+                     line < count && line * height / count == row; ++line) {
+                    if (m_statuses.Status(m_side, line) != TranslationStatus::None)
+                        return line;
+                }
+            }
+        }
+        return -1;
+    }
+
     // The statuses of `lines` changed, and the number of lines did not: their
     // rows are placed anew at the next paint, and only they are painted.
     void LinesChanged(const std::vector<qint32> &lines)
@@ -92,21 +147,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QStyleOptionSlider option;
-        option.initFrom(m_bar);
-        option.subControls = QStyle::SC_All;
-        option.orientation = m_bar->orientation();
-        option.minimum = m_bar->minimum();
-        option.maximum = m_bar->maximum();
-        option.sliderPosition = m_bar->sliderPosition();
-        option.sliderValue = m_bar->value();
-        option.singleStep = m_bar->singleStep();
-        option.pageStep = m_bar->pageStep();
-        option.upsideDown = m_bar->invertedAppearance();
-        if (m_bar->orientation() == Qt::Horizontal)
-            option.state |= QStyle::State_Horizontal;
-        const QRect groove = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, m_bar);
-        const QRect slider = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, m_bar);
+        QRect slider;
+        const QRect groove = Groove(slider);
         if (groove.height() <= 0)
             return;
         m_groove = groove;
@@ -132,6 +174,26 @@ protected:
     }
 
 private:
+    // The bar's groove, and its slider in `slider`.
+    QRect Groove(QRect &slider) const
+    {
+        QStyleOptionSlider option;
+        option.initFrom(m_bar);
+        option.subControls = QStyle::SC_All;
+        option.orientation = m_bar->orientation();
+        option.minimum = m_bar->minimum();
+        option.maximum = m_bar->maximum();
+        option.sliderPosition = m_bar->sliderPosition();
+        option.sliderValue = m_bar->value();
+        option.singleStep = m_bar->singleStep();
+        option.pageStep = m_bar->pageStep();
+        option.upsideDown = m_bar->invertedAppearance();
+        if (m_bar->orientation() == Qt::Horizontal)
+            option.state |= QStyle::State_Horizontal;
+        slider = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, m_bar);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, m_bar);
+    }
+
     // A row shows the first marked line that falls into it: line L falls
     // into row L * height / count.
     void PlaceRow(int row)
@@ -160,6 +222,8 @@ StatusMarks::StatusMarks(frmLanguage &window)
     Attach(StatusSide::Source, window.rtbS);
     Attach(StatusSide::Destination, window.rtbD);
     connect(&m_statuses, &PaneStatuses::Updated, this, &StatusMarks::Refresh);
+    connect(&m_statuses, &PaneStatuses::LinesReplaced, this, &StatusMarks::LinesReplaced);
+    connect(&m_statuses, &PaneStatuses::Recomputed, this, &StatusMarks::Recomputed);
     Refresh();
 
     // Like the toolbar's shortcuts: held down, a key moves once.
@@ -191,7 +255,7 @@ void StatusMarks::Attach(StatusSide side, PaneBox *box)
     pane.box = box;
     pane.edit = qobject_cast<PaneEdit *>(box->Widget());
     Q_ASSERT(pane.edit);
-    pane.strip = new MarkStrip(pane.edit, Statuses(), side);
+    pane.strip = new MarkStrip(pane.edit, *this, side);
     pane.ticks = new OverviewTicks(pane.edit->verticalScrollBar(), Statuses(), side);
     pane.edit->setViewportMargins(StripWidth, 0, 0, 0);
     pane.edit->installEventFilter(this);
@@ -217,6 +281,20 @@ void StatusMarks::Attach(StatusSide side, PaneBox *box)
 
 bool StatusMarks::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
+            Pane &pane = PaneOf(side);
+            if (watched != pane.edit->verticalScrollBar())
+                continue;
+            auto *help = static_cast<QHelpEvent *>(event);
+            const qsizetype line = pane.ticks->MarkedLineNear(help->pos().y());
+            if (line < 0)
+                return QObject::eventFilter(watched, event);
+            QToolTip::showText(help->globalPos(), QStringLiteral("Line %1: ").arg(line + 1) + Explanation(side, line),
+                               pane.edit->verticalScrollBar());
+            return true;
+        }
+    }
     if (event->type() == QEvent::Resize) {
         for (Pane &pane : m_panes) {
             if (watched == pane.edit) {
@@ -330,4 +408,23 @@ void StatusMarks::MoveToMarked(bool forward)
         pane.box->ShowSelection(start, start + fields.text.size());
         return;
     }
+}
+
+const QTextDocument *StatusMarks::Document(StatusSide side) const
+{
+    return m_panes[size_t(side)].edit->document();
+}
+
+QString StatusMarks::LineText(StatusSide side, qsizetype line) const
+{
+    return m_panes[size_t(side)].edit->document()->findBlockByNumber(int(line)).text();
+}
+
+QString StatusMarks::Explanation(StatusSide side, qsizetype line) const
+{
+    const TranslationStatus status = Statuses().Status(side, line);
+    if (status == TranslationStatus::None)
+        return QString();
+    const auto read = [this](StatusSide each, qsizetype at) { return LineText(each, at); };
+    return StatusName(status) + QStringLiteral(": ") + StatusReason(Statuses(), side, line, read);
 }

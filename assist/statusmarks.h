@@ -23,6 +23,8 @@ class PaneBox;
 class PaneEdit;
 class PaneStatuses;
 class QShortcut;
+class QTextDocument;
+class QWidget;
 class frmLanguage;
 
 class StatusMarks : public QObject
@@ -50,9 +52,21 @@ public:
     // middle of the pane. Nothing moves without a marked line.
     void MoveToMarked(bool forward);
 
+    const QTextDocument *Document(StatusSide side) const;
+    // The current text of a line of either pane.
+    QString LineText(StatusSide side, qsizetype line) const;
+    // "Status: reason" of a line, as its mark's tooltip shows it; empty for a
+    // line without a status.
+    QString Explanation(StatusSide side, qsizetype line) const;
+
 signals:
     // A status or a count changed.
     void Changed();
+    // The statuses took an edit: lines [first, first + removed) of `side`
+    // became `added` lines.
+    void LinesReplaced(StatusSide side, qsizetype first, qsizetype removed, qsizetype added);
+    // Every line of both panes was judged anew.
+    void Recomputed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

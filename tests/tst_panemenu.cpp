@@ -89,8 +89,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void bothPanesOpenQtsMenuWithoutAnAid_data();
-    void bothPanesOpenQtsMenuWithoutAnAid();
+    void bothPanesOpenTheWorkListThenQtsMenu_data();
+    void bothPanesOpenTheWorkListThenQtsMenu();
     void sectionsStandInTheirOrder();
     void sectionsAreToldWhereTheMenuOpened_data();
     void sectionsAreToldWhereTheMenuOpened();
@@ -119,7 +119,7 @@ void tst_PaneMenu::cleanup()
     m_window.reset();
 }
 
-void tst_PaneMenu::bothPanesOpenQtsMenuWithoutAnAid_data()
+void tst_PaneMenu::bothPanesOpenTheWorkListThenQtsMenu_data()
 {
     QTest::addColumn<Pane>("pane");
     QTest::addColumn<MenuFrom>("from");
@@ -131,9 +131,9 @@ void tst_PaneMenu::bothPanesOpenQtsMenuWithoutAnAid_data()
     }
 }
 
-// No dictionary under C.UTF-8: Qt's actions end the menu, and in the Source
-// they are all of it (the Destination's commands stand above them there).
-void tst_PaneMenu::bothPanesOpenQtsMenuWithoutAnAid()
+// No dictionary under C.UTF-8: the work list's item, then Qt's actions end
+// the menu (the Destination's commands stand above them there).
+void tst_PaneMenu::bothPanesOpenTheWorkListThenQtsMenu()
 {
     QFETCH(Pane, pane);
     QFETCH(MenuFrom, from);
@@ -145,7 +145,7 @@ void tst_PaneMenu::bothPanesOpenQtsMenuWithoutAnAid()
     QVERIFY(menu);
     std::unique_ptr<QMenu> standard(box->Widget()->createStandardContextMenu());
     const QStringList texts = ActionTexts(menu->actions());
-    const QStringList qts = ActionTexts(standard->actions());
+    const QStringList qts = QStringList({"&Work list", "---"}) + ActionTexts(standard->actions());
     if (pane == SourcePane)
         QCOMPARE(texts, qts);
     else
@@ -173,7 +173,8 @@ void tst_PaneMenu::sectionsStandInTheirOrder()
     QMenu *menu = OpenMenu();
     QVERIFY(menu);
     std::unique_ptr<QMenu> standard(edit->createStandardContextMenu());
-    const QStringList expected = QStringList{"first a", "first b", "---", "middle", "---", "last", "---"}
+    const QStringList expected = QStringList{"first a", "first b", "---", "middle", "---", "&Work list", "---",
+                                             "last", "---"}
                                  + ActionTexts(standard->actions());
     QCOMPARE(ActionTexts(menu->actions()), expected);
 }

@@ -54,7 +54,10 @@ QStringList ReferenceStatuses(const QStringList &own, const QStringList &other, 
             const QString source = fieldsOf(other[inOther]).text;
             if (!source.isEmpty() && (fields.text.isEmpty() || fields.text == source))
                 status = "untranslated";
-            else if (PlaceholderMultiset(fields.text) != PlaceholderMultiset(source))
+            else if (PlaceholderMultiset(fields.text) != PlaceholderMultiset(source)
+                     || own[i].count(u';') != other[inOther].count(u';')
+                     || fields.text.startsWith(u' ') != source.startsWith(u' ')
+                     || fields.text.endsWith(u' ') != source.endsWith(u' '))
                 status = "mismatched";
         }
         result << status;
@@ -110,23 +113,27 @@ void tst_statuses::splitEntryFindsTheFieldsOfAnalyzeLine_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<qsizetype>("textStart");
+    QTest::addColumn<qsizetype>("fieldCount");
 
-    QTest::newRow("four fields") << ";Test.Info;You can read me;Location = start" << qsizetype(11);
-    QTest::newRow("prefix") << "p;Key;Text" << qsizetype(6);
-    QTest::newRow("no text field: the line's end") << ";Key" << qsizetype(4);
-    QTest::newRow("empty text") << ";Key;" << qsizetype(5);
-    QTest::newRow("no separator") << "just words" << qsizetype(10);
-    QTest::newRow("empty line") << "" << qsizetype(0);
-    QTest::newRow("empty keyword") << ";;text" << qsizetype(2);
-    QTest::newRow("more than four fields") << ";K;T;I;more;still" << qsizetype(3);
-    QTest::newRow("ends at a CR") << ";K\r;Other;Text" << qsizetype(2);
-    QTest::newRow("ends at a line separator") << QString(";K;T") + QChar::LineSeparator + ";X;Y" << qsizetype(3);
+    QTest::newRow("four fields") << ";Test.Info;You can read me;Location = start" << qsizetype(11) << qsizetype(4);
+    QTest::newRow("prefix") << "p;Key;Text" << qsizetype(6) << qsizetype(3);
+    QTest::newRow("no text field: the line's end") << ";Key" << qsizetype(4) << qsizetype(2);
+    QTest::newRow("empty text") << ";Key;" << qsizetype(5) << qsizetype(3);
+    QTest::newRow("no separator") << "just words" << qsizetype(10) << qsizetype(1);
+    QTest::newRow("empty line") << "" << qsizetype(0) << qsizetype(1);
+    QTest::newRow("empty keyword") << ";;text" << qsizetype(2) << qsizetype(3);
+    QTest::newRow("more than four fields") << ";K;T;I;more;still" << qsizetype(3) << qsizetype(6);
+    QTest::newRow("an empty last field") << ";K;T;I;" << qsizetype(3) << qsizetype(5);
+    QTest::newRow("ends at a CR") << ";K\r;Other;Text" << qsizetype(2) << qsizetype(2);
+    QTest::newRow("ends at a line separator") << QString(";K;T") + QChar::LineSeparator + ";X;Y" << qsizetype(3)
+                                              << qsizetype(3);
 }
 
 void tst_statuses::splitEntryFindsTheFieldsOfAnalyzeLine()
 {
     QFETCH(QString, line);
     QFETCH(qsizetype, textStart);
+    QFETCH(qsizetype, fieldCount);
     QString asLines = line;
     asLines.replace(QChar::LineSeparator, QChar(13));
     const LineFields fields = AnalyzeLine(asLines, 0);
@@ -134,6 +141,7 @@ void tst_statuses::splitEntryFindsTheFieldsOfAnalyzeLine()
     QCOMPARE(entry.keyword.toString(), fields.keyword);
     QCOMPARE(entry.text.toString(), fields.text);
     QCOMPARE(entry.textStart, textStart);
+    QCOMPARE(entry.fieldCount, fieldCount);
 }
 
 void tst_statuses::statusesFollowTheRules_data()
@@ -183,6 +191,19 @@ void tst_statuses::statusesFollowTheRules_data()
     QTest::newRow("brace format dropped") << ";A;{0:N2} km" << ";A;{0} km" << L{"-"} << L{"mismatched"};
     QTest::newRow("escape dropped") << ";A;Line\\nNext" << ";A;Zeile Weiter" << L{"-"} << L{"mismatched"};
     QTest::newRow("escape kept") << ";A;Line\\nNext\\t!" << ";A;Zeile\\t\\nWeiter" << L{"-"} << L{"-"};
+    QTest::newRow("a field more: a ';' typed into the text") << ";A;Open;menu" << ";A;Auf;fen;menu" << L{"-"}
+                                                              << L{"mismatched"};
+    QTest::newRow("a field less: the info dropped") << ";A;Open;menu" << ";A;Offen" << L{"-"} << L{"mismatched"};
+    QTest::newRow("an empty info field counts") << ";A;Open;" << ";A;Offen" << L{"-"} << L{"mismatched"};
+    QTest::newRow("untranslated before a field count") << ";A;Open;menu" << ";A;Open" << L{"-"}
+                                                       << L{"untranslated"};
+    QTest::newRow("space at the start lost") << ";A; Open" << ";A;Offen" << L{"-"} << L{"mismatched"};
+    QTest::newRow("space at the start added") << ";A;Open" << ";A;\tOffen" << L{"-"} << L{"mismatched"};
+    QTest::newRow("space at the end lost") << ";A;Open " << ";A;Offen" << L{"-"} << L{"mismatched"};
+    QTest::newRow("space at the end added") << ";A;Open;i" << ";A;Offen ;i" << L{"-"} << L{"mismatched"};
+    QTest::newRow("spaces kept, of other lengths") << ";A;  Open " << ";A; Offen   " << L{"-"} << L{"-"};
+    QTest::newRow("space inside is free") << ";A;Open it" << ";A;Offnen" << L{"-"} << L{"-"};
+    QTest::newRow("an empty Source text and a space") << ";A;" << ";A; " << L{"-"} << L{"mismatched"};
     QTest::newRow("lines without a keyword have none")
         << ";A;x" << "\r;\rjust text\r;;no keyword\r;A;y" << L{"-"} << L{"-", "-", "-", "-", "-"};
     QTest::newRow("an empty Source: duplicates only") << "" << ";A;x\r;B;y\r;A;z" << L{"-"}
@@ -279,7 +300,8 @@ void tst_statuses::editsGiveWhatAFullComputationGives()
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
     const QStringList keywords = {"A", "B", "a", "Menu.Open", ""};
-    const QStringList textsOf = {"", "Open", "Offen", "%s files", "%d Dateien", "{0}", "Line\\n", "100%% %s"};
+    const QStringList textsOf = {"", "Open", "Offen", "%s files", "%d Dateien", "{0}", "Line\\n", "100%% %s",
+                                 " Open", "Offen ", "Auf;fen"};
     const auto randomLine = [&] {
         switch (random.bounded(8)) {
         case 0:

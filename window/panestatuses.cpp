@@ -48,6 +48,7 @@ void PaneStatuses::RecomputeAll()
     const QString destinationText = Document(StatusSide::Destination)->toRawText();
     m_statuses.Recompute(sourceText.get(), destinationText, QChar::ParagraphSeparator);
     emit Updated();
+    emit Recomputed();
 }
 
 void PaneStatuses::DocumentChanged(StatusSide side, int position, int added)
@@ -67,8 +68,10 @@ void PaneStatuses::DocumentChanged(StatusSide side, int position, int added)
     texts.reserve(lines);
     for (QTextBlock block = first; texts.size() < lines; block = block.next())
         texts << block.text();
-    if (m_statuses.Replace(side, first.blockNumber(), removed, texts))
+    if (m_statuses.Replace(side, first.blockNumber(), removed, texts)) {
         emit Updated();
-    else
+        emit LinesReplaced(side, first.blockNumber(), removed, lines);
+    } else {
         RecomputeAll();
+    }
 }

@@ -29,6 +29,11 @@ signals:
     // The statuses followed an edit or were computed anew; their Revision()
     // tells whether anything shown changed.
     void Updated();
+    // Sent after Updated for an edit the statuses took line by line: lines
+    // [first, first + removed) of `side` became `added` lines.
+    void LinesReplaced(StatusSide side, qsizetype first, qsizetype removed, qsizetype added);
+    // Sent after Updated when every line of both panes was judged anew.
+    void Recomputed();
 
 private:
     void DocumentChanged(StatusSide side, int position, int added);

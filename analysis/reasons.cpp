@@ -1,0 +1,258 @@
+#include "analysis/reasons.h"
+
+#include "analysis/placeholders.h"
+
+#include <QTextBoundaryFinder>
+
+namespace {
+
+bool StartsWithSpace(QStringView text) { return !text.isEmpty() && text.front().isSpace(); }
+bool EndsWithSpace(QStringView text) { return !text.isEmpty() && text.back().isSpace(); }
+
+// The placeholders of `text` that `other` lacks (as multisets), in the order of `text`.
+QStringList PlaceholdersNotIn(QStringView text, QStringView other)
+{
+    QStringList others = PlaceholderMultiset(other);
+    QStringList lacking;
+    for (const Placeholder &p : FindPlaceholders(text)) {
+        const QString token = text.sliced(p.start, p.length).toString();
+        if (const qsizetype at = others.indexOf(token); at >= 0)
+            others.remove(at);
+        else
+            lacking << token;
+    }
+    return lacking;
+}
+
+bool HoldsText(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read, StatusSide side)
+{
+    return statuses.LineCount(side) > 1 || !read(side, 0).isEmpty();
+}
+
+bool HasLetterOrDigit(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (QChar::isLetter(c) || QChar::isDigit(c))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool EntriesAgree(const EntryFields &own, const EntryFields &source)
+{
+    return own.fieldCount == source.fieldCount && StartsWithSpace(own.text) == StartsWithSpace(source.text)
+        && EndsWithSpace(own.text) == EndsWithSpace(source.text)
+        && (own.text == source.text || SamePlaceholders(own.text, source.text));
+}
+
+QStringList EntryDifferences(const EntryFields &own, const EntryFields &source)
+{
+    QStringList differences;
+    const QStringList missing = PlaceholdersNotIn(source.text, own.text);
+    const QStringList extra = PlaceholdersNotIn(own.text, source.text);
+    if (!missing.isEmpty() || !extra.isEmpty()) {
+        QStringList parts;
+        if (!missing.isEmpty())
+            parts << missing.join(u' ') + QStringLiteral(" missing");
+        if (!extra.isEmpty())
+            parts << extra.join(u' ') + QStringLiteral(" extra");
+        differences << QStringLiteral("Placeholders differ: ") + parts.join(QStringLiteral(", "));
+    }
+    if (own.fieldCount != source.fieldCount)
+        differences << QStringLiteral("Fields differ: %1 here, %2 in the Source").arg(own.fieldCount).arg(source.fieldCount);
+    if (StartsWithSpace(own.text) != StartsWithSpace(source.text))
+        differences << QStringLiteral("Space at the start differs");
+    if (EndsWithSpace(own.text) != EndsWithSpace(source.text))
+        differences << QStringLiteral("Space at the end differs");
+    return differences;
+}
+
+QString StatusName(TranslationStatus status)
+{
+    switch (status) {
+    case TranslationStatus::Duplicate:
+        return QStringLiteral("Duplicate");
+    case TranslationStatus::Unknown:
+        return QStringLiteral("Unknown");
+    case TranslationStatus::Untranslated:
+        return QStringLiteral("Untranslated");
+    case TranslationStatus::Mismatched:
+        return QStringLiteral("Mismatched");
+    case TranslationStatus::Missing:
+        return QStringLiteral("Missing");
+    case TranslationStatus::None:
+        break;
+    }
+    return QString();
+}
+
+QString StatusReason(const TranslationStatuses &statuses, StatusSide side, qsizetype line,
+                     const TranslationStatuses::LineReader &read)
+{
+    switch (statuses.Status(side, line)) {
+    case TranslationStatus::Duplicate:
+        return QStringLiteral("The keyword is already on line %1").arg(statuses.FirstWithKeyword(side, line, side) + 1);
+    case TranslationStatus::Unknown:
+        return QStringLiteral("The Source has no line with this keyword");
+    case TranslationStatus::Missing:
+        return QStringLiteral("The Destination has no line with this keyword");
+    case TranslationStatus::Untranslated:
+        return SplitEntry(read(side, line)).text.isEmpty() ? QStringLiteral("The text is empty")
+                                                           : QStringLiteral("The text is the Source's text");
+    case TranslationStatus::Mismatched: {
+        const QString own = read(side, line);
+        const QString source = read(StatusSide::Source, statuses.FirstWithKeyword(side, line, StatusSide::Source));
+        return EntryDifferences(SplitEntry(own), SplitEntry(source)).join(QStringLiteral("; "));
+    }
+    case TranslationStatus::None:
+        break;
+    }
+    return QString();
+}
+
+qsizetype CountWords(QStringView text)
+{
+    qsizetype words = 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text.data(), int(text.size()));
+    for (qsizetype start = 0, end = finder.toNextBoundary(); end > 0; start = end, end = finder.toNextBoundary()) {
+        if (HasLetterOrDigit(text.sliced(start, end - start)))
+            ++words;
+    }
+    return words;
+}
+
+QString ProgressText(const ProgressFigures &figures)
+{
+    if (!figures.hasSource)
+        return QStringLiteral("No Source to compare with");
+    // Nothing to translate is all translated.
+    const qsizetype percent = figures.lines == 0 ? 100 : 100 * figures.translated / figures.lines;
+    const QString words = figures.wordsLeft == 1 ? QStringLiteral("1 word left")
+                                                 : QStringLiteral("%1 words left").arg(figures.wordsLeft);
+    return QStringLiteral("%1 of %2 lines translated (%3%), ").arg(figures.translated).arg(figures.lines).arg(percent)
+        + words;
+}
+
+ProgressFigures ComputeProgress(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read)
+{
+    ProgressFigures figures;
+    figures.hasSource = HoldsText(statuses, read, StatusSide::Source);
+    if (!figures.hasSource)
+        return figures;
+    const bool destination = HoldsText(statuses, read, StatusSide::Destination);
+    for (qsizetype line = 0; line < statuses.LineCount(StatusSide::Source); ++line) {
+        if (statuses.FirstWithKeyword(StatusSide::Source, line, StatusSide::Source) != line)
+            continue;
+        const QString text = read(StatusSide::Source, line);
+        const EntryFields fields = SplitEntry(text);
+        if (fields.text.isEmpty())
+            continue;
+        ++figures.lines;
+        const qsizetype translation = statuses.FirstWithKeyword(StatusSide::Source, line, StatusSide::Destination);
+        if (destination && translation >= 0
+            && statuses.Status(StatusSide::Destination, translation) != TranslationStatus::Untranslated)
+            ++figures.translated;
+        else
+            figures.wordsLeft += CountWords(fields.text);
+    }
+    return figures;
+}
+
+ProgressTally::SourceLine ProgressTally::Read(QStringView line)
+{
+    const EntryFields fields = SplitEntry(line);
+    if (fields.keyword.isEmpty() || fields.text.isEmpty())
+        return {};
+    return {Uncounted, false, false};
+}
+
+void ProgressTally::Build(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read)
+{
+    QStringList lines;
+    for (qsizetype line = 0; line < statuses.LineCount(StatusSide::Source); ++line)
+        lines << read(StatusSide::Source, line);
+    Build(statuses, read, lines.join(QChar::ParagraphSeparator), QChar::ParagraphSeparator);
+}
+
+void ProgressTally::Build(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
+                          QStringView source, QChar separator)
+{
+    m_figures = {};
+    m_figures.hasSource = HoldsText(statuses, read, StatusSide::Source);
+    m_destinationHoldsText = HoldsText(statuses, read, StatusSide::Destination);
+    m_source.assign(size_t(statuses.LineCount(StatusSide::Source)), SourceLine());
+    qsizetype start = 0;
+    for (qsizetype line = 0; line < qsizetype(m_source.size()); ++line) {
+        qsizetype end = source.indexOf(separator, start);
+        if (end < 0)
+            end = source.size();
+        const QStringView text = source.sliced(start, end - start);
+        m_source[size_t(line)] = Read(text);
+        Settle(statuses, read, line, text);
+        start = std::min(source.size(), end + 1);
+    }
+}
+
+void ProgressTally::ReplaceSource(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
+                                  qsizetype first, qsizetype removed, qsizetype added)
+{
+    for (qsizetype line = first; line < first + removed; ++line) {
+        const SourceLine &gone = m_source[size_t(line)];
+        m_figures.lines -= gone.counted;
+        m_figures.translated -= gone.counted && !gone.left;
+        m_figures.wordsLeft -= gone.left ? gone.words : 0;
+    }
+    m_source.erase(m_source.begin() + first, m_source.begin() + first + removed);
+    m_source.insert(m_source.begin() + first, size_t(added), SourceLine());
+    for (qsizetype line = first; line < first + added; ++line)
+        m_source[size_t(line)] = Read(read(StatusSide::Source, line));
+    if (HoldsText(statuses, read, StatusSide::Source) != m_figures.hasSource) {
+        Build(statuses, read);
+        return;
+    }
+    for (qsizetype line = first; line < first + added; ++line)
+        Settle(statuses, read, line);
+}
+
+void ProgressTally::Touch(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
+                          StatusSide side, qsizetype line)
+{
+    // Whether the Destination holds text decides for every line at once.
+    if (side == StatusSide::Destination && HoldsText(statuses, read, side) != m_destinationHoldsText) {
+        Build(statuses, read);
+        return;
+    }
+    const qsizetype source =
+        side == StatusSide::Source ? line : statuses.FirstWithKeyword(side, line, StatusSide::Source);
+    if (source >= 0)
+        Settle(statuses, read, source);
+}
+
+void ProgressTally::Settle(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
+                           qsizetype line, QStringView text)
+{
+    SourceLine &own = m_source[size_t(line)];
+    m_figures.lines -= own.counted;
+    m_figures.translated -= own.counted && !own.left;
+    m_figures.wordsLeft -= own.left ? own.words : 0;
+    own.counted = m_figures.hasSource && own.words != NoText
+        && statuses.Status(StatusSide::Source, line) != TranslationStatus::Duplicate;
+    const qsizetype translation = statuses.FirstWithKeyword(StatusSide::Source, line, StatusSide::Destination);
+    own.left = own.counted
+        && (!m_destinationHoldsText || translation < 0
+            || statuses.Status(StatusSide::Destination, translation) == TranslationStatus::Untranslated);
+    if (own.left && own.words == Uncounted) {
+        const QString holder = text.isNull() ? read(StatusSide::Source, line) : QString();
+        own.words = qint32(CountWords(SplitEntry(text.isNull() ? QStringView(holder) : text).text));
+    }
+    m_figures.lines += own.counted;
+    m_figures.translated += own.counted && !own.left;
+    m_figures.wordsLeft += own.left ? own.words : 0;
+}

@@ -1,0 +1,132 @@
+"""The work list with a real pair of files: F8 shows the progress line and one
+row per marked line with its reason; the check boxes and the filter choose
+rows; Enter on a row takes the caret to its line, and translating the line
+there updates the list and the progress at once. A mark's tooltip tells its
+reason, and the lines of the newer kinds of mismatch are marked."""
+
+import os
+import shutil
+import tempfile
+import unittest
+
+import harness
+import test_files
+import test_statuses
+
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", "worklist")
+
+MISMATCHED = test_statuses.MISMATCHED
+
+ROWS = [
+    ["2", "Destination", "Menu.Open", "Untranslated", "The text is the Source's text", "Open a file"],
+    ["3", "Destination", "Menu.Save", "Mismatched", "Placeholders differ: %s missing", "Speichern"],
+    ["4", "Destination", "Menu.Quit", "Mismatched", "Fields differ: 5 here, 4 in the Source", "Beenden"],
+    ["5", "Destination", "Status.Ready", "Mismatched", "Space at the start differs", "Bereit "],
+    ["7", "Destination", "Help.Info", "Unknown", "The Source has no line with this keyword", "\u00dcber"],
+    ["7", "Source", "Help.About", "Missing", "The Destination has no line with this keyword",
+     "About this program"],
+]
+
+
+class WorkListTest(unittest.TestCase):
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="vek-e2e-worklist-")
+        for name in ("en.lan", "de.lan"):
+            shutil.copyfile(os.path.join(FIXTURES, name), os.path.join(self.folder, name))
+
+    def tearDown(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def test_the_list_of_what_is_left_to_do(self):
+        with harness.App(extra_env={"LC_ALL": "C.UTF-8"}) as app:
+            app.click_on(app.find("Open source", "push button"))
+            test_files.FilesTest.choose_file(app, "Open", os.path.join(self.folder, "en.lan"))
+            test_files.FilesTest.answer(
+                app, "Would you like to fill the destination textbox with the source text too?", "No")
+            app.click_on(app.find("Open destination", "push button"))
+            test_files.FilesTest.choose_file(app, "Open", os.path.join(self.folder, "de.lan"))
+            destination = app.find("Destination", "text")
+            app.wait_until(lambda: "3 mismatched" in destination.description, "the Destination's counts")
+
+            # The newer kinds of mismatch are marked like the placeholders.
+            marks = test_statuses.StatusesTest.marks(app, destination)
+            self.assertEqual([marks[i] == MISMATCHED for i in (2, 3, 4)], [True] * 3)
+
+            # A mark's tooltip tells its status and reason (in the active window).
+            app.click_on(destination)
+            app.wait_until(lambda: app.has_state(destination, "focused"), "the Destination focused")
+            x, _, _, _ = app.extents(destination)
+            top, height = self.line_place(destination)
+            app.move_mouse(x + 4, top + 3 * height + height // 2)
+            tip = app.find_top_level("tool tip")
+            app.wait_until(lambda: tip.name == "Mismatched: Fields differ: 5 here, 4 in the Source",
+                           "the mark's tooltip")
+            app.move_mouse(x + 300, top - 40)
+
+            app.key("F8")
+            work = app.find_top_level(name="Work list")
+            progress = app.find(role="label", within=work)
+            app.wait_until(lambda: progress.name == "5 of 7 lines translated (71%), 6 words left",
+                           "the progress line")
+            table = app.find("Marked lines", "table", within=work)
+            app.wait_until(lambda: self.rows(table) == ROWS, "one row per marked line")
+
+            # The check boxes with their counts, and the filter.
+            untranslated = app.find("Untranslated (1)", "check box", within=work)
+            for name in ("Missing (1)", "Unknown (1)", "Duplicate (0)", "Mismatched (3)"):
+                app.find(name, "check box", within=work)
+            app.click_on(untranslated)
+            app.wait_until(lambda: self.rows(table) == ROWS[1:], "untranslated rows hidden")
+            app.click_on(untranslated)
+            app.wait_until(lambda: self.rows(table) == ROWS, "untranslated rows back")
+            field = app.find("Filter", "text", within=work)
+            app.click_on(field)
+            app.type_text("menu.")
+            app.wait_until(lambda: self.rows(table) == ROWS[:3], "the rows of the menu keywords")
+            app.key("ctrl+a", "BackSpace")
+            app.wait_until(lambda: self.rows(table) == ROWS, "every row again")
+
+            # Enter on the first row: its text selected in the Destination.
+            first = table.queryTable().getAccessibleAt(0, 2)
+            app.click_on(first)
+            app.key("Return")
+            app.wait_until(lambda: app.has_state(destination, "focused"), "the Destination focused")
+            text = app.text_of(destination)
+            start = text.index("Open a file")
+            app.wait_until(lambda: destination.queryText().caretOffset == start + len("Open a file"),
+                           "the caret on line 2")
+            self.assertEqual(destination.queryText().getSelection(0)[:2], (start, start + len("Open a file")))
+            self.assertTrue(app.has_state(work, "showing"), "the list stays open")
+
+            # Typing over the selected text translates the line.
+            app.type_text("Datei \u00f6ffnen")
+            app.wait_until(lambda: app.text_of(destination).startswith(
+                text[:start] + "Datei \u00f6ffnen;Toolbar"), "the translation typed")
+            app.wait_until(lambda: self.rows(table) == ROWS[1:], "the row gone at once")
+            app.wait_until(lambda: progress.name == "6 of 7 lines translated (85%), 3 words left",
+                           "the progress at once")
+            app.find("Untranslated (0)", "check box", within=work)
+
+            # A space typed at the end of the text brings a row of a new mismatch.
+            app.type_text(" ")
+            app.wait_until(lambda: self.rows(table)[0] ==
+                           ["2", "Destination", "Menu.Open", "Mismatched", "Space at the end differs",
+                            "Datei \u00f6ffnen "], "the row of the new mismatch")
+
+    @staticmethod
+    def line_place(pane):
+        import pyatspi
+        text = pane.queryText()
+        _, top, _, height = text.getCharacterExtents(0, pyatspi.DESKTOP_COORDS)
+        return top, height
+
+    @staticmethod
+    def rows(table):
+        cells = table.queryTable()
+        return [[cells.getAccessibleAt(row, column).name for column in range(cells.nColumns)]
+                for row in range(cells.nRows)]
+
+
+if __name__ == "__main__":
+    harness.main()

@@ -1,0 +1,269 @@
+#include "analysis/reasons.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+// Both sides as lists of lines, read by the model as a pane's lines are.
+struct Texts {
+    QStringList lines[2] = {{QString()}, {QString()}};
+
+    TranslationStatuses::LineReader Reader()
+    {
+        return [this](StatusSide side, qsizetype line) { return lines[int(side)].at(line); };
+    }
+};
+
+ProgressFigures Figures(bool hasSource, qsizetype lines, qsizetype translated, qsizetype wordsLeft)
+{
+    return {hasSource, lines, translated, wordsLeft};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ProgressFigures)
+
+class tst_reasons : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyStatusHasItsReason_data();
+    void everyStatusHasItsReason();
+    void wordsAreRunsWithALetterOrDigit_data();
+    void wordsAreRunsWithALetterOrDigit();
+    void progressCountsTheSourcesKeywords_data();
+    void progressCountsTheSourcesKeywords();
+    void progressReadsAsASentence_data();
+    void progressReadsAsASentence();
+    void theTallyFollowsEditsAsAComputationAnew_data();
+    void theTallyFollowsEditsAsAComputationAnew();
+};
+
+void tst_reasons::everyStatusHasItsReason_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("reason");
+
+    const int S = int(StatusSide::Source);
+    const int D = int(StatusSide::Destination);
+    QTest::newRow("untranslated: the same text") << ";A;Open" << ";A;Open" << D << 0 << "Untranslated"
+                                                 << "The text is the Source's text";
+    QTest::newRow("untranslated: empty") << ";A;Open" << ";A;" << D << 0 << "Untranslated" << "The text is empty";
+    QTest::newRow("untranslated: no text field") << ";A;Open" << ";A" << D << 0 << "Untranslated"
+                                                 << "The text is empty";
+    QTest::newRow("missing") << ";A;Open\r;B;Close" << ";A;Auf" << S << 1 << "Missing"
+                             << "The Destination has no line with this keyword";
+    QTest::newRow("unknown") << ";A;Open" << ";A;Auf\r;C;Zu" << D << 1 << "Unknown"
+                             << "The Source has no line with this keyword";
+    QTest::newRow("duplicate in the Destination") << ";A;Open" << "\r;A;Auf\r;B;x\r;A;Offen" << D << 3
+                                                  << "Duplicate" << "The keyword is already on line 2";
+    QTest::newRow("duplicate in the Source") << ";A;Open\r;A;Close" << ";A;Auf" << S << 1 << "Duplicate"
+                                             << "The keyword is already on line 1";
+    QTest::newRow("a duplicate of a duplicate names the first") << ";A;x" << ";A;1\r;A;2\r;A;3" << D << 2
+                                                                << "Duplicate" << "The keyword is already on line 1";
+    QTest::newRow("placeholders missing and extra")
+        << ";A;%s of %d" << ";A;{0} von %d" << D << 0 << "Mismatched" << "Placeholders differ: %s missing, {0} extra";
+    QTest::newRow("placeholders missing only") << ";A;%s and %d" << ";A;und" << D << 0 << "Mismatched"
+                                               << "Placeholders differ: %s %d missing";
+    QTest::newRow("placeholders extra only") << ";A;Line" << ";A;Zeile\\n" << D << 0 << "Mismatched"
+                                             << "Placeholders differ: \\n extra";
+    QTest::newRow("a placeholder once instead of twice") << ";A;%1 or %1" << ";A;%1 oder" << D << 0 << "Mismatched"
+                                                         << "Placeholders differ: %1 missing";
+    QTest::newRow("fields: a ';' typed into the text") << ";A;Open;menu" << ";A;Auf;fen;menu" << D << 0
+                                                       << "Mismatched" << "Fields differ: 5 here, 4 in the Source";
+    QTest::newRow("fields: fewer here") << ";A;Open;menu" << ";A;Auf" << D << 0 << "Mismatched"
+                                        << "Fields differ: 3 here, 4 in the Source";
+    QTest::newRow("space at the start") << ";A; Open" << ";A;Auf" << D << 0 << "Mismatched"
+                                        << "Space at the start differs";
+    QTest::newRow("space at the end") << ";A;Open" << ";A;Auf\t" << D << 0 << "Mismatched"
+                                      << "Space at the end differs";
+    QTest::newRow("every difference, in order") << ";A; %s ;i" << ";A;{0};x;i" << D << 0 << "Mismatched"
+        << "Placeholders differ: %s missing, {0} extra; Fields differ: 5 here, 4 in the Source; "
+           "Space at the start differs; Space at the end differs";
+    QTest::newRow("the first Source line is compared") << ";A;%s\r;A;%d" << ";A;%d" << D << 0 << "Mismatched"
+                                                       << "Placeholders differ: %s missing, %d extra";
+    QTest::newRow("a translated line has none") << ";A;Open" << ";A;Auf" << D << 0 << "" << "";
+}
+
+void tst_reasons::everyStatusHasItsReason()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(int, side);
+    QFETCH(int, line);
+    QFETCH(QString, status);
+    QFETCH(QString, reason);
+
+    Texts texts;
+    texts.lines[0] = source.split(u'\r');
+    texts.lines[1] = destination.split(u'\r');
+    TranslationStatuses model(texts.Reader());
+    model.Recompute(source, destination, QChar(13));
+    QCOMPARE(StatusName(model.Status(StatusSide(side), line)), status);
+    QCOMPARE(StatusReason(model, StatusSide(side), line, texts.Reader()), reason);
+}
+
+void tst_reasons::wordsAreRunsWithALetterOrDigit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("words");
+
+    QTest::newRow("empty") << "" << qsizetype(0);
+    QTest::newRow("one") << "Open" << qsizetype(1);
+    QTest::newRow("spaces around") << "  Open   the file " << qsizetype(3);
+    QTest::newRow("punctuation is no word") << "Open... the -- file!" << qsizetype(3);
+    QTest::newRow("digits are words") << "Level 12 of 3,500" << qsizetype(4);
+    QTest::newRow("an apostrophe inside a word") << "Don't stop" << qsizetype(2);
+    QTest::newRow("placeholders as written") << "%s files in {0}" << qsizetype(4);
+    QTest::newRow("letters of other scripts") << QString::fromUtf8("Größe ändern — Файл открыт") << qsizetype(4);
+    QTest::newRow("a letter beyond the first plane") << QString::fromUtf8("\xF0\x9D\x90\x80 x") << qsizetype(2);
+    QTest::newRow("only signs") << "... !? --" << qsizetype(0);
+}
+
+void tst_reasons::wordsAreRunsWithALetterOrDigit()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, words);
+    QCOMPARE(CountWords(text), words);
+}
+
+void tst_reasons::progressCountsTheSourcesKeywords_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<ProgressFigures>("figures");
+
+    QTest::newRow("all translated") << ";A;Open file\r;B;Close" << ";A;Datei öffnen\r;B;Zu"
+                                    << Figures(true, 2, 2, 0);
+    QTest::newRow("untranslated and missing are left") << ";A;Open the file\r;B;Close it\r;C;Quit"
+                                                       << ";A;Open the file\r;C;Ende" << Figures(true, 3, 1, 5);
+    QTest::newRow("an empty translation is left") << ";A;Open the file" << ";A;" << Figures(true, 1, 0, 3);
+    QTest::newRow("mismatched counts as translated") << ";A;%s files;i" << ";A;Dateien" << Figures(true, 1, 1, 0);
+    QTest::newRow("a Source without text is not counted") << ";A;\r;B;Close\r;C" << ";B;Zu"
+                                                          << Figures(true, 1, 1, 0);
+    QTest::newRow("lines without a keyword are not counted") << "Title\r;;Close\r;B;Close" << ";B;Zu"
+                                                             << Figures(true, 1, 1, 0);
+    QTest::newRow("a Source duplicate counts once, with its first text")
+        << ";A;Open the file\r;A;Close" << "" << Figures(true, 1, 0, 3);
+    QTest::newRow("a Destination duplicate adds nothing") << ";A;Open\r;B;Close" << ";A;Auf\r;A;Close"
+                                                          << Figures(true, 2, 1, 1);
+    QTest::newRow("unknown lines add nothing") << ";A;Open" << ";A;Auf\r;X;Y" << Figures(true, 1, 1, 0);
+    QTest::newRow("an empty Destination leaves every word") << ";A;Open the file\r;B;Close" << ""
+                                                            << Figures(true, 2, 0, 4);
+    QTest::newRow("one word left") << ";A;Open\r;B;Close" << ";A;Auf" << Figures(true, 2, 1, 1);
+    QTest::newRow("no Source") << "" << ";A;Auf" << Figures(false, 0, 0, 0);
+    QTest::newRow("a Source of no keywords") << "Title\r" << ";A;Auf" << Figures(true, 0, 0, 0);
+}
+
+void tst_reasons::progressCountsTheSourcesKeywords()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(ProgressFigures, figures);
+
+    Texts texts;
+    texts.lines[0] = source.split(u'\r');
+    texts.lines[1] = destination.split(u'\r');
+    TranslationStatuses model(texts.Reader());
+    model.Recompute(source, destination, QChar(13));
+    const ProgressFigures computed = ComputeProgress(model, texts.Reader());
+    QCOMPARE(computed.hasSource, figures.hasSource);
+    QCOMPARE(computed.lines, figures.lines);
+    QCOMPARE(computed.translated, figures.translated);
+    QCOMPARE(computed.wordsLeft, figures.wordsLeft);
+    ProgressTally tally;
+    tally.Build(model, texts.Reader());
+    QVERIFY(tally.Figures() == figures);
+}
+
+void tst_reasons::progressReadsAsASentence_data()
+{
+    QTest::addColumn<ProgressFigures>("figures");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("plural") << Figures(true, 2000, 553, 10214) << "553 of 2000 lines translated (27%), 10214 words left";
+    QTest::newRow("the percentage is rounded down") << Figures(true, 3, 2, 4) << "2 of 3 lines translated (66%), 4 words left";
+    QTest::newRow("almost done is not done") << Figures(true, 1000, 999, 2) << "999 of 1000 lines translated (99%), 2 words left";
+    QTest::newRow("one word left") << Figures(true, 2, 1, 1) << "1 of 2 lines translated (50%), 1 word left";
+    QTest::newRow("done") << Figures(true, 5, 5, 0) << "5 of 5 lines translated (100%), 0 words left";
+    QTest::newRow("nothing to translate") << Figures(true, 0, 0, 0) << "0 of 0 lines translated (100%), 0 words left";
+    QTest::newRow("no Source") << Figures(false, 0, 0, 0) << "No Source to compare with";
+}
+
+void tst_reasons::progressReadsAsASentence()
+{
+    QFETCH(ProgressFigures, figures);
+    QFETCH(QString, text);
+    QCOMPARE(ProgressText(figures), text);
+}
+
+void tst_reasons::theTallyFollowsEditsAsAComputationAnew_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u})
+        QTest::newRow(qPrintable(QString("seed %1").arg(seed))) << seed;
+}
+
+// Random edits of both sides; after each the tally, told the edit and the
+// lines whose status changed, holds the figures of a computation anew.
+void tst_reasons::theTallyFollowsEditsAsAComputationAnew()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    const QStringList keywords = {"A", "B", "C", ""};
+    const QStringList textsOf = {"", "Open", "Open the file", "Offen", "%s files", "Zu"};
+    const auto randomLine = [&] {
+        if (random.bounded(6) == 0)
+            return random.bounded(2) ? QString() : QStringLiteral("no keyword");
+        return ";" + keywords[random.bounded(keywords.size())] + ";" + textsOf[random.bounded(textsOf.size())];
+    };
+
+    Texts texts;
+    TranslationStatuses model(texts.Reader());
+    ProgressTally tally;
+    tally.Build(model, texts.Reader());
+    for (int step = 0; step < 1500; ++step) {
+        const StatusSide side = random.bounded(2) ? StatusSide::Source : StatusSide::Destination;
+        QStringList &lines = texts.lines[int(side)];
+        const qsizetype first = random.bounded(int(lines.size()));
+        const qsizetype removed = random.bounded(int(std::min<qsizetype>(3, lines.size() - first + 1)));
+        QStringList added;
+        for (int i = random.bounded(3); i > 0; --i)
+            added << randomLine();
+        if (lines.size() - removed + added.size() < 1)
+            added << QString();
+        const std::vector<TranslationStatus> before[] = {model.Statuses(StatusSide::Source),
+                                                         model.Statuses(StatusSide::Destination)};
+        lines.remove(first, removed);
+        for (qsizetype i = 0; i < added.size(); ++i)
+            lines.insert(first + i, added[i]);
+        QVERIFY(model.Replace(side, first, removed, added));
+        if (side == StatusSide::Source)
+            tally.ReplaceSource(model, texts.Reader(), first, removed, added.size());
+        // The lines whose status changed, the edited side's lines after the edit shifted back.
+        for (StatusSide each : {StatusSide::Source, StatusSide::Destination}) {
+            const std::vector<TranslationStatus> &now = model.Statuses(each);
+            for (qsizetype line = 0; line < qsizetype(now.size()); ++line) {
+                qsizetype old = line;
+                if (each == side && line >= first)
+                    old = line < first + added.size() ? -1 : line - added.size() + removed;
+                if (old < 0 || now[size_t(line)] != before[int(each)][size_t(old)])
+                    tally.Touch(model, texts.Reader(), each, line);
+            }
+        }
+        const ProgressFigures expected = ComputeProgress(model, texts.Reader());
+        QVERIFY2(tally.Figures() == expected, qPrintable(QString("step %1: %2 instead of %3")
+                                                             .arg(step)
+                                                             .arg(ProgressText(tally.Figures()),
+                                                                  ProgressText(expected))));
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_reasons)
+#include "tst_reasons.moc"
