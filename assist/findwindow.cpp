@@ -49,10 +49,6 @@ FindWindow::FindWindow(frmLanguage &window)
     setModal(false);
     BuildControls();
     AddShortcuts(&window);
-    // The match found last means nothing once its text changes.
-    for (PaneBox *pane : {window.rtbS, window.rtbD})
-        connect(pane->Widget()->document(), &QTextDocument::contentsChange, this,
-                [this] { m_selected.pane = nullptr; });
     UpdateButtons();
 }
 
@@ -213,8 +209,7 @@ void FindWindow::Find(bool forward)
     if (!Usable(search))
         return;
     PaneBox *pane = SearchedPane();
-    const Stretch selected = Selection(pane);
-    Find(search, pane, forward ? selected.start + selected.length : selected.start, forward);
+    Find(search, pane, forward ? pane->SelStart() + pane->SelLength() : pane->SelStart(), forward);
 }
 
 void FindWindow::Find(const TextSearch &search, PaneBox *pane, qsizetype from, bool forward)
@@ -224,30 +219,12 @@ void FindWindow::Find(const TextSearch &search, PaneBox *pane, qsizetype from, b
         SetStatus(QStringLiteral("Not found"));
         return;
     }
-    Select(pane, found.match.start, found.match.length);
+    pane->ShowSelection(found.match.start, found.match.End());
     if (found.wrapped)
         SetStatus(forward ? QStringLiteral("Wrapped around to the start")
                           : QStringLiteral("Wrapped around to the end"));
     else
         SetStatus(QString());
-}
-
-void FindWindow::Select(PaneBox *pane, qsizetype start, qsizetype length)
-{
-    pane->ShowSelection(start, start + length);
-    // Where the selection stands once caret tracking has run.
-    m_selected = {pane, start, length, pane->SelStart(), pane->SelLength()};
-}
-
-// The pane's selection; or the match this window selected last while
-// nothing has moved since: Auto select's link may have taken its selection
-// elsewhere.
-FindWindow::Stretch FindWindow::Selection(PaneBox *pane) const
-{
-    if (m_selected.pane == pane && pane->SelStart() == m_selected.caretStart
-        && pane->SelLength() == m_selected.caretLength)
-        return {m_selected.start, m_selected.length};
-    return {pane->SelStart(), pane->SelLength()};
 }
 
 void FindWindow::Replace()
@@ -256,8 +233,7 @@ void FindWindow::Replace()
     if (!Usable(search))
         return;
     PaneBox *pane = m_window.rtbD;
-    const Stretch selected = Selection(pane);
-    const SearchMatch match = search.At(pane->Text(), selected.start, selected.length);
+    const SearchMatch match = search.At(pane->Text(), pane->SelStart(), pane->SelLength());
     if (!match.Found()) {
         FindNext();
         return;

@@ -49,12 +49,6 @@ private:
     bool Usable(const TextSearch &search);
     void Find(bool forward);
     void Find(const TextSearch &search, PaneBox *pane, qsizetype from, bool forward);
-    struct Stretch {
-        qsizetype start;
-        qsizetype length;
-    };
-    void Select(PaneBox *pane, qsizetype start, qsizetype length);
-    Stretch Selection(PaneBox *pane) const;
     void SetStatus(const QString &text);
     void UpdateButtons();
 
@@ -70,13 +64,4 @@ private:
     QPushButton *m_replaceButton = nullptr;
     QPushButton *m_replaceAllButton = nullptr;
     QLabel *m_status = nullptr;
-    // The match selected last (no pane once a text has changed since), and
-    // the pane's selection right after.
-    struct {
-        PaneBox *pane = nullptr;
-        qsizetype start = 0;
-        qsizetype length = 0;
-        qsizetype caretStart = 0;
-        qsizetype caretLength = 0;
-    } m_selected;
 };

@@ -271,8 +271,15 @@ void tst_FindWindow::autoSelectFollowsAMatch()
     QVERIFY(autoSelect->Value() != 0);
     w.Search(w.window.rtbD, QStringLiteral("speichern"));
     w.Button("Find next")->click();
-    // Wherever the link takes the selection, Find next goes on from the
-    // match and Replace replaces it.
+    // The match stays selected; the Source's line at the same offset has
+    // its keyword, so the Source caret is copied there.
+    const qsizetype match = Offset(DestinationLines, 2, 17);
+    QCOMPARE(w.window.rtbD->SelStart(), match);
+    QCOMPARE(w.Selected(w.window.rtbD), QStringLiteral("speichern"));
+    QVERIFY(match > Offset(SourceLines, 2, 0) && match < Offset(SourceLines, 3, 0));
+    QCOMPARE(w.window.rtbS->SelStart(), match);
+    QCOMPARE(w.Selected(w.window.rtbS), QString());
+    // Find next goes on from the match and Replace replaces it.
     w.Field("Find")->setText(QStringLiteral("Datei"));
     w.Button("Find next")->click();
     QCOMPARE(w.Find().Status(), QString());
