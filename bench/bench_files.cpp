@@ -155,8 +155,11 @@ QByteArray LanguageFile(qsizetype bytes)
 void BM_LoadFileIntoPane(benchmark::State &state)
 {
     frmLanguage window;
+    // Each file over the other: a pane that gets the text it holds changes nothing.
+    bool other = false;
     for (auto _ : state) {
-        LoadFile(window, g_path, SourcePane);
+        other = !other;
+        LoadFile(window, other ? g_otherPath : g_path, SourcePane);
         benchmark::DoNotOptimize(window.rtbS->Text().size());
     }
 }

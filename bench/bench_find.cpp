@@ -9,7 +9,8 @@
 //  - opening Go to, which gathers the keywords of the pane for completion.
 // Each pair runs by turns in one loop, so that the load of a shared machine
 // falls on both alike; the load after each search or replacement also puts
-// the text back. The ratios are printed at the end, from the medians when
+// the text back (two files that differ at both ends, each loaded over the
+// other: loading the text a pane holds already changes nothing). The ratios are printed at the end, from the medians when
 // the benchmarks run with repetitions.
 
 #include "assist/assists.h"
@@ -18,6 +19,7 @@
 #include "files/languagefile.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
+#include "bench/byturns.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -42,6 +44,7 @@ constexpr qsizetype LineSize = 60;
 constexpr qsizetype Matches = 100000;
 
 QString g_destination;
+QString g_otherDestination;
 
 // Line i of the translation, LineSize bytes with its CR LF; `marked` lines
 // say "Datei" where the others say "Zeile".
@@ -53,7 +56,10 @@ QByteArray Line(qsizetype i, bool marked)
     return line.leftJustified(LineSize - 2, ' ') + "\r\n";
 }
 
-bool WriteFile(const QString &path)
+// `other` makes a second file that differs from the first in its first and
+// last characters, so that loading one over the other replaces the whole
+// text (a pane that gets the text it holds changes nothing).
+bool WriteFile(const QString &path, bool other = false)
 {
     const qsizetype lines = FileSize / LineSize;
     QByteArray bytes;
@@ -62,6 +68,10 @@ bool WriteFile(const QString &path)
     for (qsizetype i = 0; i < lines; ++i)
         bytes += Line(i, (i + 1) * Matches / lines > i * Matches / lines);
     bytes += QByteArray(FileSize - bytes.size(), 'x');
+    if (other) {
+        bytes[0] = ' ';
+        bytes[bytes.size() - 1] = 'y';
+    }
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == FileSize;
 }
@@ -109,12 +119,15 @@ void SetUp(const QString &find, const QString &replace, const QStringList &turne
     Named<QAbstractButton>(QStringLiteral("Destination"))->setChecked(true);
 }
 
+// Loads the two files by turns, each over the other.
 void Load()
 {
-    LoadFile(Window(), g_destination, DestinationPane);
+    static bool other = false;
+    other = !other;
+    LoadFile(Window(), other ? g_otherDestination : g_destination, DestinationPane);
 }
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 // Runs `first`, then the load, by turns, each with the events it causes, and
 // reports their mean times and the ratio of the two.
@@ -198,36 +211,6 @@ void BM_GoToOpenVersusLoading(benchmark::State &state)
     });
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const std::string name = run.run_name.function_name;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type == Run::RT_Iteration && !m_medians.count(name)) || median) {
-                m_counters[name] = run.counters;
-                if (median)
-                    m_medians[name] = true;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const char *what, const std::string &name)
-    {
-        if (!m_counters.count(name))
-            return;
-        const benchmark::UserCounters &counters = m_counters[name];
-        std::printf("%s: %.0f ms / %.0f ms = %.3f\n", what, counters.at("first_us").value / 1000,
-                    counters.at("second_us").value / 1000, counters.at("ratio").value);
-    }
-
-private:
-    std::map<std::string, benchmark::UserCounters> m_counters;
-    std::map<std::string, bool> m_medians;
-};
 
 } // namespace
 
@@ -247,20 +230,21 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     g_destination = dir.filePath(QStringLiteral("de.lan"));
-    if (!dir.isValid() || !WriteFile(g_destination))
+    g_otherDestination = dir.filePath(QStringLiteral("de-other.lan"));
+    if (!dir.isValid() || !WriteFile(g_destination) || !WriteFile(g_otherDestination, true))
         return 1;
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     g_window.reset();
-    reporter.PrintRatio("Find next, nothing found / loading", "BM_FindNothingVersusLoading");
-    reporter.PrintRatio("  match case", "BM_FindNothingMatchCaseVersusLoading");
-    reporter.PrintRatio("  whole words", "BM_FindNothingWholeWordsVersusLoading");
-    reporter.PrintRatio("  regular expression", "BM_FindNothingRegexVersusLoading");
-    reporter.PrintRatio("  anywhere in the lines", "BM_FindNothingAnywhereVersusLoading");
-    reporter.PrintRatio("Replace all of 100,000 / loading", "BM_ReplaceAllVersusLoading");
-    reporter.PrintRatio("Opening Go to / loading", "BM_GoToOpenVersusLoading");
+    reporter.PrintRatio("Find next, nothing found / loading", "BM_FindNothingVersusLoading", bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("  match case", "BM_FindNothingMatchCaseVersusLoading", bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("  whole words", "BM_FindNothingWholeWordsVersusLoading", bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("  regular expression", "BM_FindNothingRegexVersusLoading", bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("  anywhere in the lines", "BM_FindNothingAnywhereVersusLoading", bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("Replace all of 100,000 / loading", "BM_ReplaceAllVersusLoading", bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("Opening Go to / loading", "BM_GoToOpenVersusLoading", bench::RatioReporter::Unit::Milliseconds);
     benchmark::Shutdown();
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "files/languagefile.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
+#include "bench/byturns.h"
 
 #include <QApplication>
 #include <QFile>
@@ -104,7 +105,7 @@ frmLanguage &Window()
     return *g_window;
 }
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 qsizetype Count(frmLanguage &window, StatusSide side, TranslationStatus status)
 {
@@ -183,38 +184,6 @@ void BM_MenuVersusLoading(benchmark::State &state)
         StatusSide::Destination, TranslationStatus::Duplicate);
 }
 
-// Keeps each benchmark's ratio, the median of its repetitions if there are
-// any, and prints it at the end with its two times.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const std::string name = run.run_name.function_name;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type == Run::RT_Iteration && !m_medians.count(name)) || median) {
-                m_counters[name] = run.counters;
-                if (median)
-                    m_medians[name] = true;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const char *what, const std::string &name)
-    {
-        if (!m_counters.count(name))
-            return;
-        const benchmark::UserCounters &counters = m_counters[name];
-        std::printf("%s: %.0f ms / %.0f ms = %.3f\n", what, counters.at("first_us").value / 1000,
-                    counters.at("second_us").value / 1000, counters.at("ratio").value);
-    }
-
-private:
-    std::map<std::string, benchmark::UserCounters> m_counters;
-    std::map<std::string, bool> m_medians;
-};
 
 } // namespace
 
@@ -236,14 +205,14 @@ int main(int argc, char **argv)
         return 1;
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     g_window.reset();
-    reporter.PrintRatio("Add the missing lines / loading the Destination", "BM_AddVersusLoading");
-    reporter.PrintRatio("Remove the unknown lines / loading the Destination", "BM_RemoveVersusLoading");
-    reporter.PrintRatio("Fill from identical texts / loading the Destination", "BM_FillVersusLoading");
-    reporter.PrintRatio("Add and its undo / loading the Destination", "BM_AddAndUndoVersusLoading");
-    reporter.PrintRatio("Opening the menu / loading the Destination", "BM_MenuVersusLoading");
+    reporter.PrintRatio("Add the missing lines / loading the Destination", "BM_AddVersusLoading", bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("Remove the unknown lines / loading the Destination", "BM_RemoveVersusLoading", bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("Fill from identical texts / loading the Destination", "BM_FillVersusLoading", bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("Add and its undo / loading the Destination", "BM_AddAndUndoVersusLoading", bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("Opening the menu / loading the Destination", "BM_MenuVersusLoading", bench::RatioReporter::Unit::Milliseconds);
     benchmark::Shutdown();
     return 0;
 }

@@ -62,6 +62,10 @@ QByteArray LanguageFile(qsizetype bytes)
 }
 
 QString g_path;
+// The same file but its first and last characters, so that loading one over
+// the other replaces the whole text (a pane that gets the text it holds
+// changes nothing).
+QString g_otherPath;
 
 // The window for a benchmark's argument: 1 with the dictionary, 0 without.
 // Released before the application goes.
@@ -91,8 +95,10 @@ void BM_Load(benchmark::State &state)
     frmLanguage *window = WindowFor(state);
     if (!window)
         return;
+    bool other = false;
     for (auto _ : state) {
-        LoadFile(*window, g_path, DestinationPane);
+        other = !other;
+        LoadFile(*window, other ? g_otherPath : g_path, DestinationPane);
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window->rtbD->Text().size());
     }
@@ -198,6 +204,14 @@ int main(int argc, char **argv)
     if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(LanguageFile(FileSize)) != FileSize)
         return 1;
     file.close();
+    g_otherPath = dir.filePath("de-other.lan");
+    QFile other(g_otherPath);
+    QByteArray otherBytes = LanguageFile(FileSize);
+    otherBytes[0] = ' ';
+    otherBytes[otherBytes.size() - 1] = 'y';
+    if (!other.open(QIODevice::WriteOnly) || other.write(otherBytes) != FileSize)
+        return 1;
+    other.close();
 
     benchmark::Initialize(&argc, argv);
     // Without (0) and with (1) the dictionary, one after the other, each

@@ -19,6 +19,7 @@
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
+#include "bench/byturns.h"
 #include "assist/assists.h"
 #include "assist/statusmarks.h"
 
@@ -50,6 +51,7 @@ constexpr int Stretch = 100;
 
 QString g_source;
 QString g_destination;
+QString g_otherDestination;
 
 // Line i of the Source or of its translation; every 7th translation is the
 // Source's text, every 50th drops a placeholder, every 97th has a keyword
@@ -64,7 +66,10 @@ QByteArray Line(qsizetype i, bool translation)
     return ';' + keyword + ';' + text + ";Shown in the menu\r\n";
 }
 
-bool WriteFile(const QString &path, bool translation)
+// `other` makes a second file that differs from the first in its first and
+// last characters, so that loading one over the other replaces the whole
+// text (a pane that gets the text it holds changes nothing).
+bool WriteFile(const QString &path, bool translation, bool other = false)
 {
     QByteArray bytes;
     bytes.reserve(FileSize + 100);
@@ -75,6 +80,10 @@ bool WriteFile(const QString &path, bool translation)
         bytes += line;
     }
     bytes += QByteArray(FileSize - bytes.size(), 'x');
+    if (other) {
+        bytes[0] = ' ';
+        bytes[bytes.size() - 1] = 'y';
+    }
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == FileSize;
 }
@@ -152,37 +161,9 @@ qsizetype TypingPlace(frmLanguage &window, bool marked = false)
     return block.position() + text.indexOf(u';', text.indexOf(u';', text.indexOf(u';') + 1) + 1);
 }
 
-using Clock = std::chrono::steady_clock;
+using bench::ByTurns;
+using bench::Clock;
 
-// Runs `first` and `second` by turns, each with the repaint it causes, and
-// reports their mean times and the ratio of the two: the machine's ups and
-// downs fall on both alike. `reset` runs untimed every `stretch` turns.
-template<typename First, typename Second, typename Reset>
-void ByTurns(benchmark::State &state, First first, Second second, Reset reset, int stretch)
-{
-    reset();
-    double firstSeconds = 0;
-    double secondSeconds = 0;
-    qint64 turns = 0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        first();
-        QCoreApplication::processEvents();
-        const Clock::time_point middle = Clock::now();
-        second();
-        QCoreApplication::processEvents();
-        firstSeconds += std::chrono::duration<double>(middle - start).count();
-        secondSeconds += std::chrono::duration<double>(Clock::now() - middle).count();
-        if (++turns % stretch == 0) {
-            state.PauseTiming();
-            reset();
-            state.ResumeTiming();
-        }
-    }
-    state.counters["first_us"] = firstSeconds / double(turns) * 1e6;
-    state.counters["second_us"] = secondSeconds / double(turns) * 1e6;
-    state.counters["ratio"] = firstSeconds / secondSeconds;
-}
 
 // The caret of the window's Destination back at the typing place, what was
 // typed there taken away again.
@@ -204,7 +185,12 @@ void BM_StatusesVersusLoading(benchmark::State &state)
     frmLanguage &window = Window(true, true);
     ByTurns(
         state, [&window] { Assists::Of(window)->Marks()->RecomputeAll(); },
-        [&window] { LoadFile(window, g_destination, DestinationPane); }, [] {}, 1);
+        [&window] {
+            static bool other = false;
+            other = !other;
+            LoadFile(window, other ? g_otherDestination : g_destination, DestinationPane);
+        },
+        [] {}, 1);
 }
 
 void BM_TypingWithVersusWithoutSource(benchmark::State &state)
@@ -321,39 +307,6 @@ qint64 ResidentOfPair(const QString &program, const char *marks)
     return process.readAllStandardOutput().trimmed().toLongLong();
 }
 
-// Keeps each benchmark's ratio, the median of its repetitions if there are
-// any, and prints it at the end with its two times.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const std::string name =
-                run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type == Run::RT_Iteration && !m_medians.count(name)) || median) {
-                m_counters[name] = run.counters;
-                if (median)
-                    m_medians[name] = true;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const char *what, const std::string &name)
-    {
-        if (!m_counters.count(name))
-            return;
-        const benchmark::UserCounters &counters = m_counters[name];
-        std::printf("%s: %.0f us / %.0f us = %.3f\n", what, counters.at("first_us").value,
-                    counters.at("second_us").value, counters.at("ratio").value);
-    }
-
-private:
-    std::map<std::string, benchmark::UserCounters> m_counters;
-    std::map<std::string, bool> m_medians;
-};
 
 } // namespace
 
@@ -384,11 +337,13 @@ int main(int argc, char **argv)
     g_source = dir.filePath(QStringLiteral("en.lan"));
     g_destination = dir.filePath(QStringLiteral("de.lan"));
     g_folder = dir.path();
-    if (!dir.isValid() || !WriteFile(g_source, false) || !WriteFile(g_destination, true))
+    g_otherDestination = dir.filePath(QStringLiteral("de-other.lan"));
+    if (!dir.isValid() || !WriteFile(g_source, false) || !WriteFile(g_destination, true)
+        || !WriteFile(g_otherDestination, true, true))
         return 1;
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     windows.clear();
     g_removing.reset();

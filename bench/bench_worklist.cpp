@@ -14,6 +14,7 @@
 #include "files/languagefile.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
+#include "bench/byturns.h"
 
 #include <QApplication>
 #include <QFile>
@@ -129,37 +130,9 @@ void BackToTypingPlace(frmLanguage &window)
     QCoreApplication::processEvents();
 }
 
-using Clock = std::chrono::steady_clock;
+using bench::ByTurns;
+using bench::Clock;
 
-// Runs `first` and `second` by turns, each with the repaint it causes, and
-// reports their mean times and the ratio of the two. `reset` runs untimed
-// every `stretch` turns.
-template<typename First, typename Second, typename Reset>
-void ByTurns(benchmark::State &state, First first, Second second, Reset reset, int stretch)
-{
-    reset();
-    double firstSeconds = 0;
-    double secondSeconds = 0;
-    qint64 turns = 0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        first();
-        QCoreApplication::processEvents();
-        const Clock::time_point middle = Clock::now();
-        second();
-        QCoreApplication::processEvents();
-        firstSeconds += std::chrono::duration<double>(middle - start).count();
-        secondSeconds += std::chrono::duration<double>(Clock::now() - middle).count();
-        if (++turns % stretch == 0) {
-            state.PauseTiming();
-            reset();
-            state.ResumeTiming();
-        }
-    }
-    state.counters["first_us"] = firstSeconds / double(turns) * 1e6;
-    state.counters["second_us"] = secondSeconds / double(turns) * 1e6;
-    state.counters["ratio"] = firstSeconds / secondSeconds;
-}
 
 void BM_OpeningVersusLoading(benchmark::State &state)
 {
@@ -212,38 +185,6 @@ void BM_SortingByReason(benchmark::State &state)
     }
 }
 
-// Keeps each benchmark's ratio, the median of its repetitions if there are
-// any, and prints it at the end with its two times.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const std::string name = run.run_name.function_name;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type == Run::RT_Iteration && !m_medians.count(name)) || median) {
-                m_counters[name] = run.counters;
-                if (median)
-                    m_medians[name] = true;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const char *what, const std::string &name)
-    {
-        if (!m_counters.count(name))
-            return;
-        const benchmark::UserCounters &counters = m_counters[name];
-        std::printf("%s: %.0f us / %.0f us = %.3f\n", what, counters.at("first_us").value,
-                    counters.at("second_us").value, counters.at("ratio").value);
-    }
-
-private:
-    std::map<std::string, benchmark::UserCounters> m_counters;
-    std::map<std::string, bool> m_medians;
-};
 
 } // namespace
 
@@ -266,7 +207,7 @@ int main(int argc, char **argv)
         return 1;
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const auto open = windows.find(true); open != windows.end())
         std::printf("Marked lines in the list: %d\n", ListOf(*open->second).Model()->rowCount());
