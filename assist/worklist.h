@@ -135,6 +135,12 @@ public:
     // the view, and the pane given the focus.
     void Activate(const QModelIndex &index);
 
+    // Where a list of `size` goes beside the window's frame `window` on a
+    // screen whose free part is `available`: to its right, else to its left
+    // when only that side has room, else against the edge of the screen on
+    // the side with more room; level with the window's top, kept on screen.
+    static QPoint PlaceBeside(const QRect &window, const QSize &size, const QRect &available);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -144,6 +150,8 @@ private:
     void ShowFigures();
 
     std::array<PaneBox *, 2> m_panes;
+    // Placed beside the window when first shown; the user's place after that.
+    bool m_placed = false;
     WorkListModel *m_model;
     WorkListFilter *m_proxy;
     QLabel *m_progress = nullptr;

@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
@@ -116,6 +117,9 @@ class tst_worklist : public QObject
 
 private slots:
     void f8ShowsAndHidesTheList();
+    void theListGoesBesideTheWindow_data();
+    void theListGoesBesideTheWindow();
+    void theListKeepsThePlaceItWasMovedTo();
     void eachPanesMenuOpensTheList();
     void rowsAreTheMarkedLinesWithTheirReasons();
     void countsAndProgressAreShown();
@@ -155,6 +159,56 @@ void tst_worklist::f8ShowsAndHidesTheList()
     QVERIFY(w.Open());
     QTest::keyClick(w.window.rtbS->Widget(), Qt::Key_F8);
     QVERIFY(!w.list->isVisible());
+}
+
+void tst_worklist::theListGoesBesideTheWindow_data()
+{
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("expected");
+
+    const QSize list(847, 615);
+    const QRect fullHd(0, 0, 1920, 1080);
+    // 100 + 610 + a gap of 8.
+    QTest::newRow("room on the right") << QRect(100, 100, 610, 446) << list << fullHd << QPoint(718, 100);
+    // 1000 - 8 - 847.
+    QTest::newRow("room on the left only") << QRect(1000, 100, 610, 446) << list << fullHd << QPoint(145, 100);
+    QTest::newRow("no room, more on the right: against the right edge")
+        << QRect(300, 50, 610, 446) << list << QRect(0, 0, 1280, 1024) << QPoint(1280 - 847, 50);
+    QTest::newRow("no room, more on the left: against the left edge")
+        << QRect(600, 50, 610, 446) << list << QRect(0, 0, 1280, 1024) << QPoint(0, 50);
+    QTest::newRow("kept above the bottom edge")
+        << QRect(100, 700, 610, 446) << list << fullHd << QPoint(718, 1080 - 615);
+    QTest::newRow("kept below a panel at the top")
+        << QRect(100, 0, 610, 446) << list << QRect(0, 32, 1920, 1048) << QPoint(718, 32);
+    QTest::newRow("a second screen") << QRect(2000, 100, 610, 446) << list << QRect(1920, 0, 1920, 1080)
+                                     << QPoint(2618, 100);
+    QTest::newRow("wider than the screen") << QRect(100, 100, 610, 446) << QSize(2000, 615) << fullHd
+                                           << QPoint(0, 100);
+}
+
+void tst_worklist::theListGoesBesideTheWindow()
+{
+    QFETCH(QRect, window);
+    QFETCH(QSize, size);
+    QFETCH(QRect, available);
+    QFETCH(QPoint, expected);
+    QCOMPARE(WorkList::PlaceBeside(window, size, available), expected);
+}
+
+void tst_worklist::theListKeepsThePlaceItWasMovedTo()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    QVERIFY(w.Open());
+    const QRect screen = w.window.screen()->availableGeometry();
+    QVERIFY(screen.contains(w.list->pos()));
+    QTest::keyClick(w.list->Table(), Qt::Key_F8);
+    const QPoint moved = w.list->pos() + QPoint(13, 7);
+    w.list->move(moved);
+    QVERIFY(w.Open());
+    QCOMPARE(w.list->pos(), moved);
 }
 
 void tst_worklist::eachPanesMenuOpensTheList()
