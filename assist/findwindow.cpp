@@ -1,5 +1,7 @@
 #include "assist/findwindow.h"
 
+#include "assist/beside.h"
+
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 
@@ -151,6 +153,8 @@ void FindWindow::Open(bool replace, bool forPane)
             m_find->setText(m_regularExpression->isChecked() ? QRegularExpression::escape(selected)
                                                               : selected);
     }
+    // Beside the window, so that the Source line a match brings stays in sight.
+    MoveBesideOnce(this, m_placed);
     show();
     raise();
     activateWindow();

@@ -64,4 +64,6 @@ private:
     QPushButton *m_replaceButton = nullptr;
     QPushButton *m_replaceAllButton = nullptr;
     QLabel *m_status = nullptr;
+    // Placed beside the window when first shown; the user's place after that.
+    bool m_placed = false;
 };

@@ -1,5 +1,6 @@
 #include "assist/worklist.h"
 
+#include "assist/beside.h"
 #include "assist/statusmarks.h"
 #include "window/panebox.h"
 
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QShortcut>
 #include <QTableView>
 #include <QTextBlock>
@@ -503,12 +503,7 @@ void WorkList::Bring()
 {
     // Beside the window, so that the panes stay in sight while the list is
     // used: it is larger than the window.
-    if (!m_placed) {
-        m_placed = true;
-        const QWidget *window = parentWidget()->window();
-        if (const QScreen *screen = window->screen())
-            move(PlaceBeside(window->frameGeometry(), frameGeometry().size(), screen->availableGeometry()));
-    }
+    MoveBesideOnce(this, m_placed);
     show();
     raise();
     activateWindow();
@@ -530,25 +525,6 @@ void WorkList::Activate(const QModelIndex &index)
     edit->centerCursor();
     parentWidget()->activateWindow();
     edit->setFocus(Qt::OtherFocusReason);
-}
-
-QPoint WorkList::PlaceBeside(const QRect &window, const QSize &size, const QRect &available)
-{
-    constexpr int Gap = 8;
-    const int right = window.right() + 1 + Gap;
-    const int left = window.left() - Gap - size.width();
-    int x;
-    if (right + size.width() <= available.right() + 1)
-        x = right;
-    else if (left >= available.left())
-        x = left;
-    else if (available.right() - window.right() >= window.left() - available.left())
-        x = available.right() + 1 - size.width();
-    else
-        x = available.left();
-    x = std::max(x, available.left());
-    const int y = std::max(available.top(), std::min(window.top(), available.bottom() + 1 - size.height()));
-    return {x, y};
 }
 
 void WorkList::showEvent(QShowEvent *event)

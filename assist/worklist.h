@@ -135,12 +135,6 @@ public:
     // the view, and the pane given the focus.
     void Activate(const QModelIndex &index);
 
-    // Where a list of `size` goes beside the window's frame `window` on a
-    // screen whose free part is `available`: to its right, else to its left
-    // when only that side has room, else against the edge of the screen on
-    // the side with more room; level with the window's top, kept on screen.
-    static QPoint PlaceBeside(const QRect &window, const QSize &size, const QRect &available);
-
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

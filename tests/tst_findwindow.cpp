@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -120,6 +121,7 @@ private slots:
     void findNextAndPreviousWrapOnce();
     void aMatchIsAnOrdinarySelectionChange();
     void autoSelectFollowsAMatch();
+    void opensBesideTheWindowThenWhereItWasLeft();
     void f3RepeatsTheSearchWhileHidden();
     void aMatchOutOfViewComesToTheMiddle();
     void escapeHidesAndTheFieldsStay();
@@ -293,6 +295,21 @@ void tst_FindWindow::autoSelectFollowsAMatch()
     expected[0] = ";Menu.Open;Akte öffnen;Shown in the menu";
     expected[1] = ";Menu.Close;Akte schließen;Datei menu";
     QCOMPARE(w.DestinationText(), expected.join(u'\n'));
+}
+
+void tst_FindWindow::opensBesideTheWindowThenWhereItWasLeft()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    w.Search(w.window.rtbD, QStringLiteral("Datei"));
+    // Level with the window's top, on the screen.
+    QCOMPARE(w.Find().frameGeometry().top(), w.window.frameGeometry().top());
+    QVERIFY(w.window.screen()->availableGeometry().contains(w.Find().frameGeometry().topLeft()));
+    QVERIFY(w.BackToTheWindow());
+    const QPoint moved = w.Find().pos() + QPoint(11, 5);
+    w.Find().move(moved);
+    w.Search(w.window.rtbD, QStringLiteral("Datei"));
+    QCOMPARE(w.Find().pos(), moved);
 }
 
 void tst_FindWindow::f3RepeatsTheSearchWhileHidden()

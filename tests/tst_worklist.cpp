@@ -4,6 +4,7 @@
 
 #include "analysis/reasons.h"
 #include "assist/assists.h"
+#include "assist/beside.h"
 #include "assist/panemenu.h"
 #include "assist/statusmarks.h"
 #include "assist/worklist.h"
@@ -194,7 +195,7 @@ void tst_worklist::theListGoesBesideTheWindow()
     QFETCH(QSize, size);
     QFETCH(QRect, available);
     QFETCH(QPoint, expected);
-    QCOMPARE(WorkList::PlaceBeside(window, size, available), expected);
+    QCOMPARE(PlaceBeside(window, size, available), expected);
 }
 
 void tst_worklist::theListKeepsThePlaceItWasMovedTo()
