@@ -49,8 +49,9 @@ if [ -n "$hunspell" ]; then
     owner=$(dpkg -S "$(readlink -f "$(ldconfig -p | sed -n "s/.*$hunspell .*=> //p" | head -1)")" 2>/dev/null | cut -d: -f1)
     [ -n "$owner" ] && grep -Eq "(^|, )$owner( \(>= [^)]*\))?(,|$)" <<<"$depends" || { echo "FAIL: $hunspell ($owner) not in Depends: $depends"; fail=1; }
 fi
-# Recommends: the fonts, and a dictionary for spelling.
-[ "$(field Recommends)" == "fonts-liberation, hunspell-en-us | hunspell-dictionary" ] \
+# Recommends: the fonts, a dictionary for spelling, and the library that
+# Qt loads at run time to find the words of Thai text.
+[ "$(field Recommends)" == "fonts-liberation, hunspell-en-us | hunspell-dictionary, libthai0" ] \
     || { echo "FAIL: Recommends: $(field Recommends)"; fail=1; }
 IFS=',' read -ra items <<<"$depends"
 for item in "${items[@]}"; do
