@@ -88,6 +88,16 @@ class FilesTest(unittest.TestCase):
         app.wait_until(lambda: all(w.getRoleName() != "alert" for w in app.top_levels()),
                        "the question answered")
 
+    @staticmethod
+    def open_pair(app, source, destination):
+        """Opens a Source (the fill question answered No), then a Destination,
+        through the toolbar and the file dialogs."""
+        app.click_on(app.find("Open source", "push button"))
+        FilesTest.choose_file(app, "Open", source)
+        FilesTest.answer(app, "Would you like to fill the destination textbox with the source text too?", "No")
+        app.click_on(app.find("Open destination", "push button"))
+        FilesTest.choose_file(app, "Open", destination)
+
 
 if __name__ == "__main__":
     harness.main()

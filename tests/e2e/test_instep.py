@@ -65,12 +65,7 @@ class InStepTest(unittest.TestCase):
 
     def test_update_a_translation_from_a_changed_source(self):
         with harness.App(extra_env={"LC_ALL": "C.UTF-8"}) as app:
-            app.click_on(app.find("Open source", "push button"))
-            test_files.FilesTest.choose_file(app, "Open", self.paths["en.lan"])
-            test_files.FilesTest.answer(app, "Would you like to fill the destination textbox with the source text too?",
-                                        "No")
-            app.click_on(app.find("Open destination", "push button"))
-            test_files.FilesTest.choose_file(app, "Open", self.paths["de.lan"])
+            test_files.FilesTest.open_pair(app, self.paths["en.lan"], self.paths["de.lan"])
             source = app.find("Source", "text")
             destination = app.find("Destination", "text")
             app.wait_until(lambda: destination.description == "2 unknown, 1 untranslated", "the old translation's counts")

@@ -39,12 +39,7 @@ class StatusesTest(unittest.TestCase):
 
     def test_marks_counts_and_the_next_line_to_translate(self):
         with harness.App(extra_env={"LC_ALL": "C.UTF-8"}) as app:
-            app.click_on(app.find("Open source", "push button"))
-            test_files.FilesTest.choose_file(app, "Open", os.path.join(self.folder, "en.lan"))
-            test_files.FilesTest.answer(app, "Would you like to fill the destination textbox with the source text too?",
-                             "No")
-            app.click_on(app.find("Open destination", "push button"))
-            test_files.FilesTest.choose_file(app, "Open", os.path.join(self.folder, "de.lan"))
+            test_files.FilesTest.open_pair(app, os.path.join(self.folder, "en.lan"), os.path.join(self.folder, "de.lan"))
 
             source = app.find("Source", "text")
             destination = app.find("Destination", "text")

@@ -40,12 +40,7 @@ class WorkListTest(unittest.TestCase):
 
     def test_the_list_of_what_is_left_to_do(self):
         with harness.App(extra_env={"LC_ALL": "C.UTF-8"}) as app:
-            app.click_on(app.find("Open source", "push button"))
-            test_files.FilesTest.choose_file(app, "Open", os.path.join(self.folder, "en.lan"))
-            test_files.FilesTest.answer(
-                app, "Would you like to fill the destination textbox with the source text too?", "No")
-            app.click_on(app.find("Open destination", "push button"))
-            test_files.FilesTest.choose_file(app, "Open", os.path.join(self.folder, "de.lan"))
+            test_files.FilesTest.open_pair(app, os.path.join(self.folder, "en.lan"), os.path.join(self.folder, "de.lan"))
             destination = app.find("Destination", "text")
             app.wait_until(lambda: "3 mismatched" in destination.description, "the Destination's counts")
 
