@@ -92,6 +92,24 @@ class StatusesTest(unittest.TestCase):
                            "one untranslated line fewer")
             app.wait_until(lambda: self.marks(app, destination)[1] is None, "the line's mark gone")
 
+    def test_placeholders_in_prose(self):
+        """A percent sign after a number and doubled braces are no placeholders:
+        "100%ige" leaves its line unmarked, while a translation that made "{{0}}"
+        into "{0}" has a placeholder its Source lacks."""
+        source = os.path.join(self.folder, "prose-en.lan")
+        destination = os.path.join(self.folder, "prose-de.lan")
+        with open(source, "wb") as file:
+            file.write(b";Safety;100% safe;Info\r\n;Braces;Type {{0}} here;Info\r\n"
+                       b";Sale;50% off today;Info\r\n")
+        with open(destination, "wb") as file:
+            file.write(b";Safety;100%ige Sicherheit;Info\r\n;Braces;Tippe {0} hier;Info\r\n"
+                       b";Sale;50%off heute;Info\r\n")
+        with harness.App(extra_env={"LC_ALL": "C.UTF-8"}) as app:
+            test_files.FilesTest.open_pair(app, source, destination)
+            pane = app.find("Destination", "text")
+            app.wait_until(lambda: pane.description == "1 mismatched", "one mismatched line")
+            app.wait_until(lambda: self.marks(app, pane) == [None, MISMATCHED, None], "the mark of the braces")
+
     @staticmethod
     def caret(accessible):
         return accessible.queryText().caretOffset
