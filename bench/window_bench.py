@@ -99,9 +99,12 @@ class App(harness.App):
 
     def place_caret(self, pane, offset):
         """The caret at `offset` of the pane, which gets the keyboard focus."""
-        self.focus_window()
-        self.click_on(pane)
-        self.wait_until(lambda: self.has_state(pane, "focused"), "the %s focused" % pane.name)
+        # Once only: xdotool's mousemove --sync waits forever for a pointer
+        # that is already where it is sent.
+        if not self.has_state(pane, "focused"):
+            self.focus_window()
+            self.click_on(pane)
+            self.wait_until(lambda: self.has_state(pane, "focused"), "the %s focused" % pane.name)
         pane.queryText().setCaretOffset(offset)
         self.wait_until(lambda: pane.queryText().caretOffset == offset, "the caret in place")
 
