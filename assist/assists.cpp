@@ -46,6 +46,7 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     m_goTo = new GoToDialog(window);
 
     m_workList = new WorkList(window.rtbS, window.rtbD, *m_marks, &window);
+    // Also while the list is the active window: it is a tool window of this one.
     m_workListKey = new QShortcut(QKeySequence(Qt::Key_F8), &window);
     connect(m_workListKey, &QShortcut::activated, m_workList, &WorkList::Toggle);
     // The item goes with the list.

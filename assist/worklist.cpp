@@ -7,11 +7,9 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QShortcut>
 #include <QTableView>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -472,9 +470,9 @@ void WorkList::Build()
     connect(m_table, &QAbstractItemView::activated, this, &WorkList::Activate);
     layout->addWidget(m_table, 1);
 
-    // F8 hides it again from its own window; Esc hides every dialog.
-    auto *hide = new QShortcut(QKeySequence(Qt::Key_F8), this);
-    connect(hide, &QShortcut::activated, this, &QWidget::hide);
+    // No F8 of its own: the main window's F8 works in a tool window of it
+    // too, and a second one would make the key ambiguous there, which Qt
+    // answers with neither. Esc hides every dialog.
     resize(110 * digit, 32 * m_table->verticalHeader()->defaultSectionSize());
     ShowFigures();
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/analysis.h"
 #include "window/accessibletext.h"
+#include "window/panelayout.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -13,6 +14,8 @@
 PaneEdit::PaneEdit(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    // Before anything is laid out; the editor follows a new layout of its document.
+    document()->setDocumentLayout(new PaneLayout(document()));
     InstallAccessibleText();
 }
 

@@ -109,6 +109,26 @@ class WorkListTest(unittest.TestCase):
                            ["2", "Destination", "Menu.Open", "Mismatched", "Space at the end differs",
                             "Datei \u00f6ffnen "], "the row of the new mismatch")
 
+    def test_f8_in_the_list_hides_it(self):
+        with harness.App(extra_env={"LC_ALL": "C.UTF-8"}) as app:
+            app.focus_window()
+            app.key("F8")
+            app.wait_until(lambda: self.list_shown(app), "the work list shown")
+            work = app.find_top_level(name="Work list")
+            field = app.find("Filter", "text", within=work)
+            app.click_on(field)
+            app.wait_until(lambda: app.has_state(field, "focused"), "the filter focused")
+            app.key("F8")
+            app.wait_until(lambda: not self.list_shown(app), "the work list hidden by F8 in it")
+            # The window's F8 shows it again.
+            app.focus_window()
+            app.key("F8")
+            app.wait_until(lambda: self.list_shown(app), "the work list shown again")
+
+    @staticmethod
+    def list_shown(app):
+        return bool(app.xdotool("search", "--onlyvisible", "--name", "^Work list$", check=False).split())
+
     @staticmethod
     def line_place(pane):
         import pyatspi

@@ -1,0 +1,357 @@
+#!/usr/bin/python3
+"""What Auto select and the work list cost the real window.
+
+The program runs under Xvfb with the accessibility bridge on, as
+bench_window_typing does (window_bench.py); a cost is the CPU time of its
+process from idle to idle. Each scenario runs its two subjects by turns,
+round after round, and prints each round's costs, their ratio, and the medians:
+
+  autoselect-down  Auto select down, a window holding a Source of distinct
+                   keywords and its translation (64- and 79-character lines,
+                   so that the Destination's caret offset falls on another
+                   keyword in the Source and each move looks the keyword up):
+                   Down key presses in the Destination, a 16 MB pair against a
+                   1 KB pair, two program copies. Each stretch of presses starts
+                   at a line that stands at the top of both panes (the first
+                   line in the 1 KB pair, a third into the 16 MB one) and stays
+                   inside the view, so that neither size scrolls.
+  autoselect-type  The same windows: characters typed at the start of the
+                   text field of a Source line in the lower half, each of
+                   which brings the Destination to its line; what was typed
+                   is taken away (not counted) after each round.
+  worklist-type    A 16 MB Source beside a 16 MB Destination with about
+                   100,000 marked lines (as bench_worklist writes them):
+                   characters typed at the end of the text field of a
+                   mismatched Destination line near the middle (--line plain:
+                   a line without a mark), with the work list open beside the
+                   window against a second copy whose list is closed.
+  worklist-open    The same pair in one window: F8 until the list is shown,
+                   painted and the window idle, against loading the
+                   Destination through its file dialog (from the Return in the
+                   dialog; two translations that differ at both ends, by turns,
+                   since loading the text a pane holds changes nothing). The
+                   list is closed again (not counted) before each load.
+
+Run as: /usr/bin/python3 bench/bench_window_aids.py --executable build/vek-language
+        [--scenario NAME ...] [--rounds 7] [--keys 48] [--line marked|plain]
+        [--profile perf.data]
+With --profile, perf records each subject during its rounds, into
+FILE.<scenario>.<subject>.<round> ("large" and "small" for the pairs, "open"
+and "closed" for the list, "opening" and "loading"); a Down round into a file
+for each stretch of presses (FILE....<round>.<stretch>).
+"""
+
+import contextlib
+import os
+import shutil
+import tempfile
+
+import window_bench
+from window_bench import FILE_SIZE
+
+SCENARIOS = ("autoselect-down", "autoselect-type", "worklist-type", "worklist-open")
+ENV = {"LC_ALL": "C.UTF-8"}
+# Down presses from the top line before the caret goes back there: fewer
+# than the lines a pane shows.
+DOWNS_IN_VIEW = 6
+# Room for the work list beside the window.
+WIDE_SCREEN = "1920x1080x24"
+
+
+class Pair:
+    """A Source and its translation in a folder: `lines` holds each file's
+    lines as the panes show them."""
+
+    def __init__(self, folder, name, source_line, translation_line, size, other=False):
+        self.source = os.path.join(folder, name + "-en.lan")
+        self.destination = os.path.join(folder, name + "-de.lan")
+        self.lines = {"Source": self._write(self.source, source_line, size),
+                      "Destination": self._write(self.destination, translation_line, size)}
+        self.other_destination = None
+        if other:
+            self.other_destination = os.path.join(folder, name + "-de-other.lan")
+            self._write(self.other_destination, translation_line, size, other=True)
+
+    @staticmethod
+    def _write(path, line, size, other=False):
+        count = window_bench.write_lines(path, line, size)
+        if other:
+            # Another first and last character: loading one over the other
+            # replaces the whole text.
+            with open(path, "r+b") as file:
+                file.write(b" ")
+                file.seek(-3, os.SEEK_END)
+                file.write(b"y")
+        with open(path, "rb") as file:
+            return file.read().decode("cp1252").split("\r\n")[:count]
+
+    def offset(self, pane, number, column=0):
+        """The offset in the pane of column `column` of line `number`."""
+        return sum(len(each) + 1 for each in self.lines[pane][:number]) + column
+
+    def characters(self, pane):
+        return self.offset(pane, len(self.lines[pane]))
+
+    def open_in(self, app):
+        app.open_file("Source", self.source, self.characters("Source"))
+        return app.open_file("Destination", self.destination, self.characters("Destination"))
+
+
+# -- Auto select ---------------------------------------------------------------
+
+def linked_source_line(i):
+    """64 characters with the line break."""
+    return ";Menu.Item%07d;Open a language file;Shown in the menu on top" % i
+
+
+def linked_translation_line(i):
+    """79 characters with the line break."""
+    return ";Menu.Item%07d;Eine Sprachdatei zum Bearbeiten laden;Im Hauptmenue, da oben" % i
+
+
+def text_field(entry):
+    return entry.index(";", 1) + 1
+
+
+def auto_select_windows(folder, stack):
+    """The 16 MB ("large") and the 1 KB ("small") pair, each in a window of
+    its own with Auto select down."""
+    assert len(linked_source_line(0)) + 1 == 64 and len(linked_translation_line(0)) + 1 == 79
+    apps = {}
+    for name, size in (("large", FILE_SIZE), ("small", 1 << 10)):
+        pair = Pair(folder, name, linked_source_line, linked_translation_line, size)
+        app = stack.enter_context(window_bench.App(extra_env=ENV))
+        panes = {"Source": None, "Destination": pair.open_in(app)}
+        panes["Source"] = app.find("Source", "text")
+        auto_select = app.find("Auto select", "check box")
+        app.click_on(auto_select)
+        app.wait_until(lambda: app.has_state(auto_select, "checked"), "Auto select down")
+        apps[name] = (app, pair, panes)
+    return apps
+
+
+def down_in_destination(apps, options):
+    def start_line(pair):
+        # A third into the text, never so near its end that the line cannot
+        # stand at the top of the view.
+        lines = len(pair.lines["Destination"])
+        return max(0, min(lines // 3, lines - 100))
+
+    def back_to_start(app, pair, panes):
+        line = start_line(pair)
+        app.place_caret(panes["Destination"], pair.offset("Destination", line))
+        window_bench.wait_idle(app.pid)
+        # The Source's line of the same keyword has the same number.
+        for pane in panes.values():
+            app.scroll_to_line(pane, line)
+        window_bench.wait_idle(app.pid)
+
+    def measure(name, number):
+        app, pair, panes = apps[name]
+        profile = profile_file(options, "autoselect-down", name, number)
+        spent = 0.0
+        for stretch in range(options.keys // DOWNS_IN_VIEW):
+            back_to_start(app, pair, panes)
+            keys = ["Down"] * DOWNS_IN_VIEW
+            spent += window_bench.cost(app, lambda: app.key(*keys), profile and "%s.%d" % (profile, stretch))
+        return spent / (options.keys // DOWNS_IN_VIEW * DOWNS_IN_VIEW)
+
+    print("A Down key press in the Destination with Auto select down, CPU time of the window:")
+    return window_bench.compare(options.rounds, measure, ("large", "small"), "ms",
+                                {"large": "a key in the 16 MB pair", "small": "a key in the 1 KB pair"})
+
+
+def type_in_source(apps, options):
+    places = {}
+    for name, (app, pair, panes) in apps.items():
+        # In the lower half: the Source caret's offset falls on an earlier
+        # line of the translation, whose keyword is another one, however many
+        # characters a round types.
+        line = len(pair.lines["Source"]) * 5 // 8
+        places[name] = pair.offset("Source", line, text_field(pair.lines["Source"][line]))
+        app.place_caret(panes["Source"], places[name])
+        window_bench.wait_idle(app.pid)
+
+    def measure(name, number):
+        app, pair, panes = apps[name]
+        profile = profile_file(options, "autoselect-type", name, number)
+        spent = window_bench.cost(app, lambda: app.xdotool("type", "--delay", "20", "a" * options.keys),
+                                  profile)
+        text = panes["Source"].queryText()
+        typed = text.getText(places[name], places[name] + options.keys)
+        if typed != "a" * options.keys:
+            raise AssertionError("the %s window typed %r" % (name, typed))
+        panes["Source"].queryEditableText().deleteText(places[name], places[name] + options.keys)
+        app.place_caret(panes["Source"], places[name])
+        return spent / options.keys
+
+    print("A character typed into a Source text field with Auto select down, CPU time of the window:")
+    return window_bench.compare(options.rounds, measure, ("large", "small"), "ms",
+                                {"large": "a key in the 16 MB pair", "small": "a key in the 1 KB pair"})
+
+
+# -- Work list -----------------------------------------------------------------
+
+def work_source_line(i):
+    return ";Menu.Item%07d;Open the file %%s of the list;Shown in the menu" % i
+
+
+def work_translation_line(i):
+    """Of every 20 translations 4 keep the Source's text, 2 drop a
+    placeholder and 1 has a keyword that the Source lacks (which leaves its
+    Source line missing), as bench_worklist writes them."""
+    kind = i % 20
+    keyword = ("Menu.Other" if kind == 6 else "Menu.Item") + "%07d" % i
+    text = "Open the file %s of the list"
+    if kind >= 4:
+        text = "\xd6ffne die Datei der Liste" if kind < 6 else "\xd6ffne die Datei %s der Liste"
+    return ";" + keyword + ";" + text + ";Shown in the menu"
+
+
+def work_pair(folder, other=False):
+    return Pair(folder, "work", work_source_line, work_translation_line, FILE_SIZE, other)
+
+
+def work_list(app):
+    """Shows the list with F8 from the main window and waits for it."""
+    app.focus_window()
+    app.key("F8")
+    return app.find_top_level(name="Work list")
+
+
+def typing_with_the_list(folder, stack, options):
+    pair = work_pair(folder)
+    lines = pair.lines["Destination"]
+    line = len(lines) // 2 + 1
+    # A mismatched line stays mismatched while characters are typed at the
+    # end of its text; a translated one stays without a mark.
+    while (line % 20 in (4, 5)) != (options.line == "marked") or line % 20 < 4 or line % 20 == 6:
+        line += 1
+    entry = lines[line]
+    place = pair.offset("Destination", line, entry.index(";", text_field(entry)))
+    apps = {}
+    for name in ("open", "closed"):
+        app = stack.enter_context(window_bench.App(screen=WIDE_SCREEN, extra_env=ENV))
+        pane = pair.open_in(app)
+        if name == "open":
+            work = work_list(app)
+            app.wait_until(lambda: work_rows(app, work) >= 100000, "the list's rows")
+            # Beside the window, as a user puts it.
+            _, _, width, _ = app.window_geometry()
+            list_id = app.wait_until(lambda: list_window(app), "the work list shown")
+            app.xdotool("windowmove", "--sync", list_id, str(width + 20), "0")
+        app.place_caret(pane, place)
+        window_bench.wait_idle(app.pid)
+        if name == "open" and list_window(app) is None:
+            raise AssertionError("the work list closed")
+        apps[name] = app
+
+    def measure(name, number):
+        app = apps[name]
+        profile = profile_file(options, "worklist-type", name, number)
+        spent = window_bench.cost(app, lambda: app.xdotool("type", "--delay", "20", "a" * options.keys),
+                                  profile)
+        return spent / options.keys
+
+    print("A character typed into a Destination line beside a 16 MB Source, CPU time of the window:")
+    return window_bench.compare(options.rounds, measure, ("open", "closed"), "ms",
+                                {"open": "a key with the work list open", "closed": "a key with it closed"})
+
+
+def opening_the_list(folder, stack, options):
+    pair = work_pair(folder, other=True)
+    app = stack.enter_context(window_bench.App(screen=WIDE_SCREEN, extra_env=ENV))
+    pane = pair.open_in(app)
+    app.place_caret(pane, 0)
+    destinations = [pair.other_destination, pair.destination]
+
+    def open_list():
+        app.key("F8")
+        app.wait_until(lambda: list_window(app), "the work list shown")
+
+    def load(number, profile):
+        app.click_on(app.find("Open destination", "push button"))
+        dialog = app.find_top_level("dialog", "Open")
+        field = app.find(name="File name:", role="text", within=dialog)
+        app.click_on(field)
+        app.wait_until(lambda: app.has_state(field, "focused"), "the file name field focused")
+        app.key("ctrl+a")
+        path = destinations[number % 2]
+        app.type_text(path)
+        app.wait_until(lambda: app.text_of(field) == path, "the typed path")
+        spent = window_bench.cost(app, lambda: app.key("Return"), profile)
+        app.wait_until(lambda: "Open" not in [w.name for w in app.top_levels()], "the file dialog closed")
+        first = pane.queryText().getText(0, 1)
+        if first != (" " if number % 2 == 0 else ";"):
+            raise AssertionError("the Destination holds %r first" % first)
+        return spent
+
+    def measure(name, number):
+        profile = profile_file(options, "worklist-open", name, number)
+        if name == "loading":
+            return load(number, profile)
+        app.focus_window()
+        spent = window_bench.cost(app, open_list, profile)
+        work = app.find_top_level(name="Work list")
+        rows = work_rows(app, work)
+        if rows < 100000:
+            raise AssertionError("the list holds %d rows" % rows)
+        app.key("F8")
+        app.wait_until(lambda: list_window(app) is None, "the work list hidden")
+        window_bench.wait_idle(app.pid)
+        return spent
+
+    print("Opening the work list against loading the 16 MB Destination beside a 16 MB Source, "
+          "CPU time of the window:")
+    return window_bench.compare(options.rounds, measure, ("opening", "loading"), "s",
+                                {"opening": "opening the list", "loading": "loading"})
+
+
+def list_window(app):
+    """The X window of the work list while it is shown, else None."""
+    ids = app.xdotool("search", "--onlyvisible", "--name", "^Work list$", check=False).split()
+    return ids[0] if ids else None
+
+
+def work_rows(app, work):
+    table = app.find("Marked lines", "table", within=work)
+    return table.queryTable().nRows
+
+
+def profile_file(options, scenario, subject, number):
+    return options.profile and "%s.%s.%s.%d" % (options.profile, scenario, subject, number)
+
+
+def run(options):
+    folder = tempfile.mkdtemp(prefix="vek-bench-aids-")
+    ratios = {}
+    try:
+        scenarios = options.scenario or list(SCENARIOS)
+        if any(each.startswith("autoselect") for each in scenarios):
+            with contextlib.ExitStack() as stack:
+                apps = auto_select_windows(folder, stack)
+                if "autoselect-down" in scenarios:
+                    ratios["autoselect-down"] = down_in_destination(apps, options)
+                if "autoselect-type" in scenarios:
+                    ratios["autoselect-type"] = type_in_source(apps, options)
+        if "worklist-type" in scenarios:
+            with contextlib.ExitStack() as stack:
+                ratios["worklist-type"] = typing_with_the_list(folder, stack, options)
+        if "worklist-open" in scenarios:
+            with contextlib.ExitStack() as stack:
+                ratios["worklist-open"] = opening_the_list(folder, stack, options)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    for name, ratio in ratios.items():
+        print("%s: ratio of the medians %.3f" % (name, ratio))
+
+
+def configure(parser):
+    parser.add_argument("--scenario", action="append", choices=SCENARIOS,
+                        help="one scenario; repeat for more (default: all)")
+    parser.add_argument("--keys", type=int, default=48, help="keys a round")
+    parser.add_argument("--line", choices=("marked", "plain"), default="marked")
+
+
+if __name__ == "__main__":
+    run(window_bench.parse_options(configure))
