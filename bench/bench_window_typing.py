@@ -59,8 +59,8 @@ def run(options):
     try:
         source = os.path.join(folder, "en.lan")
         destination = os.path.join(folder, "de.lan")
-        lines = window_bench.write_lines(source, lambda i: line(i, False))
-        window_bench.write_lines(destination, lambda i: line(i, True))
+        source_lines = window_bench.write_lines(source, lambda i: line(i, False))
+        lines = window_bench.write_lines(destination, lambda i: line(i, True))
         # The panes hold the lines with single line breaks.
         characters = os.path.getsize(destination) - lines
         env = {"LC_ALL": "C.UTF-8"}
@@ -68,7 +68,7 @@ def run(options):
             apps = {"with": paired, "without": alone}
             for name, app in apps.items():
                 if name == "with":
-                    app.open_file("Source", source, os.path.getsize(source) - lines)
+                    app.open_file("Source", source, os.path.getsize(source) - source_lines)
                 pane = app.open_file("Destination", destination, characters)
                 app.place_caret(pane, text_field_end(typing_line(lines, options.line == "marked")))
                 window_bench.wait_idle(app.pid)
