@@ -20,6 +20,7 @@
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "bench/byturns.h"
+#include "bench/languagefiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -56,24 +57,13 @@ QByteArray Line(qsizetype i, bool marked)
     return line.leftJustified(LineSize - 2, ' ') + "\r\n";
 }
 
-// `other` makes a second file that differs from the first in its first and
-// last characters, so that loading one over the other replaces the whole
-// text (a pane that gets the text it holds changes nothing).
+// Matches lines spread evenly over the text.
 bool WriteFile(const QString &path, bool other = false)
 {
     const qsizetype lines = FileSize / LineSize;
-    QByteArray bytes;
-    bytes.reserve(FileSize);
-    // Matches lines spread evenly over the text.
-    for (qsizetype i = 0; i < lines; ++i)
-        bytes += Line(i, (i + 1) * Matches / lines > i * Matches / lines);
-    bytes += QByteArray(FileSize - bytes.size(), 'x');
-    if (other) {
-        bytes[0] = ' ';
-        bytes[bytes.size() - 1] = 'y';
-    }
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == FileSize;
+    return bench::WriteLanguageFile(
+        path, FileSize, [lines](qsizetype i) { return Line(i, (i + 1) * Matches / lines > i * Matches / lines); },
+        other);
 }
 
 std::unique_ptr<frmLanguage> g_window;

@@ -20,6 +20,7 @@
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "bench/byturns.h"
+#include "bench/languagefiles.h"
 #include "assist/assists.h"
 #include "assist/statusmarks.h"
 
@@ -66,26 +67,9 @@ QByteArray Line(qsizetype i, bool translation)
     return ';' + keyword + ';' + text + ";Shown in the menu\r\n";
 }
 
-// `other` makes a second file that differs from the first in its first and
-// last characters, so that loading one over the other replaces the whole
-// text (a pane that gets the text it holds changes nothing).
 bool WriteFile(const QString &path, bool translation, bool other = false)
 {
-    QByteArray bytes;
-    bytes.reserve(FileSize + 100);
-    for (qsizetype i = 0;; ++i) {
-        const QByteArray line = Line(i, translation);
-        if (bytes.size() + line.size() > FileSize)
-            break;
-        bytes += line;
-    }
-    bytes += QByteArray(FileSize - bytes.size(), 'x');
-    if (other) {
-        bytes[0] = ' ';
-        bytes[bytes.size() - 1] = 'y';
-    }
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == FileSize;
+    return bench::WriteLanguageFile(path, FileSize, [translation](qsizetype i) { return Line(i, translation); }, other);
 }
 
 // Lines that share one keyword, in a file of its own for each number of lines.

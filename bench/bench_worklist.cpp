@@ -15,6 +15,7 @@
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "bench/byturns.h"
+#include "bench/languagefiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -58,26 +59,9 @@ QByteArray Line(qsizetype i, bool translation)
     return ';' + keyword + ';' + text + ";Shown in the menu\r\n";
 }
 
-// `other` makes a second translation that differs from the first in its
-// first and last characters, so that loading one over the other replaces
-// the whole text (loading the same text again changes nothing).
 bool WriteFile(const QString &path, bool translation, bool other = false)
 {
-    QByteArray bytes;
-    bytes.reserve(FileSize + 100);
-    for (qsizetype i = 0;; ++i) {
-        const QByteArray line = Line(i, translation);
-        if (bytes.size() + line.size() > FileSize)
-            break;
-        bytes += line;
-    }
-    bytes += QByteArray(FileSize - bytes.size(), 'x');
-    if (other) {
-        bytes[0] = ' ';
-        bytes[bytes.size() - 1] = 'y';
-    }
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == FileSize;
+    return bench::WriteLanguageFile(path, FileSize, [translation](qsizetype i) { return Line(i, translation); }, other);
 }
 
 // Every window stays until the end, so that the benchmarks can run in any order.
