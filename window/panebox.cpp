@@ -138,16 +138,9 @@ PaneLine PaneBox::CaretLine() const
 
 PaneLine PaneBox::LineAt(qsizetype offset) const
 {
-    const int at = int(std::clamp<qsizetype>(offset, 0, End()));
-    const QTextBlock block = m_edit->document()->findBlock(at);
-    const QString text = block.text();
-    const qsizetype inBlock = at - block.position();
-    // Line separators inside the paragraph end lines too.
-    const qsizetype begin = inBlock == 0 ? 0 : text.lastIndexOf(QChar::LineSeparator, inBlock - 1) + 1;
-    qsizetype end = text.indexOf(QChar::LineSeparator, inBlock);
-    if (end < 0)
-        end = text.size();
-    return {text.mid(begin, end - begin), block.position() + begin};
+    // A pane holds no line separators: a block is a line.
+    const QTextBlock block = m_edit->document()->findBlock(int(std::clamp<qsizetype>(offset, 0, End())));
+    return {block.text(), block.position()};
 }
 
 void PaneBox::SetText(const QString &text)

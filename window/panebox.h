@@ -55,7 +55,7 @@ public:
     PaneLine CaretLine() const;
 
     // The line of Text() around `offset` (clamped to the text): from the CR
-    // in front of it to the next CR, neither included. Costs its paragraph.
+    // in front of it to the next CR, neither included. Costs its length.
     PaneLine LineAt(qsizetype offset) const;
 
     qsizetype SelStart() const;
