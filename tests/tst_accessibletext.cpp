@@ -4,6 +4,7 @@
 // everything else as Qt tells it for a plain text editor.
 
 #include "assist/assists.h"
+#include "tests/quiet_dialogs.h"
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -16,15 +17,6 @@
 #include <QTextLayout>
 
 namespace {
-
-class NoDialogs : public Dialogs
-{
-public:
-    bool Ask(QWidget *, const QString &) override { return true; }
-    void ShowMessage(QWidget *, const QString &) override {}
-    bool ShowOpen(QWidget *, FileDialogState &) override { return false; }
-    bool ShowSave(QWidget *, FileDialogState &) override { return false; }
-};
 
 // Lines of different lengths, one of them long enough to wrap in the pane.
 QString Lines(int count)
@@ -96,7 +88,7 @@ private:
         return (name == u"Source" ? m_window->rtbS : m_window->rtbD)->Widget();
     }
 
-    NoDialogs m_dialogs;
+    QuietDialogs m_dialogs{true};
     std::unique_ptr<frmLanguage> m_window;
 };
 

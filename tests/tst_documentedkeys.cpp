@@ -5,6 +5,7 @@
 // does not have.
 
 #include "assist/assists.h"
+#include "tests/quiet_dialogs.h"
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
 
@@ -16,15 +17,6 @@
 #include <QTest>
 
 namespace {
-
-class NoDialogs : public Dialogs
-{
-public:
-    bool Ask(QWidget *, const QString &) override { return false; }
-    void ShowMessage(QWidget *, const QString &) override {}
-    bool ShowOpen(QWidget *, FileDialogState &) override { return false; }
-    bool ShowSave(QWidget *, FileDialogState &) override { return false; }
-};
 
 // Keys that Qt's widgets handle themselves, not through a shortcut: the Menu
 // key reaches a pane as a context-menu event.
@@ -106,7 +98,7 @@ private:
 
 void tst_DocumentedKeys::initTestCase()
 {
-    NoDialogs dialogs;
+    QuietDialogs dialogs{false};
     frmLanguage window(&dialogs);
     new Assists(window);
     window.show();

@@ -4,6 +4,7 @@
 #include "assist/assists.h"
 #include "assist/findwindow.h"
 #include "assist/gotodialog.h"
+#include "tests/quiet_dialogs.h"
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -30,15 +31,6 @@
 
 namespace {
 
-class QuietDialogs : public Dialogs
-{
-public:
-    bool Ask(QWidget *, const QString &) override { return false; }
-    void ShowMessage(QWidget *, const QString &) override {}
-    bool ShowOpen(QWidget *, FileDialogState &) override { return false; }
-    bool ShowSave(QWidget *, FileDialogState &) override { return false; }
-};
-
 const QStringList SourceLines = {
     ";Menu.Open;Open a file;Shown in the menu",
     ";Menu.Close;Close the file;Open menu",
@@ -52,7 +44,7 @@ const QStringList DestinationLines = {
 };
 
 struct Window {
-    QuietDialogs dialogs;
+    QuietDialogs dialogs{false};
     frmLanguage window{&dialogs};
     Assists *assists = new Assists(window);
 

@@ -3,6 +3,7 @@
 // (or a screen reader) meets them.
 
 #include "analysis/statuses.h"
+#include "tests/quiet_dialogs.h"
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -33,17 +34,8 @@ const QHash<QString, QColor> Colours = {
     {"mismatched", QColor(0xCC, 0x79, 0xA7)},
 };
 
-class YesDialogs : public Dialogs
-{
-public:
-    bool Ask(QWidget *, const QString &) override { return true; }
-    void ShowMessage(QWidget *, const QString &) override {}
-    bool ShowOpen(QWidget *, FileDialogState &) override { return false; }
-    bool ShowSave(QWidget *, FileDialogState &) override { return false; }
-};
-
 struct Window {
-    YesDialogs dialogs;
+    QuietDialogs dialogs{true};
     frmLanguage window{&dialogs};
     Assists *assists = new Assists(window);
 

@@ -8,6 +8,7 @@
 #include "assist/panemenu.h"
 #include "assist/statusmarks.h"
 #include "assist/worklist.h"
+#include "tests/quiet_dialogs.h"
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -35,17 +36,8 @@
 
 namespace {
 
-class QuietDialogs : public Dialogs
-{
-public:
-    bool Ask(QWidget *, const QString &) override { return true; }
-    void ShowMessage(QWidget *, const QString &) override {}
-    bool ShowOpen(QWidget *, FileDialogState &) override { return false; }
-    bool ShowSave(QWidget *, FileDialogState &) override { return false; }
-};
-
 struct Window {
-    QuietDialogs dialogs;
+    QuietDialogs dialogs{true};
     frmLanguage window{&dialogs};
     Assists *assists = new Assists(window);
     WorkList *list = assists->Work();
