@@ -65,24 +65,12 @@ def write_lines(path, line, size=FILE_SIZE, end="\r\n"):
 
 
 class App(harness.App):
-    """A program among others of the same title: its accessible window is
-    the one of its own process."""
+    """The program beside another copy of it (harness.App finds the window
+    of its own process)."""
 
     @property
     def pid(self):
         return self._program.pid
-
-    def _find_frame(self, title):
-        pyatspi = self._accessibility()
-        for application in pyatspi.Registry.getDesktop(0):
-            if application is None or application.get_process_id() != self._program.pid:
-                continue
-            for child in application:
-                if child is not None and child.name == title and \
-                        child.getRoleName() not in ("alert", "dialog"):
-                    self.application = application
-                    return child
-        return None
 
     def open_file(self, pane, path, characters):
         """Opens `path` into the "Source" or "Destination" pane through its

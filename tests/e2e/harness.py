@@ -342,7 +342,8 @@ class App:
         pyatspi = self._accessibility()
         desktop = pyatspi.Registry.getDesktop(0)
         for application in desktop:
-            if application is None:
+            # Only this program's own: other programs may show the same title.
+            if application is None or application.get_process_id() != self._program.pid:
                 continue
             for child in application:
                 # Message boxes carry the same title; they are alerts.
