@@ -175,19 +175,18 @@ ProgressTally::SourceLine ProgressTally::Read(QStringView line)
 
 void ProgressTally::Build(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read)
 {
-    QStringList lines;
-    for (qsizetype line = 0; line < statuses.LineCount(StatusSide::Source); ++line)
-        lines << read(StatusSide::Source, line);
-    Build(statuses, read, lines.join(QChar::ParagraphSeparator), QChar::ParagraphSeparator);
+    Start(statuses, read);
+    for (qsizetype line = 0; line < qsizetype(m_source.size()); ++line) {
+        const QString text = read(StatusSide::Source, line);
+        m_source[size_t(line)] = Read(text);
+        Settle(statuses, read, line, text);
+    }
 }
 
 void ProgressTally::Build(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
                           QStringView source, QChar separator)
 {
-    m_figures = {};
-    m_figures.hasSource = HoldsText(statuses, read, StatusSide::Source);
-    m_destinationHoldsText = HoldsText(statuses, read, StatusSide::Destination);
-    m_source.assign(size_t(statuses.LineCount(StatusSide::Source)), SourceLine());
+    Start(statuses, read);
     qsizetype start = 0;
     for (qsizetype line = 0; line < qsizetype(m_source.size()); ++line) {
         qsizetype end = source.indexOf(separator, start);
@@ -198,6 +197,14 @@ void ProgressTally::Build(const TranslationStatuses &statuses, const Translation
         Settle(statuses, read, line, text);
         start = std::min(source.size(), end + 1);
     }
+}
+
+void ProgressTally::Start(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read)
+{
+    m_figures = {};
+    m_figures.hasSource = HoldsText(statuses, read, StatusSide::Source);
+    m_destinationHoldsText = HoldsText(statuses, read, StatusSide::Destination);
+    m_source.assign(size_t(statuses.LineCount(StatusSide::Source)), SourceLine());
 }
 
 void ProgressTally::ReplaceSource(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
@@ -211,14 +218,13 @@ void ProgressTally::ReplaceSource(const TranslationStatuses &statuses, const Tra
     }
     m_source.erase(m_source.begin() + first, m_source.begin() + first + removed);
     m_source.insert(m_source.begin() + first, size_t(added), SourceLine());
+    // The added lines count once they are touched.
     for (qsizetype line = first; line < first + added; ++line)
         m_source[size_t(line)] = Read(read(StatusSide::Source, line));
     if (HoldsText(statuses, read, StatusSide::Source) != m_figures.hasSource) {
-        Build(statuses, read);
-        return;
+        m_figures.hasSource = !m_figures.hasSource;
+        SettleAll(statuses, read);
     }
-    for (qsizetype line = first; line < first + added; ++line)
-        Settle(statuses, read, line);
 }
 
 void ProgressTally::Touch(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
@@ -226,13 +232,21 @@ void ProgressTally::Touch(const TranslationStatuses &statuses, const Translation
 {
     // Whether the Destination holds text decides for every line at once.
     if (side == StatusSide::Destination && HoldsText(statuses, read, side) != m_destinationHoldsText) {
-        Build(statuses, read);
+        m_destinationHoldsText = !m_destinationHoldsText;
+        SettleAll(statuses, read);
         return;
     }
     const qsizetype source =
         side == StatusSide::Source ? line : statuses.FirstWithKeyword(side, line, StatusSide::Source);
     if (source >= 0)
         Settle(statuses, read, source);
+}
+
+// The words a line has are kept: only lines not counted before are read.
+void ProgressTally::SettleAll(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read)
+{
+    for (qsizetype line = 0; line < qsizetype(m_source.size()); ++line)
+        Settle(statuses, read, line);
 }
 
 void ProgressTally::Settle(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,

@@ -77,6 +77,10 @@ private:
     void Settle(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read, qsizetype line,
                 QStringView text = QStringView());
     static SourceLine Read(QStringView line);
+    // Figures, flags and lines emptied for a Build.
+    void Start(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read);
+    // Every Source line's part anew, when whether a side holds text changed.
+    void SettleAll(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read);
 
     std::vector<SourceLine> m_source;
     bool m_destinationHoldsText = false;
