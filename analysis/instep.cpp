@@ -16,10 +16,7 @@ constexpr StatusSide Destination = StatusSide::Destination;
 std::optional<QStringView> SourceTextOf(const TranslationStatuses &statuses, const std::vector<EntryLine> &source,
                                         qsizetype line)
 {
-    const qint32 key = statuses.KeyOf(Destination, line);
-    if (key < 0)
-        return std::nullopt;
-    const qsizetype inSource = statuses.FirstLineOfKey(Source, key);
+    const qsizetype inSource = statuses.FirstWithKeyword(Destination, line, Source);
     if (inSource < 0)
         return std::nullopt;
     return source[size_t(inSource)].fields.text;
@@ -57,8 +54,7 @@ std::vector<Insertion> PlanMissing(const TranslationStatuses &statuses)
     std::vector<qint32> groupOf(size_t(statuses.LineCount(Destination)) + 1, -1);
     qsizetype after = -1;
     for (qsizetype line = 0; line < statuses.LineCount(Source); ++line) {
-        const qint32 key = statuses.KeyOf(Source, line);
-        if (key < 0)
+        if (statuses.KeyOf(Source, line) < 0)
             continue;
         if (statuses.Status(Source, line) == TranslationStatus::Missing) {
             qint32 &group = groupOf[size_t(after + 1)];
@@ -67,7 +63,7 @@ std::vector<Insertion> PlanMissing(const TranslationStatuses &statuses)
                 plan.push_back({after, {}});
             }
             plan[size_t(group)].sourceLines.push_back(line);
-        } else if (const qsizetype found = statuses.FirstLineOfKey(Destination, key); found >= 0) {
+        } else if (const qsizetype found = statuses.FirstWithKeyword(Source, line, Destination); found >= 0) {
             after = found;
         }
     }
@@ -151,8 +147,8 @@ std::optional<FieldEdit> TextFieldEdit(QStringView line, QStringView text)
     const EntryFields fields = SplitEntry(line);
     if (fields.keyword.isEmpty())
         return std::nullopt;
-    // A text field, if empty, starts right after the second ';'.
-    if (fields.textStart > 0 && line[fields.textStart - 1] == FieldSeparator)
+    // With a second ';' the line has a text field, if an empty one.
+    if (fields.fieldCount >= 3)
         return FieldEdit{fields.textStart, fields.text.size(), text.toString()};
     return FieldEdit{fields.textStart, 0, FieldSeparator + text.toString()};
 }

@@ -594,12 +594,6 @@ qsizetype TranslationStatuses::NextMarked(StatusSide side, qsizetype line, bool 
     return -1;
 }
 
-qsizetype TranslationStatuses::FirstWithKeyword(StatusSide side, qsizetype line, StatusSide in) const
-{
-    const qint32 id = Lines(side).key[size_t(line)];
-    return id < 0 ? -1 : m_keys[size_t(id)].first[size_t(in)];
-}
-
 qsizetype TranslationStatuses::FirstLineWith(StatusSide side, QStringView keyword) const
 {
     if (keyword.isEmpty())

@@ -71,7 +71,11 @@ public:
     qsizetype NextMarked(StatusSide side, qsizetype line, bool forward) const;
     // The first line of side `in` with the keyword of line `line` of `side`;
     // -1 when that line has no keyword or `in` has no line with it.
-    qsizetype FirstWithKeyword(StatusSide side, qsizetype line, StatusSide in) const;
+    qsizetype FirstWithKeyword(StatusSide side, qsizetype line, StatusSide in) const
+    {
+        const qint32 key = KeyOf(side, line);
+        return key < 0 ? -1 : FirstLineOfKey(in, key);
+    }
     // The first line of [from, to) with a status, or -1; a word of lines at a step.
     qsizetype FirstMarked(StatusSide side, qsizetype from, qsizetype to) const;
     // Changes with every change of a status or of the number of lines, and

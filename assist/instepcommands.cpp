@@ -85,10 +85,9 @@ void InStepCommands::AddSection(QMenu &menu, int position)
 {
     const int line = DestinationDocument()->findBlock(position).blockNumber();
     const TranslationStatuses &statuses = Statuses();
-    const QString lineText = DestinationDocument()->findBlockByNumber(line).text();
     QAction *copy = menu.addAction(tr("Copy the Source te&xt"), this, [this, line] { CopySourceText(line); });
     copy->setShortcut(CopyKeys);
-    copy->setEnabled(statuses.FirstLineWith(StatusSide::Source, SplitEntry(lineText).keyword) >= 0);
+    copy->setEnabled(statuses.FirstWithKeyword(StatusSide::Destination, line, StatusSide::Source) >= 0);
 
     // The texts are read once for the fills and the offers, and not kept.
     const QString sourceText = SourceDocument()->toRawText();
@@ -118,12 +117,13 @@ void InStepCommands::AddSection(QMenu &menu, int position)
 int InStepCommands::SetTextField(QTextCursor &cursor, int line, QStringView text)
 {
     const QTextBlock block = DestinationDocument()->findBlockByNumber(line);
-    const std::optional<FieldEdit> edit = TextFieldEdit(block.text(), text);
+    const QString lineText = block.text();
+    const std::optional<FieldEdit> edit = TextFieldEdit(lineText, text);
     if (!edit)
         return -1;
     const int start = block.position() + int(edit->start);
     // A line that already reads so stays untouched.
-    if (block.text().sliced(edit->start, edit->removed) != edit->inserted) {
+    if (lineText.sliced(edit->start, edit->removed) != edit->inserted) {
         cursor.setPosition(start);
         cursor.setPosition(start + int(edit->removed), QTextCursor::KeepAnchor);
         cursor.insertText(edit->inserted);
@@ -139,8 +139,7 @@ void InStepCommands::PlaceCaret(int position)
 
 void InStepCommands::CopySourceText(int line)
 {
-    const QString text = DestinationDocument()->findBlockByNumber(line).text();
-    const qsizetype inSource = Statuses().FirstLineWith(StatusSide::Source, SplitEntry(text).keyword);
+    const qsizetype inSource = Statuses().FirstWithKeyword(StatusSide::Destination, line, StatusSide::Source);
     if (inSource < 0)
         return;
     const QString sourceLine = SourceDocument()->findBlockByNumber(int(inSource)).text();
