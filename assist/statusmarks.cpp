@@ -400,14 +400,17 @@ void StatusMarks::MoveToMarked(bool forward)
         const qsizetype target = Statuses().NextMarked(side, line, forward);
         if (target < 0)
             return;
-        const QTextBlock block = document->findBlockByNumber(int(target));
-        // The text field selected, so that typing replaces it; an ordinary
-        // selection change: SelChange and caret tracking as for any other.
-        const EntryFields fields = SplitEntry(block.text());
-        const qsizetype start = block.position() + fields.textStart;
-        pane.box->ShowSelection(start, start + fields.text.size());
+        SelectTextField(side, target);
         return;
     }
+}
+
+void StatusMarks::SelectTextField(StatusSide side, qsizetype line)
+{
+    const QTextBlock block = Document(side)->findBlockByNumber(int(line));
+    const EntryFields fields = SplitEntry(block.text());
+    const qsizetype start = block.position() + fields.textStart;
+    PaneOf(side).box->ShowSelection(start, start + fields.text.size());
 }
 
 const QTextDocument *StatusMarks::Document(StatusSide side) const

@@ -51,6 +51,10 @@ public:
     // empty field: the caret at its start); a line out of view comes to the
     // middle of the pane. Nothing moves without a marked line.
     void MoveToMarked(bool forward);
+    // Selects the text field of a line of either pane, as MoveToMarked does,
+    // so that typing replaces it; an ordinary selection change (SelChange,
+    // caret tracking).
+    void SelectTextField(StatusSide side, qsizetype line);
 
     const QTextDocument *Document(StatusSide side) const;
     // The current text of a line of either pane.

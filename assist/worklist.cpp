@@ -396,8 +396,8 @@ bool WorkListFilter::filterAcceptsRow(int row, const QModelIndex &) const
 }
 
 WorkList::WorkList(PaneBox *source, PaneBox *destination, StatusMarks &marks, QWidget *window)
-    : QDialog(window, Qt::Tool), m_panes{source, destination}, m_model(new WorkListModel(marks, this)),
-      m_proxy(new WorkListFilter(m_model, this))
+    : QDialog(window, Qt::Tool), m_panes{source, destination}, m_marks(marks),
+      m_model(new WorkListModel(marks, this)), m_proxy(new WorkListFilter(m_model, this))
 {
     setObjectName(QStringLiteral("workList"));
     setWindowTitle(QStringLiteral("Work list"));
@@ -513,13 +513,8 @@ void WorkList::Activate(const QModelIndex &index)
     if (!source.isValid())
         return;
     const WorkListModel::Row row = m_model->RowAt(source.row());
-    PaneBox *pane = m_panes[size_t(row.side)];
-    QPlainTextEdit *edit = pane->Widget();
-    const QTextBlock block = edit->document()->findBlockByNumber(row.line);
-    const EntryFields fields = SplitEntry(block.text());
-    // The text field selected as Ctrl+J selects it, so that typing replaces it.
-    const qsizetype start = block.position() + fields.textStart;
-    pane->ShowSelection(start, start + fields.text.size());
+    QPlainTextEdit *edit = m_panes[size_t(row.side)]->Widget();
+    m_marks.SelectTextField(row.side, row.line);
     edit->centerCursor();
     parentWidget()->activateWindow();
     edit->setFocus(Qt::OtherFocusReason);

@@ -144,6 +144,7 @@ private:
     void ShowFigures();
 
     std::array<PaneBox *, 2> m_panes;
+    StatusMarks &m_marks;
     // Placed beside the window when first shown; the user's place after that.
     bool m_placed = false;
     WorkListModel *m_model;
