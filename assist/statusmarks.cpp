@@ -22,6 +22,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 // The strip beside the text of a pane, over the viewport's left margin. It
@@ -345,27 +346,15 @@ void StatusMarks::Refresh()
 
 QString StatusMarks::Description(StatusSide side) const
 {
-    static constexpr std::pair<TranslationStatus, const char *> destination[] = {
-        {TranslationStatus::Duplicate, "duplicate"},
-        {TranslationStatus::Unknown, "unknown"},
-        {TranslationStatus::Untranslated, "untranslated"},
-        {TranslationStatus::Mismatched, "mismatched"},
-    };
-    static constexpr std::pair<TranslationStatus, const char *> source[] = {
-        {TranslationStatus::Duplicate, "duplicate"},
-        {TranslationStatus::Missing, "missing"},
-    };
+    using enum TranslationStatus;
+    static constexpr TranslationStatus destination[] = {Duplicate, Unknown, Untranslated, Mismatched};
+    static constexpr TranslationStatus source[] = {Duplicate, Missing};
     QStringList parts;
-    const auto add = [&](const auto &names) {
-        for (const auto &[status, name] : names) {
-            if (const qsizetype count = Statuses().Count(side, status))
-                parts << QString::number(count) + u' ' + QLatin1String(name);
-        }
-    };
-    if (side == StatusSide::Source)
-        add(source);
-    else
-        add(destination);
+    for (TranslationStatus status : side == StatusSide::Source ? std::span<const TranslationStatus>(source)
+                                                            : std::span<const TranslationStatus>(destination)) {
+        if (const qsizetype count = Statuses().Count(side, status))
+            parts << QString::number(count) + u' ' + StatusName(status).toLower();
+    }
     return parts.join(QStringLiteral(", "));
 }
 

@@ -314,8 +314,8 @@ QVariant WorkListModel::data(const QModelIndex &index, int role) const
     default:
         break;
     }
-    const QString text = m_marks.LineText(row.side, row.line);
-    const EntryFields fields = SplitEntry(text);
+    QString holder;
+    const EntryFields fields = FieldsAt(index.row(), holder);
     return (index.column() == KeywordColumn ? fields.keyword : fields.text).toString();
 }
 
