@@ -24,11 +24,6 @@ QStringList PlaceholdersNotIn(QStringView text, QStringView other)
     return lacking;
 }
 
-bool HoldsText(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read, StatusSide side)
-{
-    return statuses.LineCount(side) > 1 || !read(side, 0).isEmpty();
-}
-
 bool HasLetterOrDigit(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -143,10 +138,10 @@ QString ProgressText(const ProgressFigures &figures)
 ProgressFigures ComputeProgress(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read)
 {
     ProgressFigures figures;
-    figures.hasSource = HoldsText(statuses, read, StatusSide::Source);
+    figures.hasSource = statuses.HoldsText(StatusSide::Source);
     if (!figures.hasSource)
         return figures;
-    const bool destination = HoldsText(statuses, read, StatusSide::Destination);
+    const bool destination = statuses.HoldsText(StatusSide::Destination);
     for (qsizetype line = 0; line < statuses.LineCount(StatusSide::Source); ++line) {
         if (statuses.FirstWithKeyword(StatusSide::Source, line, StatusSide::Source) != line)
             continue;
@@ -175,7 +170,7 @@ ProgressTally::SourceLine ProgressTally::Read(QStringView line)
 
 void ProgressTally::Build(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read)
 {
-    Start(statuses, read);
+    Start(statuses);
     for (qsizetype line = 0; line < qsizetype(m_source.size()); ++line) {
         const QString text = read(StatusSide::Source, line);
         m_source[size_t(line)] = Read(text);
@@ -186,7 +181,7 @@ void ProgressTally::Build(const TranslationStatuses &statuses, const Translation
 void ProgressTally::Build(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
                           QStringView source, QChar separator)
 {
-    Start(statuses, read);
+    Start(statuses);
     qsizetype start = 0;
     for (qsizetype line = 0; line < qsizetype(m_source.size()); ++line) {
         qsizetype end = source.indexOf(separator, start);
@@ -199,11 +194,11 @@ void ProgressTally::Build(const TranslationStatuses &statuses, const Translation
     }
 }
 
-void ProgressTally::Start(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read)
+void ProgressTally::Start(const TranslationStatuses &statuses)
 {
     m_figures = {};
-    m_figures.hasSource = HoldsText(statuses, read, StatusSide::Source);
-    m_destinationHoldsText = HoldsText(statuses, read, StatusSide::Destination);
+    m_figures.hasSource = statuses.HoldsText(StatusSide::Source);
+    m_destinationHoldsText = statuses.HoldsText(StatusSide::Destination);
     m_source.assign(size_t(statuses.LineCount(StatusSide::Source)), SourceLine());
 }
 
@@ -221,7 +216,7 @@ void ProgressTally::ReplaceSource(const TranslationStatuses &statuses, const Tra
     // The added lines count once they are touched.
     for (qsizetype line = first; line < first + added; ++line)
         m_source[size_t(line)] = Read(read(StatusSide::Source, line));
-    if (HoldsText(statuses, read, StatusSide::Source) != m_figures.hasSource) {
+    if (statuses.HoldsText(StatusSide::Source) != m_figures.hasSource) {
         m_figures.hasSource = !m_figures.hasSource;
         SettleAll(statuses, read);
     }
@@ -231,7 +226,7 @@ void ProgressTally::Touch(const TranslationStatuses &statuses, const Translation
                           StatusSide side, qsizetype line)
 {
     // Whether the Destination holds text decides for every line at once.
-    if (side == StatusSide::Destination && HoldsText(statuses, read, side) != m_destinationHoldsText) {
+    if (side == StatusSide::Destination && statuses.HoldsText(side) != m_destinationHoldsText) {
         m_destinationHoldsText = !m_destinationHoldsText;
         SettleAll(statuses, read);
         return;

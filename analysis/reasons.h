@@ -78,7 +78,7 @@ private:
                 QStringView text = QStringView());
     static SourceLine Read(QStringView line);
     // Figures, flags and lines emptied for a Build.
-    void Start(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read);
+    void Start(const TranslationStatuses &statuses);
     // Every Source line's part anew, when whether a side holds text changed.
     void SettleAll(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read);
 

@@ -98,6 +98,8 @@ public:
     }
     // The first line of `side` with `keyword`, -1 for none or an empty keyword.
     qsizetype FirstLineWith(StatusSide side, QStringView keyword) const;
+    // Whether `side` holds any text: more than one line, or a line that is not empty.
+    bool HoldsText(StatusSide side) const;
 
 private:
     struct Key {
@@ -121,7 +123,6 @@ private:
 
     SideLines &Lines(StatusSide side) { return m_sides[size_t(side)]; }
     const SideLines &Lines(StatusSide side) const { return m_sides[size_t(side)]; }
-    bool HoldsText(StatusSide side) const;
 
     QStringView LineText(StatusSide side, qsizetype line, QString &holder) const;
     EntryFields FieldsOf(StatusSide side, qsizetype line, QString &holder) const;
