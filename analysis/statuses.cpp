@@ -1,6 +1,5 @@
 #include "analysis/statuses.h"
 
-#include "analysis/analysis.h"
 #include "analysis/reasons.h"
 
 #include <algorithm>

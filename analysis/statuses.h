@@ -2,7 +2,7 @@
 
 // Translation statuses of the lines of a Source and a Destination text.
 //
-// A line's keyword and text are its fields 1 and 2 (see AnalyzeLine); a line
+// A line's keyword and text are its fields 1 and 2 (see SplitEntry); a line
 // without a keyword has no status. In the Destination, first match wins:
 //   Duplicate     an earlier Destination line has the same keyword
 //   Unknown       the Source holds text and has no line with the keyword
