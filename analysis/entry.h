@@ -28,3 +28,21 @@ struct EntryFields {
     qsizetype fieldCount;
 };
 EntryFields SplitEntry(QStringView line);
+
+// Calls `visit(number, start, line)` for each line of `text`, lines separated
+// by `separator`, until it returns true; returns the number of the line that
+// did, -1 when none did.
+template <typename Visit>
+qsizetype EachLine(QStringView text, QChar separator, Visit visit)
+{
+    qsizetype start = 0;
+    for (qsizetype number = 0;; ++number) {
+        const qsizetype found = text.indexOf(separator, start);
+        const qsizetype end = found < 0 ? text.size() : found;
+        if (visit(number, start, text.sliced(start, end - start)))
+            return number;
+        if (found < 0)
+            return -1;
+        start = end + 1;
+    }
+}

@@ -35,14 +35,11 @@ std::vector<EntryLine> SplitLines(QStringView text, QChar separator)
 {
     std::vector<EntryLine> lines;
     lines.reserve(size_t(text.size() / 32 + 1));
-    for (qsizetype start = 0;;) {
-        const qsizetype end = text.indexOf(separator, start);
-        const QStringView line = text.sliced(start, (end < 0 ? text.size() : end) - start);
+    EachLine(text, separator, [&lines](qsizetype, qsizetype, QStringView line) {
         lines.push_back({line, SplitEntry(line)});
-        if (end < 0)
-            return lines;
-        start = end + 1;
-    }
+        return false;
+    });
+    return lines;
 }
 
 std::vector<Insertion> PlanMissing(const TranslationStatuses &statuses)

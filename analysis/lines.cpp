@@ -7,23 +7,6 @@
 
 namespace {
 
-// Calls `visit(number, start, line)` for each line until it returns true;
-// returns the number of the line that did, -1 when none did.
-template <typename Visit>
-qsizetype EachLine(QStringView text, Visit visit)
-{
-    qsizetype start = 0;
-    for (qsizetype number = 0;; ++number) {
-        const qsizetype found = text.indexOf(LineSeparator, start);
-        const qsizetype end = found < 0 ? text.size() : found;
-        if (visit(number, start, text.sliced(start, end - start)))
-            return number;
-        if (found < 0)
-            return -1;
-        start = end + 1;
-    }
-}
-
 LineTarget TargetOf(qsizetype number, qsizetype start, QStringView line)
 {
     const EntryFields fields = SplitEntry(line);
@@ -42,7 +25,7 @@ LineTarget LineByNumber(QStringView text, qsizetype number)
     LineTarget target;
     if (number < 1)
         return target;
-    EachLine(text, [&](qsizetype index, qsizetype start, QStringView line) {
+    EachLine(text, LineSeparator, [&](qsizetype index, qsizetype start, QStringView line) {
         if (index + 1 < number)
             return false;
         target = TargetOf(index, start, line);
@@ -57,7 +40,7 @@ LineTarget LineByKeyword(QStringView text, QStringView keyword)
     LineTarget prefix;
     if (keyword.isEmpty())
         return exact;
-    EachLine(text, [&](qsizetype index, qsizetype start, QStringView line) {
+    EachLine(text, LineSeparator, [&](qsizetype index, qsizetype start, QStringView line) {
         const QStringView own = SplitEntry(line).keyword;
         if (own == keyword) {
             exact = TargetOf(index, start, line);
@@ -89,7 +72,7 @@ QStringList Keywords(QStringView text)
     const qsizetype lines = LineCount(text);
     keywords.reserve(lines);
     seen.reserve(lines);
-    EachLine(text, [&](qsizetype, qsizetype, QStringView line) {
+    EachLine(text, LineSeparator, [&](qsizetype, qsizetype, QStringView line) {
         const QStringView keyword = SplitEntry(line).keyword;
         const qsizetype before = seen.size();
         if (!keyword.isEmpty() && (seen.insert(keyword), seen.size() > before))

@@ -182,16 +182,13 @@ void ProgressTally::Build(const TranslationStatuses &statuses, const Translation
                           QStringView source, QChar separator)
 {
     Start(statuses);
-    qsizetype start = 0;
-    for (qsizetype line = 0; line < qsizetype(m_source.size()); ++line) {
-        qsizetype end = source.indexOf(separator, start);
-        if (end < 0)
-            end = source.size();
-        const QStringView text = source.sliced(start, end - start);
+    EachLine(source, separator, [&](qsizetype line, qsizetype, QStringView text) {
+        if (line >= qsizetype(m_source.size()))
+            return true;
         m_source[size_t(line)] = Read(text);
         Settle(statuses, read, line, text);
-        start = std::min(source.size(), end + 1);
-    }
+        return false;
+    });
 }
 
 void ProgressTally::Start(const TranslationStatuses &statuses)

@@ -353,13 +353,11 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
     const auto split = [separator](QStringView text) {
         std::vector<EntryFields> lines;
         lines.reserve(size_t(text.size() / 32 + 1));
-        for (qsizetype start = 0;;) {
-            const qsizetype end = text.indexOf(separator, start);
-            lines.push_back(SplitEntry(text.sliced(start, (end < 0 ? text.size() : end) - start)));
-            if (end < 0)
-                return lines;
-            start = end + 1;
-        }
+        EachLine(text, separator, [&lines](qsizetype, qsizetype, QStringView line) {
+            lines.push_back(SplitEntry(line));
+            return false;
+        });
+        return lines;
     };
     std::future<std::vector<EntryFields>> sourceFields =
         std::async(source.size() > WorthAThread ? std::launch::async : std::launch::deferred, split, source);
