@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 
 namespace {
+
+// A thread costs more than a text shorter than this.
+constexpr qsizetype WorthAThread = 1 << 16;
 
 size_t TextHash(QStringView text)
 {
@@ -160,41 +164,91 @@ bool OutdatedTexts(const TranslationStatuses &statuses, qsizetype line, const Tr
 EarlierSource::EarlierSource(QString text, QChar separator)
     : m_text(std::move(text)), m_separator(separator)
 {
-    m_entries.reserve(size_t(m_text.size() / 32 + 1));
-    m_index.reserve(m_text.size() / 32 + 1);
-    EachLine(m_text, separator, [this](qsizetype, qsizetype, QStringView line) {
-        const EntryFields fields = SplitEntry(line);
-        if (fields.keyword.isEmpty())
+    // The lines split and their keywords hashed in parts at once, each part
+    // from a line's start to a line's start.
+    const QStringView all(m_text);
+    const qsizetype parts = all.size() > WorthAThread ? 4 : 1;
+    std::vector<qsizetype> starts{0};
+    for (qsizetype part = 1; part < parts; ++part) {
+        const qsizetype end = all.indexOf(separator, std::max(starts.back(), all.size() * part / parts));
+        starts.push_back(end < 0 ? all.size() : end + 1);
+    }
+    starts.push_back(all.size());
+    const auto split = [all, separator](qsizetype from, qsizetype to) {
+        std::vector<Entry> entries;
+        entries.reserve(size_t((to - from) / 32 + 1));
+        if (from >= to)
+            return entries;
+        EachLine(all.sliced(from, to - from), separator, [&entries](qsizetype, qsizetype, QStringView line) {
+            const EntryFields fields = SplitEntry(line);
+            if (!fields.keyword.isEmpty())
+                entries.push_back({fields.keyword, fields.text, TextHash(fields.keyword)});
             return false;
-        // One lookup: a keyword new to the index comes in with 0.
-        const qsizetype known = m_index.size();
-        qint32 &entry = m_index[fields.keyword];
-        if (m_index.size() != known) {
-            entry = qint32(m_entries.size());
-            m_entries.push_back({fields.text});
+        });
+        return entries;
+    };
+    std::vector<std::future<std::vector<Entry>>> others;
+    for (qsizetype part = 1; part < parts; ++part)
+        others.push_back(std::async(std::launch::async, split, starts[size_t(part)], starts[size_t(part) + 1]));
+    std::vector<Entry> lines = split(starts[0], starts[1]);
+    for (auto &other : others) {
+        std::vector<Entry> more = other.get();
+        lines.insert(lines.end(), more.begin(), more.end());
+    }
+    // Of the lines of a keyword the first is its entry.
+    size_t slotCount = 64;
+    while (slotCount < 2 * lines.size())
+        slotCount *= 2;
+    m_slots.assign(slotCount, -1);
+    m_entries.reserve(lines.size());
+    for (const Entry &line : lines) {
+        for (size_t slot = line.hash & (slotCount - 1);; slot = (slot + 1) & (slotCount - 1)) {
+            const qint32 at = m_slots[slot];
+            if (at < 0) {
+                m_slots[slot] = qint32(m_entries.size());
+                m_entries.push_back(line);
+                break;
+            }
+            if (m_entries[size_t(at)].hash == line.hash && m_entries[size_t(at)].keyword == line.keyword)
+                break;
         }
-        return false;
-    });
+    }
 }
 
-const EarlierSource::Entry *EarlierSource::Find(QStringView keyword) const
+qint32 EarlierSource::Find(QStringView keyword) const
 {
-    const auto at = m_index.constFind(keyword);
-    return at == m_index.cend() ? nullptr : &m_entries[size_t(*at)];
+    const size_t hash = TextHash(keyword);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const qint32 at = m_slots[slot];
+        if (at < 0 || (m_entries[size_t(at)].hash == hash && m_entries[size_t(at)].keyword == keyword))
+            return at;
+    }
+}
+
+void EarlierSource::Forget()
+{
+    for (Entry &entry : m_entries)
+        entry.translated = false;
+}
+
+void EarlierSource::BeginTaking()
+{
+    Forget();
+    m_taking = true;
 }
 
 void EarlierSource::TakeTranslations(QStringView destination, QChar separator)
 {
-    for (Entry &entry : m_entries)
-        entry.translated = false;
+    Forget();
     EachLine(destination, separator, [this](qsizetype, qsizetype, QStringView line) {
         const EntryFields fields = SplitEntry(line);
         if (fields.keyword.isEmpty())
             return false;
-        const auto at = m_index.constFind(fields.keyword);
-        if (at == m_index.cend())
+        const qint32 at = Find(fields.keyword);
+        if (at < 0)
             return false;
-        Entry &entry = m_entries[size_t(*at)];
+        Entry &entry = m_entries[size_t(at)];
         if (!entry.translated) {
             entry.translated = true;
             entry.translation = TextHash(fields.text);
@@ -210,17 +264,25 @@ void EarlierSource::Keep(QStringView keyword, QStringView sourceText, QStringVie
 
 bool EarlierSource::Outdated(const EntryFields &own, const EntryFields &source) const
 {
-    const Entry *entry = Find(own.keyword);
-    return entry && entry->translated && entry->text != source.text && entry->translation == TextHash(own.text)
+    const qint32 at = Find(own.keyword);
+    if (at < 0)
+        return false;
+    Entry &entry = m_entries[size_t(at)];
+    const size_t translation = TextHash(own.text);
+    if (m_taking) {
+        entry.translated = true;
+        entry.translation = translation;
+    }
+    return entry.translated && entry.text != source.text && entry.translation == translation
         && (m_kept.isEmpty() || !m_kept.contains(KeptHash(own.keyword, source.text, own.text)));
 }
 
 bool EarlierSource::EarlierText(QStringView keyword, QStringView &text) const
 {
-    const Entry *entry = Find(keyword);
-    if (entry)
-        text = entry->text;
-    return entry != nullptr;
+    const qint32 at = Find(keyword);
+    if (at >= 0)
+        text = m_entries[size_t(at)].text;
+    return at >= 0;
 }
 
 WordDiff DiffWords(QStringView earlier, QStringView now)
@@ -281,10 +343,11 @@ std::vector<OutdatedLine> FindOutdatedLines(QStringView earlierSource, QStringVi
         return lines[size_t(side)][size_t(line)].toString();
     };
     EarlierSource earlier(earlierSource.toString(), separator);
-    earlier.TakeTranslations(destination, separator);
     TranslationStatuses statuses(read);
     statuses.SetEarlier(&earlier);
+    earlier.BeginTaking();
     statuses.Recompute(source, destination, separator);
+    earlier.EndTaking();
     std::vector<OutdatedLine> found;
     if (statuses.Count(StatusSide::Destination, TranslationStatus::Outdated) == 0)
         return found;
@@ -305,21 +368,14 @@ std::vector<TranslationPair> EarlierTranslationPairs(const EarlierSource &earlie
                                                      const TranslationStatuses::LineReader &read)
 {
     std::vector<TranslationPair> pairs;
-    EachLine(earlier.Text(), earlier.Separator(), [&](qsizetype, qsizetype, QStringView line) {
-        const EntryFields fields = SplitEntry(line);
-        QStringView first;
-        // Each keyword once: at its first earlier line.
-        if (fields.keyword.isEmpty() || !earlier.EarlierText(fields.keyword, first)
-            || first.data() != fields.text.data())
-            return false;
-        const qsizetype translated = statuses.FirstLineWith(StatusSide::Destination, fields.keyword);
+    for (qsizetype entry = 0; entry < earlier.KeywordCount(); ++entry) {
+        const qsizetype translated = statuses.FirstLineWith(StatusSide::Destination, earlier.KeywordAt(entry));
         if (translated < 0)
-            return false;
+            continue;
         const QString own = read(StatusSide::Destination, translated);
         const QStringView text = SplitEntry(own).text;
-        if (!text.isEmpty() && text != fields.text)
-            pairs.push_back({fields.text.toString(), text.toString()});
-        return false;
-    });
+        if (!text.isEmpty() && text != earlier.TextAt(entry))
+            pairs.push_back({earlier.TextAt(entry).toString(), text.toString()});
+    }
     return pairs;
 }

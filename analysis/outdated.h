@@ -16,7 +16,6 @@
 
 #include "analysis/statuses.h"
 
-#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringView>
@@ -36,6 +35,14 @@ public:
     // the earlier Source: the first line's text of each keyword, lines of
     // `destination` separated by `separator`. Forgets what was taken before.
     void TakeTranslations(QStringView destination, QChar separator);
+    // The same, from the judging that follows (a TranslationStatuses
+    // Recompute with this earlier Source), without a pass of its own: from
+    // here to EndTaking() each translated line that is asked about is the
+    // one made for the earlier Source. Each keyword is asked about at its
+    // first Destination line only, so a judging in parts on several threads
+    // writes each keyword's translation from one of them.
+    void BeginTaking();
+    void EndTaking() { m_taking = false; }
     // Translation `translation` of `keyword` is settled against the Source's
     // text `sourceText`, until the comparison ends.
     void Keep(QStringView keyword, QStringView sourceText, QStringView translation);
@@ -47,21 +54,30 @@ public:
     QChar Separator() const { return m_separator; }
     // Keywords of the earlier Source (each once).
     qsizetype KeywordCount() const { return qsizetype(m_entries.size()); }
+    // The keywords in the order of their first earlier lines.
+    QStringView KeywordAt(qsizetype entry) const { return m_entries[size_t(entry)].keyword; }
+    QStringView TextAt(qsizetype entry) const { return m_entries[size_t(entry)].text; }
 
 private:
     struct Entry {
+        QStringView keyword;
         QStringView text;
+        size_t hash = 0;
         // The hash of the translation taken up, when there was one.
         size_t translation = 0;
         bool translated = false;
     };
-    const Entry *Find(QStringView keyword) const;
+    // The entry of `keyword`, -1 for none.
+    qint32 Find(QStringView keyword) const;
+    void Forget();
 
     QString m_text;
     QChar m_separator;
-    std::vector<Entry> m_entries;
-    // Entries by keyword; the keys view m_text.
-    QHash<QStringView, qint32> m_index;
+    // Written while taking, from Outdated(). The views view m_text.
+    mutable std::vector<Entry> m_entries;
+    bool m_taking = false;
+    // Entries by keyword's hash, open addressing; -1 for a free slot.
+    std::vector<qint32> m_slots;
     // Kept translations: the hash of (keyword, Source text, translation).
     QSet<size_t> m_kept;
 };

@@ -592,6 +592,17 @@ void TranslationStatuses::JudgeAgain(StatusSide side, qsizetype first, qsizetype
     m_changed = false;
 }
 
+void TranslationStatuses::JudgeAgain(StatusSide side, const std::vector<qsizetype> &lines)
+{
+    for (qsizetype line : lines) {
+        if (line >= 0 && line < LineCount(side))
+            Judge(side, line);
+    }
+    if (m_changed)
+        ++m_revision;
+    m_changed = false;
+}
+
 qsizetype TranslationStatuses::NextMarked(StatusSide side, qsizetype line, bool forward) const
 {
     const std::vector<TranslationStatus> &status = Lines(side).status;

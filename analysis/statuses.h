@@ -127,6 +127,8 @@ public:
     const EarlierTexts *Earlier() const { return m_earlier; }
     // Lines [first, first + count) of `side` judged again, as after an edit.
     void JudgeAgain(StatusSide side, qsizetype first, qsizetype count);
+    // The same for the lines named, in any order.
+    void JudgeAgain(StatusSide side, const std::vector<qsizetype> &lines);
 
 private:
     struct Key {

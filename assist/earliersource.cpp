@@ -96,8 +96,10 @@ bool EarlierSourceCommands::Open(const QString &path)
 
 void EarlierSourceCommands::Compare()
 {
-    m_earlier->TakeTranslations(m_marks.Document(StatusSide::Destination)->toRawText(), QChar::ParagraphSeparator);
+    // Taken while every line is judged anew.
+    m_earlier->BeginTaking();
     m_window.Statuses()->SetEarlier(m_earlier.get());
+    m_earlier->EndTaking();
 }
 
 void EarlierSourceCommands::Keep(int line)
@@ -118,7 +120,15 @@ void EarlierSourceCommands::Forget()
 {
     if (!m_earlier)
         return;
-    m_window.Statuses()->SetEarlier(nullptr);
+    PaneStatuses *statuses = m_window.Statuses();
+    std::vector<qsizetype> outdated;
+    const std::vector<TranslationStatus> &now = statuses->Statuses().Statuses(StatusSide::Destination);
+    for (size_t line = 0; line < now.size(); ++line) {
+        if (now[line] == TranslationStatus::Outdated)
+            outdated.push_back(qsizetype(line));
+    }
+    statuses->SetEarlier(nullptr, false);
+    statuses->JudgeAgain(StatusSide::Destination, outdated);
     m_earlier.reset();
 }
 

@@ -67,6 +67,13 @@ void PaneStatuses::JudgeAgain(StatusSide side, qsizetype line)
     emit LinesReplaced(side, line, 1, 1);
 }
 
+void PaneStatuses::JudgeAgain(StatusSide side, const std::vector<qsizetype> &lines)
+{
+    m_statuses.JudgeAgain(side, lines);
+    emit Updated();
+    emit Recomputed();
+}
+
 void PaneStatuses::DocumentChanged(StatusSide side, int position, int added)
 {
     // The edit lies in the lines from the one at `position` to the one at its

@@ -29,6 +29,8 @@ public:
     void SetEarlier(const EarlierTexts *earlier, bool judge = true);
     // Line `line` of `side` judged again, after the earlier Source's view of it changed.
     void JudgeAgain(StatusSide side, qsizetype line);
+    // The lines named judged again; the viewers take it as a computation anew.
+    void JudgeAgain(StatusSide side, const std::vector<qsizetype> &lines);
 
 signals:
     // The statuses followed an edit or were computed anew; their Revision()
