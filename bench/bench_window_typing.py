@@ -57,9 +57,9 @@ def open_earlier(app, path):
     app.click_on(app.find("Earlier Source\u2026", "push button", within=work))
     window_bench.test_files.FilesTest.choose_file(app, "Earlier Source", path)
     window_bench.wait_idle(app.pid)
-    # Esc in the list, which is the active window again.
-    app.wait_until(lambda: app.has_state(work, "active"), "the work list active")
-    app.key("Escape")
+    # The dialog gives the main window the focus back: its F8 hides the list.
+    app.focus_window()
+    app.key("F8")
     app.wait_until(lambda: not app.xdotool("search", "--onlyvisible", "--name", "^Work list$", check=False).split(),
                    "the work list hidden")
     window_bench.wait_idle(app.pid)
