@@ -161,9 +161,20 @@ void tst_EarlierSource::theDialogOpensTheEarlierSource()
     QCOMPARE(w.dialogs.titles, QStringList{"Earlier Source"});
     QVERIFY(!w.Aid().Earlier());
 
-    QVERIFY(w.OpenEarlier());
-    QCOMPARE(w.dialogs.titles.last(), QStringLiteral("Earlier Source"));
+    // The menu's item opens the same dialog.
+    w.dialogs.chosen = w.File(QStringLiteral("earlier.lan"), Panes(Earlier).toLatin1());
+    {
+        const int position = w.Edit()->document()->findBlockByNumber(3).position();
+        std::unique_ptr<QMenu> menu(w.assists->Menu(DestinationPane)->Build(position, QPoint(1, 1)));
+        for (QAction *action : menu->actions()) {
+            if (action->text() == u"Compare with an &earlier Source…")
+                action->trigger();
+        }
+    }
+    QCOMPARE(w.dialogs.titles, (QStringList{"Earlier Source", "Earlier Source"}));
+    QVERIFY(w.Aid().Earlier());
     QCOMPARE(w.Outdated(), qsizetype(3));
+    QVERIFY(w.MenuAt(3).contains(QStringLiteral("Forget the earlier Source")));
     for (int line : {0, 1, 2})
         QCOMPARE(w.Status(line), TranslationStatus::Outdated);
     QCOMPARE(w.Status(3), TranslationStatus::None);
@@ -186,6 +197,9 @@ void tst_EarlierSource::theDialogOpensTheEarlierSource()
     w.dialogs.chosen = w.File(QStringLiteral("other.lan"), Panes(";A;Open a file\n;B;Close").toUtf8());
     button->click();
     QCOMPARE(w.dialogs.titles.size(), 3);
+    // The list with its button still fits a small screen.
+    QVERIFY2(w.assists->Work()->minimumSizeHint().width() <= 1024,
+             qPrintable(QString::number(w.assists->Work()->minimumSizeHint().width())));
     QCOMPARE(w.Outdated(), qsizetype(1));
     QCOMPARE(w.Status(1), TranslationStatus::Outdated);
 }
