@@ -57,7 +57,18 @@ void MarkedTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
                                                                             : QPalette::Text));
     painter->save();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, shown.widget) + 1;
-    const QRect inner = text.adjusted(margin, 0, -margin, 0);
+    QRect inner = text.adjusted(margin, 0, -margin, 0);
+    // Too long for the cell: cut short with an ellipsis, as the other cells are.
+    const QString ellipsis(QChar(0x2026));
+    const bool cut = document.idealWidth() > inner.width();
+    if (cut) {
+        const int room = shown.fontMetrics.horizontalAdvance(ellipsis);
+        painter->setPen(context.palette.color(QPalette::Text));
+        painter->setFont(shown.font);
+        painter->drawText(QRect(inner.right() - room, inner.top(), room + 1, inner.height()),
+                          Qt::AlignRight | Qt::AlignVCenter, ellipsis);
+        inner.setRight(inner.right() - room);
+    }
     painter->setClipRect(inner);
     painter->translate(inner.left(), inner.top() + (inner.height() - document.size().height()) / 2);
     context.clip = QRectF(0, 0, inner.width(), inner.height());
