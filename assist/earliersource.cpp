@@ -7,6 +7,7 @@
 #include "window/frmlanguage.h"
 #include "window/panestatuses.h"
 
+#include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -73,9 +74,9 @@ EarlierSourceCommands::~EarlierSourceCommands()
 
 void EarlierSourceCommands::Choose()
 {
-    // At first where the Source came from.
-    if (m_dialog.FileName.isEmpty())
-        m_dialog.FileName = m_window.cmdlgS.FileName;
+    // At first in the Source's folder, no file chosen: the Source itself is not its earlier one.
+    if (m_dialog.FileName.isEmpty() && !m_window.cmdlgS.FileName.isEmpty())
+        m_dialog.FileName = QFileInfo(m_window.cmdlgS.FileName).absolutePath() + u'/';
     if (m_window.ShowOpenDialog(m_dialog, tr("Earlier Source")))
         Open(m_dialog.FileName);
 }

@@ -33,6 +33,8 @@ class ChoosingDialogs : public Dialogs
 public:
     QString chosen;
     QStringList titles;
+    // The name each titled dialog offered.
+    QStringList offered;
     QStringList messages;
 
     bool Ask(QWidget *, const QString &) override { return false; }
@@ -41,6 +43,7 @@ public:
     bool ShowOpen(QWidget *, FileDialogState &dialog, const QString &title) override
     {
         titles << title;
+        offered << dialog.FileName;
         return Choose(dialog);
     }
     bool ShowSave(QWidget *, FileDialogState &) override { return false; }
@@ -156,9 +159,12 @@ void tst_EarlierSource::theDialogOpensTheEarlierSource()
     QVERIFY(!items.contains(QStringLiteral("&Keep the translation")));
     QVERIFY(!items.contains(QStringLiteral("Forget the earlier Source")));
 
-    // Cancelled, it changes nothing.
+    // Cancelled, it changes nothing. It opens in the Source's folder, the
+    // Source not chosen.
+    w.window.cmdlgS.FileName = QStringLiteral("/translations/en/en.lan");
     w.Aid().Choose();
     QCOMPARE(w.dialogs.titles, QStringList{"Earlier Source"});
+    QCOMPARE(w.dialogs.offered, QStringList{"/translations/en/"});
     QVERIFY(!w.Aid().Earlier());
 
     // The menu's item opens the same dialog.
@@ -172,6 +178,7 @@ void tst_EarlierSource::theDialogOpensTheEarlierSource()
         }
     }
     QCOMPARE(w.dialogs.titles, (QStringList{"Earlier Source", "Earlier Source"}));
+    QCOMPARE(w.dialogs.offered.last(), QStringLiteral("/translations/en/"));
     QVERIFY(w.Aid().Earlier());
     QCOMPARE(w.Outdated(), qsizetype(3));
     QVERIFY(w.MenuAt(3).contains(QStringLiteral("Forget the earlier Source")));
