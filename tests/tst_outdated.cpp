@@ -68,6 +68,7 @@ private slots:
     void editsAreFollowedAsAComputationAnew();
     void anOutdatedLineIsLeftToTranslate();
     void theEarlierTextsAndTheirTranslationsArePairs();
+    void longTextsAreJudgedInPartsAlike();
 };
 
 void tst_outdated::linesTranslatedForAnotherTextAreOutdated_data()
@@ -373,6 +374,38 @@ void tst_outdated::theEarlierTextsAndTheirTranslationsArePairs()
     // first line of A in each counts; D, unknown now, was translated then.
     const std::vector<TranslationPair> expected{{"Open", "Öffnen"}, {"Quit", "Beenden"}, {"Help", "Hilfe"}};
     QCOMPARE(EarlierTranslationPairs(earlier, statuses, texts.Reader()), expected);
+}
+
+void tst_outdated::longTextsAreJudgedInPartsAlike()
+{
+    // Long enough that the earlier Source is split and the Destination judged
+    // in parts on threads of their own.
+    constexpr int Lines = 300000;
+    QStringList earlier;
+    QStringList source;
+    QStringList destination;
+    for (int i = 0; i < Lines; ++i) {
+        const QString keyword = QStringLiteral("K%1").arg(i);
+        source << u';' + keyword + QStringLiteral(";Text %1").arg(i);
+        earlier << u';' + keyword + (i % 11 == 0 ? QStringLiteral(";Old %1") : QStringLiteral(";Text %1")).arg(i);
+        destination << u';' + keyword + (i % 7 == 0 ? QStringLiteral(";Text %1") : QStringLiteral(";Wort %1")).arg(i);
+    }
+    // Later earlier lines of a keyword count for nothing, wherever they stand.
+    earlier << QStringLiteral(";K1;Changed later") << QStringLiteral(";K22;Text 22");
+    std::vector<qsizetype> expected;
+    for (int i = 0; i < Lines; ++i) {
+        if (i % 11 == 0 && i % 7 != 0)
+            expected.push_back(i);
+    }
+    const std::vector<OutdatedLine> found =
+        FindOutdatedLines(earlier.join(u'\r'), source.join(u'\r'), destination.join(u'\r'), QChar(13));
+    std::vector<qsizetype> lines;
+    for (const OutdatedLine &line : found)
+        lines.push_back(line.line);
+    QCOMPARE(lines, expected);
+    QCOMPARE(found[1].keyword, QStringLiteral("K22"));
+    QCOMPARE(found[1].earlier, QStringLiteral("Old 22"));
+    QCOMPARE(found[1].now, QStringLiteral("Text 22"));
 }
 
 QTEST_APPLESS_MAIN(tst_outdated)
