@@ -1,6 +1,7 @@
 #include "assist/gotodialog.h"
 
 #include "analysis/lines.h"
+#include "assist/beside.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 
@@ -63,9 +64,8 @@ void GoToDialog::Open()
     m_pane = m_window.rtbS->Widget()->hasFocus() ? m_window.rtbS : m_window.rtbD;
     m_keywords->setStringList(Keywords(m_pane->Text()));
     m_status->clear();
-    show();
-    raise();
-    activateWindow();
+    // Beside the window, so that the line it brings stays in sight.
+    OpenBeside(this, m_placed);
     m_field->setFocus(Qt::ShortcutFocusReason);
     m_field->selectAll();
 }

@@ -36,6 +36,8 @@ protected:
 private:
     frmLanguage &m_window;
     PaneBox *m_pane = nullptr;
+    // Placed beside the window when first shown; the user's place after that.
+    bool m_placed = false;
     QLineEdit *m_field = nullptr;
     QStringListModel *m_keywords = nullptr;
     QLabel *m_status = nullptr;
