@@ -86,12 +86,14 @@ void OpenBeside(QWidget *tool, bool &placed)
     }
     const QRect available = screen->availableGeometry();
     // Laid out before it is measured: until then its size is Qt's default
-    // for a new window, not the size its contents need.
+    // for a new window, not the size its contents need. The size its contents
+    // ask for, not Qt's first size of a window (at most two thirds of the
+    // screen), which may squeeze them where the screen has room.
     tool->ensurePolished();
     if (QLayout *layout = tool->layout())
         layout->activate();
     if (!tool->testAttribute(Qt::WA_Resized))
-        tool->adjustSize();
+        tool->resize(tool->sizeHint().expandedTo(tool->minimumSize()));
     const QMargins frame = FrameOf(tool, window);
     FitTool(tool, frame, available);
     const QSize outer = tool->size().grownBy(frame);
