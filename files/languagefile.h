@@ -36,8 +36,8 @@ struct SaveOutcome
 
 // Writes the Destination pane's text to the path, its last line end made
 // CR LF or CR LF added (FileBytesFromPane), after asking before anything
-// existing there is replaced; what cannot be replaced (a folder, a FIFO) is
-// refused before the question. The file is replaced only once the whole text
+// existing there is replaced; what cannot be replaced (a folder, a FIFO) and
+// a text that the code page cannot hold are refused before the question. The file is replaced only once the whole text
 // is written, keeping its permissions; on every failure the old file stays as
 // it was.
 SaveOutcome SaveDestination(FileHost &host, const QString &path);

@@ -338,12 +338,19 @@ void tst_Commands::saveDestination_data()
     QTest::newRow("directory: the failure is shown")
         << "folder.lan" << "A" << QList<bool>{} << QStringList{dialog, "message: Cannot save %1: Is a directory"}
         << QByteArray();
-    QTest::newRow("character the code page lacks: shown, nothing written")
+    // Refused before the overwrite question: a Yes is never followed by a No.
+    QTest::newRow("character the code page lacks: shown, nothing asked or written")
         << "de.lan" << u"A\r\u0100"_qs << QList<bool>{true}
-        << QStringList{dialog, OverwriteQuestion,
+        << QStringList{dialog,
                        "message: Cannot save %1: The character \"\u0100\" (U+0100) in line 2, column 1 is not "
                        "in the code page windows-1252"}
         << QByteArray(";A;a\r\n;B;b\r\n");
+    QTest::newRow("character the code page lacks, new file: shown, nothing written")
+        << "new.lan" << u"\u20AC \u0100"_qs << QList<bool>{}
+        << QStringList{dialog,
+                       "message: Cannot save %1: The character \"\u0100\" (U+0100) in line 1, column 3 is not "
+                       "in the code page windows-1252"}
+        << QByteArray();
 }
 
 void tst_Commands::saveDestination()

@@ -38,6 +38,7 @@ public:
     bool Ask(const QString &question) override
     {
         questions << question;
+        askedWhileBusy = askedWhileBusy || busy;
         return answers.isEmpty() || answers.takeFirst();
     }
     void SetBusy(bool on) override
@@ -53,6 +54,7 @@ public:
     QList<bool> busyCalls;
     bool busy = false;
     bool storedWhileBusy = false;
+    bool askedWhileBusy = false;
     int stores = 0;
 };
 
@@ -908,11 +910,12 @@ void tst_Files::saveFailureLeavesEverythingAsItWas_data()
         << "new.lan" << u";A;a\r;B;\u0100b"_qs << 0
         << "Cannot save %1: The character \"\u0100\" (U+0100) in line 2, column 4 is not in the code page "
            "windows-1252";
+    // Refused before the overwrite question, which is not asked.
     QTest::newRow("unencodable character over a file")
-        << "plain.lan" << u"\r\n\r\n\u200E"_qs << 1
+        << "plain.lan" << u"\r\n\r\n\u200E"_qs << 0
         << "Cannot save %1: The character U+200E in line 3, column 1 is not in the code page windows-1252";
     QTest::newRow("unencodable pair")
-        << "plain.lan" << u"x\U0001F600"_qs << 1
+        << "plain.lan" << u"x\U0001F600"_qs << 0
         << "Cannot save %1: The character \"\U0001F600\" (U+1F600) in line 1, column 2 is not in the code "
            "page windows-1252";
 }
@@ -1010,6 +1013,15 @@ void tst_Files::busyCursorWhileSavingLargeTexts()
     QCOMPARE(SaveDestination(host, Path("large.lan")).result, SaveResult::Written);
     QCOMPARE(host.busyCalls, (QList<bool>{true, false}));
     QCOMPARE(QFileInfo(Path("large.lan")).size(), BusyThreshold + 2);
+
+    // Over the file just written: busy while it is encoded and while it is
+    // written, not while the question waits for the user.
+    host.busyCalls.clear();
+    host.answers = {true};
+    QCOMPARE(SaveDestination(host, Path("large.lan")).result, SaveResult::Written);
+    QCOMPARE(host.busyCalls, (QList<bool>{true, false, true, false}));
+    QCOMPARE(host.questions.size(), 1);
+    QVERIFY(!host.askedWhileBusy);
 
     host.busyCalls.clear();
     host.texts[DestinationPane] = "small";
