@@ -138,7 +138,7 @@ QString ReadWhole(const QString &path, QByteArray &bytes)
     return {};
 }
 
-QString ReadIntoPane(FileHost &host, const QString &path, Pane pane)
+QString ReadIntoPane(FileHost &host, const QString &path, Pane pane, bool &looksLikeUtf8)
 {
     const QString codePage = SystemCodePage();
     if (!CodePageAvailable(codePage))
@@ -148,9 +148,10 @@ QString ReadIntoPane(FileHost &host, const QString &path, Pane pane)
         return failure;
     qsizetype lines = 0;
     const QString text = PaneTextFromFile(bytes, codePage, &lines);
-    bytes.clear();
     if (lines > LineLimit)
         return TooManyLines(path, lines);
+    looksLikeUtf8 = LooksLikeUtf8(bytes);
+    bytes.clear();
     if (pane == SourcePane || pane == DestinationPane)
         host.SetPaneText(pane, text);
     return {};
@@ -252,22 +253,34 @@ SaveOutcome Failed(const QString &description)
 
 } // namespace
 
-void LoadFile(FileHost &host, const QString &path, Pane pane)
+LoadOutcome LoadFile(FileHost &host, const QString &path, Pane pane)
 {
     const QFileInfo info(path);
     if (!info.isFile() || info.isHidden())
-        return;
+        return {};
     if (info.size() > LoadLimit) {
         host.ShowMessage(TooLarge(path, info.size()));
-        return;
+        return {};
     }
     QString failure;
+    bool looksLikeUtf8 = false;
     {
         const BusyCursor busy(host, info.size() >= BusyThreshold);
-        failure = ReadIntoPane(host, path, pane);
+        failure = ReadIntoPane(host, path, pane, looksLikeUtf8);
     }
-    if (!failure.isEmpty())
+    if (!failure.isEmpty()) {
         host.ShowMessage(failure);
+        return {};
+    }
+    return {true, looksLikeUtf8};
+}
+
+QString Utf8Warning(const QString &codePage)
+{
+    return QStringLiteral("This file looks like UTF-8 text. It is read in the code page %1, as every language "
+                          "file is: its accented letters show as two characters, and letters typed into it are "
+                          "saved in %1.")
+        .arg(codePage);
 }
 
 SaveOutcome SaveDestination(FileHost &host, const QString &path)
