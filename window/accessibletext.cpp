@@ -136,9 +136,9 @@ QRect PaneTextAccessible::characterRect(int offset) const
     return QRect(m_edit->viewport()->mapToGlobal(local.topLeft()), local.size());
 }
 
-// What the rectangles of the characters from `start` to `end`, both included,
-// cover together (as the AT-SPI bridge joins them one by one), clamped to the
-// text and found from its lines: on each line of the range that stands near
+// What the rectangles of the characters from `start` up to `end` (the first
+// offset past the range, as AT-SPI counts; -1 for the text's end) cover
+// together, clamped to the text and found from its lines: on each line of the range that stands near
 // the viewport, its first and last character in the range; for the lines
 // beyond, the range's first and last character, which stand beyond the pane's
 // edge where those lines do. The cost is that of the lines in view, not of
@@ -147,10 +147,14 @@ QRect PaneTextAccessible::RangeRect(int start, int end) const
 {
     if (!m_edit)
         return {};
+    if (end == -1)
+        end = Count();
     start = Clamped(start);
     end = Clamped(end);
-    if (end < start)
+    if (end <= start)
         return {};
+    // From here on the range's last character.
+    --end;
     QRect united = characterRect(start) | characterRect(end);
     const QTextDocument *document = m_edit->document();
     const int viewHeight = m_edit->viewport()->height();
@@ -315,4 +319,10 @@ void InstallAccessibleText()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+QRect PaneRangeExtents(QAccessibleInterface *pane, int start, int end)
+{
+    const auto *ours = dynamic_cast<const PaneTextAccessible *>(pane);
+    return ours ? ours->RangeRect(start, end) : QRect();
 }

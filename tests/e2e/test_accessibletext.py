@@ -120,10 +120,10 @@ class AccessibleTextTest(unittest.TestCase):
                 cx, cy, cw, ch = self.extents(offset)
                 self.assertTrue(x <= cx and cx + cw <= x + width and y <= cy and cy + ch <= y + height,
                                 (offset, (cx, cy, cw, ch), (x, y, width, height)))
-            # One line: from its first character to its end.
+            # One line: from its first character to its last.
             line = tuple(self.text.getRangeExtents(offset_of(1, 0), offset_of(1, len(LINES[1])), self.coords))
             first = self.extents(offset_of(1, 0))
-            end = self.extents(offset_of(1, len(LINES[1])))
+            end = self.extents(offset_of(1, len(LINES[1]) - 1))
             self.assertEqual((line[0], line[1], line[3]), (first[0], first[1], first[3]))
             self.assertEqual(line[0] + line[2], end[0] + end[2])
             # In the window's coordinates: the same rectangle, moved.
