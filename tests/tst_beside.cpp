@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -219,9 +220,12 @@ void tst_beside::toolStaysWhereTheUserMovedIt()
     QWidget *opened = Open(*assists, Tool(tool));
     QVERIFY(QTest::qWaitForWindowExposed(opened));
     opened->hide();
-    // Smaller than the screen, so that it may stand anywhere.
+    // As small as it may be, moved a little from the screen's corner as far
+    // as the screen leaves room for it.
     opened->resize(opened->minimumSize());
-    const QPoint moved = available.topLeft() + QPoint(3, 5);
+    const QSize outer = opened->frameGeometry().size();
+    const QPoint moved = available.topLeft()
+        + QPoint(std::min(3, available.width() - outer.width()), std::min(5, available.height() - outer.height()));
     opened->move(moved);
     window.activateWindow();
     Open(*assists, Tool(tool));
