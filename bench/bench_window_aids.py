@@ -19,6 +19,10 @@ round after round, and prints each round's costs, their ratio, and the medians:
                    text field of a Source line in the lower half, each of
                    which brings the Destination to its line; what was typed
                    is taken away (not counted) after each round.
+  enter            The same windows: Enter at the end of the text field of a
+                   Destination line in the lower half (its info goes to a
+                   line of its own, every later line moves down); the new
+                   line breaks are taken away (not counted) after each round.
   worklist-type    A 16 MB Source beside a 16 MB Destination with about
                    100,000 marked lines (as bench_worklist writes them):
                    characters typed at the end of the text field of a
@@ -49,7 +53,7 @@ import tempfile
 import window_bench
 from window_bench import FILE_SIZE
 
-SCENARIOS = ("autoselect-down", "autoselect-type", "worklist-type", "worklist-open")
+SCENARIOS = ("autoselect-down", "autoselect-type", "enter", "worklist-type", "worklist-open")
 ENV = {"LC_ALL": "C.UTF-8"}
 # Down presses from the top line before the caret goes back there: fewer
 # than the lines a pane shows.
@@ -186,6 +190,32 @@ def type_in_source(apps, options):
         return spent / options.keys
 
     print("A character typed into a Source text field with Auto select down, CPU time of the window:")
+    return window_bench.compare(options.rounds, measure, ("large", "small"), "ms",
+                                {"large": "a key in the 16 MB pair", "small": "a key in the 1 KB pair"})
+
+
+def enter_in_destination(apps, options):
+    places = {}
+    for name, (app, pair, panes) in apps.items():
+        line = len(pair.lines["Destination"]) * 5 // 8
+        entry = pair.lines["Destination"][line]
+        places[name] = pair.offset("Destination", line, entry.index(";", text_field(entry)))
+        app.place_caret(panes["Destination"], places[name])
+        window_bench.wait_idle(app.pid)
+
+    def measure(name, number):
+        app, pair, panes = apps[name]
+        profile = profile_file(options, "enter", name, number)
+        spent = window_bench.cost(app, lambda: app.key(*(["Return"] * options.keys)), profile)
+        text = panes["Destination"].queryText()
+        typed = text.getText(places[name], places[name] + options.keys)
+        if typed != "\n" * options.keys:
+            raise AssertionError("the %s window typed %r" % (name, typed))
+        panes["Destination"].queryEditableText().deleteText(places[name], places[name] + options.keys)
+        app.place_caret(panes["Destination"], places[name])
+        return spent / options.keys
+
+    print("Enter in a Destination line, CPU time of the window:")
     return window_bench.compare(options.rounds, measure, ("large", "small"), "ms",
                                 {"large": "a key in the 16 MB pair", "small": "a key in the 1 KB pair"})
 
@@ -327,13 +357,15 @@ def run(options):
     ratios = {}
     try:
         scenarios = options.scenario or list(SCENARIOS)
-        if any(each.startswith("autoselect") for each in scenarios):
+        if any(each.startswith("autoselect") or each == "enter" for each in scenarios):
             with contextlib.ExitStack() as stack:
                 apps = auto_select_windows(folder, stack)
                 if "autoselect-down" in scenarios:
                     ratios["autoselect-down"] = down_in_destination(apps, options)
                 if "autoselect-type" in scenarios:
                     ratios["autoselect-type"] = type_in_source(apps, options)
+                if "enter" in scenarios:
+                    ratios["enter"] = enter_in_destination(apps, options)
         if "worklist-type" in scenarios:
             with contextlib.ExitStack() as stack:
                 ratios["worklist-type"] = typing_with_the_list(folder, stack, options)
