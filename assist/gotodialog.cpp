@@ -148,7 +148,8 @@ void GoToDialog::Open()
                 if (!dialog || dialog->m_gathering != gathering)
                     return;
                 dialog->m_keywords->SetKeywords(sorted);
-                if (dialog->m_field->hasFocus())
+                // What was typed meanwhile gets its completions now.
+                if (dialog->isVisible() && dialog->m_field->isModified())
                     dialog->ShowCompletions();
             },
             Qt::QueuedConnection);
@@ -159,6 +160,7 @@ void GoToDialog::Open()
     activateWindow();
     m_field->setFocus(Qt::ShortcutFocusReason);
     m_field->selectAll();
+    m_field->setModified(false);
 }
 
 void GoToDialog::ShowCompletions()

@@ -62,6 +62,7 @@ class tst_gotodialog : public QObject
 private slots:
     void completionsAreTheKeywordsWithThePrefix_data();
     void completionsAreTheKeywordsWithThePrefix();
+    void whatIsTypedBeforeTheKeywordsAreThereIsCompleted();
     void theListIsAsWideAsItsWidestEntry_data();
     void theListIsAsWideAsItsWidestEntry();
     void theKeywordIsTrimmed_data();
@@ -93,6 +94,26 @@ void tst_gotodialog::completionsAreTheKeywordsWithThePrefix()
     QTest::keyClicks(w.Field(), typed);
     QCOMPARE(w.Offered(), expected);
     QTRY_COMPARE(w.GoTo().Completer()->popup()->isVisible(), !expected.isEmpty());
+}
+
+// The keywords come from aside: characters typed before they are there get
+// their completions once they come, and opening alone shows none.
+void tst_gotodialog::whatIsTypedBeforeTheKeywordsAreThereIsCompleted()
+{
+    Window w({";Menu.Font;Schrift", ";Menu.File;Datei", ";Edit;Bearbeiten"});
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.window.rtbD->Widget()->setFocus();
+    w.GoTo().Open();
+    QTest::keyClicks(w.Field(), "Menu.F");
+    QVERIFY(!w.GoTo().KeywordsReady());
+    QTRY_VERIFY(w.GoTo().Completer()->popup()->isVisible());
+    QCOMPARE(w.Offered(), (QStringList{"Menu.File", "Menu.Font"}));
+
+    w.GoTo().hide();
+    w.GoTo().Open();
+    QTRY_VERIFY(w.GoTo().KeywordsReady());
+    QTest::qWait(50);
+    QVERIFY(!w.GoTo().Completer()->popup()->isVisible());
 }
 
 void tst_gotodialog::theListIsAsWideAsItsWidestEntry_data()
