@@ -154,10 +154,7 @@ void FindWindow::Open(bool replace, bool forPane)
                                                               : selected);
     }
     // Beside the window, so that the Source line a match brings stays in sight.
-    MoveBesideOnce(this, m_placed);
-    show();
-    raise();
-    activateWindow();
+    OpenBeside(this, m_placed);
     QLineEdit *field = replace ? m_replace : m_find;
     field->setFocus(Qt::ShortcutFocusReason);
     field->selectAll();
