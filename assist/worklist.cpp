@@ -439,7 +439,10 @@ void WorkList::Build()
     m_progress = new QLabel(this);
     m_progress->setObjectName(QStringLiteral("progress"));
     // A screen reader reads the label's own text.
-    layout->addWidget(m_progress);
+    // Other aids' buttons stand right of it, where the line leaves room.
+    m_buttons = new QHBoxLayout;
+    m_buttons->addWidget(m_progress, 1);
+    layout->addLayout(m_buttons);
 
     auto *boxes = new QHBoxLayout;
     for (TranslationStatus status : Order) {
@@ -451,7 +454,6 @@ void WorkList::Build()
         connect(box, &QCheckBox::toggled, this, [this, status](bool on) { m_proxy->SetShown(status, on); });
     }
     boxes->addStretch();
-    m_buttons = boxes;
     layout->addLayout(boxes);
 
     m_filter = new QLineEdit(this);

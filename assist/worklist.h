@@ -130,7 +130,7 @@ public:
     QLabel *ProgressLabel() const { return m_progress; }
     QCheckBox *StatusBox(TranslationStatus status) const { return m_boxes[size_t(status)]; }
     QLineEdit *FilterField() const { return m_filter; }
-    // A button of another aid, in the row of the check boxes, after them.
+    // A button of another aid, in the row of the progress line, after it.
     void AddButton(QAbstractButton *button);
 
     // Shows it, or hides it when it is shown.
