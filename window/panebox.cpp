@@ -6,14 +6,20 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QVariant>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
+
+// The property of a pane's widget that names its box.
+constexpr const char *BoxProperty = "vekPaneBox";
 
 // Where two texts differ: all but the first `head` and the last `tail`
 // characters of each.
@@ -41,6 +47,33 @@ void Replace(QTextDocument *document, const QString &before, const QString &afte
     cursor.setPosition(int(d.head));
     cursor.setPosition(int(before.size() - d.tail), QTextCursor::KeepAnchor);
     cursor.insertText(after.sliced(d.head, after.size() - d.tail - d.head));
+}
+
+// `text` with each of `edits` (in the order of the text, none overlapping)
+// made.
+QString Edited(const QString &text, const std::vector<TextEdit> &edits)
+{
+    qsizetype size = text.size();
+    for (const TextEdit &edit : edits)
+        size += edit.text.size() - edit.length;
+    QString edited;
+    edited.reserve(size);
+    qsizetype from = 0;
+    for (const TextEdit &edit : edits) {
+        edited.append(QStringView(text).sliced(from, edit.start - from)).append(edit.text);
+        from = edit.start + edit.length;
+    }
+    return edited.append(QStringView(text).sliced(from));
+}
+
+// What a step of `edits` edits removing `removed` characters costs the
+// history, counted in characters: the removed ones, which the document keeps,
+// and Qt's record of each edit and of the pieces it leaves, about as large as
+// a few dozen characters.
+qsizetype HistoryCost(size_t edits, qsizetype removed)
+{
+    constexpr qsizetype RecordCost = 32;
+    return removed + qsizetype(edits) * RecordCost;
 }
 
 // The end of a whole-text replacement in the undo history; nothing to do.
@@ -86,6 +119,13 @@ PaneBox::PaneBox(QPlainTextEdit *edit, const QString &name, QWidget *parent)
     m_edit->setParent(parent);
     m_edit->setObjectName(name);
     setObjectName(name);
+    m_edit->setProperty(BoxProperty, QVariant::fromValue<QObject *>(this));
+
+    // Qt's editor redoes with Ctrl+Shift+Z only on this desktop; Ctrl+Y, as
+    // most editors have it, too. On the widget, so that it redoes in the
+    // pane with the focus.
+    auto *redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), m_edit, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(redo, &QShortcut::activated, m_edit, &QPlainTextEdit::redo);
 
     QPalette palette = m_edit->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
@@ -107,6 +147,11 @@ PaneBox::PaneBox(QPlainTextEdit *edit, const QString &name, QWidget *parent)
     // passes on only the first that sees it.
     connect(m_edit, &QPlainTextEdit::cursorPositionChanged, this, &PaneBox::CheckSelection);
     connect(m_edit, &QPlainTextEdit::selectionChanged, this, &PaneBox::CheckSelection);
+}
+
+PaneBox *PaneBox::Of(const QWidget *widget)
+{
+    return widget ? qobject_cast<PaneBox *>(widget->property(BoxProperty).value<QObject *>()) : nullptr;
 }
 
 QString PaneBox::Text() const
@@ -156,35 +201,73 @@ void PaneBox::SetText(const QString &text)
 
 void PaneBox::ReplaceText(const QString &text, qsizetype caret)
 {
+    const QString after = WithPaneLineEnds(text);
+    const Difference difference = DifferenceOf(Text(), after);
+    const qsizetype changed = Text().size() - difference.tail - difference.head;
+    Apply({{difference.head, changed, after.sliced(difference.head, after.size() - difference.tail - difference.head)}},
+          caret);
+}
+
+void PaneBox::Apply(const std::vector<TextEdit> &edits, qsizetype caret)
+{
     const QString before = Text();
-    QString after = WithPaneLineEnds(text);
-    const Difference difference = DifferenceOf(before, after);
-    const qsizetype removing = before.size() - difference.tail - difference.head;
-    const bool changes = removing > 0 || after.size() - difference.tail > difference.head;
+    // The edits that change something, their texts as the pane holds them;
+    // what they remove, and the caret in the text they make.
+    std::vector<TextEdit> changes;
+    changes.reserve(edits.size());
+    qsizetype removing = 0;
+    std::optional<qsizetype> placed;
+    // How far the text after the last edit so far has moved, as given and as
+    // applied.
+    qsizetype givenShift = 0;
+    qsizetype appliedShift = 0;
+    for (const TextEdit &edit : edits) {
+        const qsizetype start = std::clamp<qsizetype>(edit.start, 0, before.size());
+        const qsizetype length = std::clamp<qsizetype>(edit.length, 0, before.size() - start);
+        QString text = WithPaneLineEnds(edit.text);
+        const qsizetype givenStart = start + givenShift;
+        if (!placed && caret < givenStart)
+            placed = caret - givenShift + appliedShift;
+        else if (!placed && caret <= givenStart + edit.text.size())
+            placed = start + appliedShift + WithPaneLineEnds(edit.text.first(caret - givenStart)).size();
+        givenShift += edit.text.size() - length;
+        appliedShift += text.size() - length;
+        if (QStringView(before).sliced(start, length) == text)
+            continue;
+        removing += length;
+        changes.push_back({start, length, std::move(text)});
+    }
+    if (!placed)
+        placed = caret - givenShift + appliedShift;
+
     // Past the budget the history lets go of what it held before.
-    const bool whole = changes && m_removedChars + removing > HistoryBudget;
+    const bool whole = !changes.empty() && m_removedChars + HistoryCost(changes.size(), removing) > HistoryBudget;
+    QString after;
     {
         const QScopedValueRollback<bool> quiet(m_settingText, true);
         QTextDocument *document = m_edit->document();
         if (whole) {
-            // Kept for the history: no more room than the text needs (a
-            // loaded text may have been read into a larger buffer).
-            after.squeeze();
+            after = Edited(before, changes);
             ResetDocument(after);
             document->appendUndoItem(new WholeText(document, before, after));
-        } else if (changes) {
-            QTextCursor block(document);
-            block.beginEditBlock();
-            Replace(document, before, after, difference);
+        } else if (!changes.empty()) {
+            QTextCursor cursor(document);
+            cursor.beginEditBlock();
+            // From the last back, so that the places of the others stay.
+            for (auto edit = changes.rbegin(); edit != changes.rend(); ++edit) {
+                cursor.setPosition(int(edit->start));
+                cursor.setPosition(int(edit->start + edit->length), QTextCursor::KeepAnchor);
+                cursor.insertText(edit->text);
+            }
             // Qt merges an insertion with the typing next to it into one undo
             // step; the last piece of this edit is no insertion, so it stays
             // a step of its own.
             document->appendUndoItem(new StepEnd);
-            block.endEditBlock();
+            cursor.endEditBlock();
+            // Qt's record of each edit, beside the removed text it keeps.
+            m_removedChars += HistoryCost(changes.size(), 0);
         }
-        QTextCursor cursor(document);
-        cursor.setPosition(int(std::clamp<qsizetype>(caret, 0, End())));
-        m_edit->setTextCursor(cursor);
+        PlaceCaret(*placed);
     }
     ForgetText();
     if (whole) {
@@ -193,6 +276,14 @@ void PaneBox::ReplaceText(const QString &text, qsizetype caret)
         m_textKnown = true;
     }
     CheckSelection();
+    m_edit->ensureCursorVisible();
+}
+
+void PaneBox::PlaceCaret(qsizetype caret)
+{
+    QTextCursor cursor(m_edit->document());
+    cursor.setPosition(int(std::clamp<qsizetype>(caret, 0, End())));
+    m_edit->setTextCursor(cursor);
 }
 
 // setPlainText empties the history and the document's store of removed text.
