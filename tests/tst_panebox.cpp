@@ -48,6 +48,8 @@ private slots:
     void replaceTextIsOneUndoStep();
     void replaceTextKeepsTheHistoryWithinItsBudget();
     void largeReplacementUndoneAndRedoneWithTypingAfterIt();
+    void manyLinesCountAgainstTheBudget_data();
+    void manyLinesCountAgainstTheBudget();
     void typingAfterAReplacedStretchIsAStepOfItsOwn();
     void applyMakesTheEditsAsOneStep_data();
     void applyMakesTheEditsAsOneStep();
@@ -311,6 +313,31 @@ void tst_PaneBox::largeReplacementUndoneAndRedoneWithTypingAfterIt()
     QCOMPARE(Edit()->document()->toRawText().size(), replaced.size() + 1);
 }
 
+// Qt's history keeps a record of every line inserted: a load of many short
+// lines into an empty pane, which removes next to nothing, is past the budget
+// too, and fewer lines are not.
+void tst_PaneBox::manyLinesCountAgainstTheBudget_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("30,000 lines") << 30000 << true;
+    QTest::newRow("100,000 lines") << 100000 << false;
+}
+
+void tst_PaneBox::manyLinesCountAgainstTheBudget()
+{
+    QFETCH(int, lines);
+    QFETCH(bool, kept);
+    m_pane->SetText(QString());
+    QTest::keyClicks(Edit(), QStringLiteral("y"));
+    const QString text = QStringLiteral(";K;a\r").repeated(lines);
+    m_pane->ReplaceText(text);
+    QCOMPARE(m_pane->Text(), text);
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), QStringLiteral("y"));
+    QCOMPARE(Edit()->document()->isUndoAvailable(), kept);
+}
+
 void tst_PaneBox::typingAfterAReplacedStretchIsAStepOfItsOwn()
 {
     m_pane->SetText(QStringLiteral(";A;"));
@@ -406,8 +433,7 @@ void tst_PaneBox::applyKeepsManyEditsWithinTheBudget()
         b += QStringLiteral(";K;b\r");
         c += QStringLiteral(";K;c\r");
     }
-    m_pane->SetText(QStringLiteral("y"));
-    m_pane->ReplaceText(text);
+    m_pane->SetText(text);
     m_pane->Apply(toB, 0);
     QCOMPARE(m_pane->Text(), b);
     // 80,001 removed characters, far below 2 Mi, but 80,000 edits: past the budget.

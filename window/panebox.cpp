@@ -66,14 +66,28 @@ QString Edited(const QString &text, const std::vector<TextEdit> &edits)
     return edited.append(QStringView(text).sliced(from));
 }
 
-// What a step of `edits` edits removing `removed` characters costs the
-// history, counted in characters: the removed ones, which the document keeps,
-// and Qt's record of each edit and of the pieces it leaves, about as large as
-// a few dozen characters.
-qsizetype HistoryCost(size_t edits, qsizetype removed)
+// Qt's record of an edit, and of each line that an edit removes or inserts,
+// in the document's history, counted as characters: about a few dozen.
+constexpr qsizetype RecordCost = 32;
+
+// How many records Qt's history keeps for `edits` of `text`.
+qsizetype RecordsOf(const QString &text, const std::vector<TextEdit> &edits)
 {
-    constexpr qsizetype RecordCost = 32;
-    return removed + qsizetype(edits) * RecordCost;
+    qsizetype records = qsizetype(edits.size());
+    for (const TextEdit &edit : edits)
+        records += QStringView(text).sliced(edit.start, edit.length).count(LineSeparator) + edit.text.count(LineSeparator);
+    return records;
+}
+
+// The text of `document` as a pane's Text() holds it: every line end one CR.
+QString PaneTextOf(const QTextDocument *document)
+{
+    // toRawText keeps no-break spaces; toPlainText would turn them into spaces.
+    QString text = document->toRawText();
+    std::replace_if(text.begin(), text.end(),
+                    [](QChar c) { return c == QChar::ParagraphSeparator || c == QChar::LineSeparator; },
+                    LineSeparator);
+    return text;
 }
 
 // The end of a whole-text replacement in the undo history; nothing to do.
@@ -84,24 +98,29 @@ public:
     void redo() override {}
 };
 
-// A whole-text replacement that the history holds as the two texts: Qt's
-// record of a replacement costs about as much as the texts themselves, for
-// every line removed and inserted. Qt runs undo items with its own history
-// off, so their edits are not recorded again.
+// A whole-text replacement that the history holds as the text the document
+// does not hold: before it is undone the old text, after it the new one,
+// swapped with the document's own at each undo and redo. Qt's record of a
+// replacement costs about as much as the texts themselves, for every line
+// removed and inserted. Qt runs undo items with its own history off, so
+// their edits are not recorded again.
 class WholeText : public QAbstractUndoItem
 {
 public:
-    WholeText(QTextDocument *document, QString before, QString after)
-        : m_document(document), m_before(std::move(before)), m_after(std::move(after))
-    {
-    }
-    void undo() override { Replace(m_document, m_after, m_before, DifferenceOf(m_after, m_before)); }
-    void redo() override { Replace(m_document, m_before, m_after, DifferenceOf(m_before, m_after)); }
+    WholeText(QTextDocument *document, QString other) : m_document(document), m_other(std::move(other)) {}
+    void undo() override { Swap(); }
+    void redo() override { Swap(); }
 
 private:
+    void Swap()
+    {
+        QString current = PaneTextOf(m_document);
+        Replace(m_document, current, m_other, DifferenceOf(current, m_other));
+        m_other = std::move(current);
+    }
+
     QTextDocument *m_document;
-    const QString m_before;
-    const QString m_after;
+    QString m_other;
 };
 
 } // namespace
@@ -157,13 +176,7 @@ PaneBox *PaneBox::Of(const QWidget *widget)
 QString PaneBox::Text() const
 {
     if (!m_textKnown) {
-        // toRawText keeps no-break spaces; toPlainText would turn them into spaces.
-        m_text = m_edit->document()->toRawText();
-        std::replace_if(m_text.begin(), m_text.end(),
-                        [](QChar c) {
-                            return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
-                        },
-                        QChar(13));
+        m_text = PaneTextOf(m_edit->document());
         m_textKnown = true;
     }
     return m_text;
@@ -241,15 +254,14 @@ void PaneBox::Apply(const std::vector<TextEdit> &edits, qsizetype caret)
         placed = caret - givenShift + appliedShift;
 
     // Past the budget the history lets go of what it held before.
-    const bool whole = !changes.empty() && m_removedChars + HistoryCost(changes.size(), removing) > HistoryBudget;
-    QString after;
+    const qsizetype records = RecordsOf(before, changes);
+    const bool whole = !changes.empty() && m_removedChars + removing + records * RecordCost > HistoryBudget;
     {
         const QScopedValueRollback<bool> quiet(m_settingText, true);
         QTextDocument *document = m_edit->document();
         if (whole) {
-            after = Edited(before, changes);
-            ResetDocument(after);
-            document->appendUndoItem(new WholeText(document, before, after));
+            ResetDocument(Edited(before, changes));
+            document->appendUndoItem(new WholeText(document, before));
         } else if (!changes.empty()) {
             QTextCursor cursor(document);
             cursor.beginEditBlock();
@@ -265,16 +277,13 @@ void PaneBox::Apply(const std::vector<TextEdit> &edits, qsizetype caret)
             document->appendUndoItem(new StepEnd);
             cursor.endEditBlock();
             // Qt's record of each edit, beside the removed text it keeps.
-            m_removedChars += HistoryCost(changes.size(), 0);
+            m_removedChars += records * RecordCost;
         }
         PlaceCaret(*placed);
     }
+    // Read again when asked for: a copy of the new text kept here would hold
+    // as much again as the document.
     ForgetText();
-    if (whole) {
-        // The document holds `after` as it is: Text() shares it.
-        m_text = after;
-        m_textKnown = true;
-    }
     CheckSelection();
     m_edit->ensureCursorVisible();
 }
