@@ -1,4 +1,5 @@
-// The resident memory of the window (with its aids) holding a 16 MB file
+// The resident memory of the window (with its aids, its heap set up as main()
+// sets it up) holding a 16 MB file
 // (60-byte lines, distinct keywords, three times "file" in each text), each
 // state measured in a process of its own (--resident=STATE FILE):
 //  - source: the file opened into the Source; filled: into the Destination
@@ -13,6 +14,7 @@
 #include "files/languagefile.h"
 #include "tests/quiet_dialogs.h"
 #include "window/frmlanguage.h"
+#include "window/heap.h"
 
 #include <QApplication>
 #include <QFile>
@@ -130,9 +132,12 @@ std::vector<double> Run(const QString &program, const QString &state, const QStr
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && !QByteArray(argv[1]).startsWith("--resident=bare"))
+        KeepLargeBlocksApart();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Bare editors as any Qt program runs them; the window as main() starts it.
     const QStringList arguments = app.arguments();
     if (arguments.size() == 3 && arguments[1].startsWith(u"--resident="))
         return Resident(arguments[1].mid(11), arguments[2]);
