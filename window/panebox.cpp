@@ -67,7 +67,9 @@ QString Edited(const QString &text, const std::vector<TextEdit> &edits)
 }
 
 // Qt's record of an edit, and of each line that an edit removes or inserts,
-// in the document's history, counted as characters: about a few dozen.
+// in the document's history, counted as characters: each holds about 64
+// bytes beyond what the document itself needs (measured against the same
+// edits with the history off).
 constexpr qsizetype RecordCost = 32;
 
 // How many records Qt's history keeps for `edits` of `text`.
