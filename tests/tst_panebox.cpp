@@ -50,6 +50,7 @@ private slots:
     void largeReplacementUndoneAndRedoneWithTypingAfterIt();
     void manyLinesCountAgainstTheBudget_data();
     void manyLinesCountAgainstTheBudget();
+    void editsFarApartCountWhatTheyRemove();
     void typingAfterAReplacedStretchIsAStepOfItsOwn();
     void applyMakesTheEditsAsOneStep_data();
     void applyMakesTheEditsAsOneStep();
@@ -336,6 +337,25 @@ void tst_PaneBox::manyLinesCountAgainstTheBudget()
     QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(m_pane->Text(), QStringLiteral("y"));
     QCOMPARE(Edit()->document()->isUndoAvailable(), kept);
+}
+
+// Two edits far apart remove two characters, not the text between them: the
+// history before them stays.
+void tst_PaneBox::editsFarApartCountWhatTheyRemove()
+{
+    const QString middle(3000000, u'm');
+    m_pane->SetText(QString());
+    QTest::keyClicks(Edit(), QStringLiteral("y"));
+    m_pane->ReplaceText(QStringLiteral("a") + middle + QStringLiteral("b"));
+    m_pane->Apply({{0, 1, QStringLiteral("A")}, {3000001, 1, QStringLiteral("B")}}, 0);
+    m_pane->Apply({{0, 1, QStringLiteral("C")}}, 0);
+    QCOMPARE(m_pane->Text(), QStringLiteral("C") + middle + QStringLiteral("B"));
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), QStringLiteral("A") + middle + QStringLiteral("B"));
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), QStringLiteral("a") + middle + QStringLiteral("b"));
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), QStringLiteral("y"));
 }
 
 void tst_PaneBox::typingAfterAReplacedStretchIsAStepOfItsOwn()

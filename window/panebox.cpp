@@ -265,6 +265,9 @@ void PaneBox::Apply(const std::vector<TextEdit> &edits, qsizetype caret)
             ResetDocument(Edited(before, changes));
             document->appendUndoItem(new WholeText(document, before));
         } else if (!changes.empty()) {
+            // Qt reports the edits of a block as one change from the first
+            // to the last: the history holds what they remove.
+            const qsizetype removedBefore = m_removedChars;
             QTextCursor cursor(document);
             cursor.beginEditBlock();
             // From the last back, so that the places of the others stay.
@@ -278,8 +281,7 @@ void PaneBox::Apply(const std::vector<TextEdit> &edits, qsizetype caret)
             // a step of its own.
             document->appendUndoItem(new StepEnd);
             cursor.endEditBlock();
-            // Qt's record of each edit, beside the removed text it keeps.
-            m_removedChars += records * RecordCost;
+            m_removedChars = removedBefore + removing + records * RecordCost;
         }
         PlaceCaret(*placed);
     }
