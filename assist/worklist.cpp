@@ -225,6 +225,7 @@ void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed
 {
     if (!m_active)
         return;
+    emit Changing();
     const TranslationStatuses &statuses = m_marks.Statuses();
     const std::vector<TranslationStatus> &before = m_shown[size_t(side)];
     const std::vector<TranslationStatus> &now = statuses.Statuses(side);
@@ -307,7 +308,7 @@ void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed
         const int movedEnd = Place(side, qsizetype(before.size()) + delta);
         if (movedEnd > moved) {
             emit dataChanged(index(moved, LineColumn), index(movedEnd - 1, LineColumn));
-            ReasonsChanged(side, moved, movedEnd, first + added);
+            ReasonsChanged(side, moved, movedEnd, first);
         }
     }
 
@@ -319,6 +320,14 @@ void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed
         Change(side, line, before[size_t(line)], false);
     for (qsizetype line = first; line < first + paired; ++line)
         Change(side, line, before[size_t(line)], true);
+    // Lines of several that were replaced by as many may have traded the
+    // first place of their keyword, which the duplicates after them name.
+    if (delta == 0 && added > 1) {
+        for (qsizetype line = first; line < first + added; ++line) {
+            if (const qint32 key = statuses.KeyOf(side, line); key >= 0)
+                m_movedKeys[size_t(side)].push_back(key);
+        }
+    }
     for (qsizetype line : suffix)
         Change(side, line, before[size_t(line - delta)], false);
     for (StatusSide each : {StatusSide::Source, StatusSide::Destination}) {
@@ -421,6 +430,8 @@ WorkListFilter::WorkListFilter(WorkListModel *model, QObject *parent)
     connect(model, &QAbstractItemModel::rowsRemoved, this,
             [this](const QModelIndex &, int first, int last) { SourceRemoved(first, last); });
     connect(model, &QAbstractItemModel::dataChanged, this, &WorkListFilter::SourceChanged);
+    connect(model, &WorkListModel::Changing, this, [this] { m_changing = true; });
+    connect(model, &WorkListModel::Changed, this, &WorkListFilter::Settle);
     SourceReset();
 }
 
@@ -718,6 +729,63 @@ void WorkListFilter::SourceReset()
     m_allKnown = false;
     m_rows = Passing();
     Renumber(0);
+    m_unsure.assign(m_place.size(), false);
+    m_unsureRows.clear();
+}
+
+void WorkListFilter::Unsure(int row)
+{
+    if (m_unsure[size_t(row)])
+        return;
+    m_unsure[size_t(row)] = true;
+    m_unsureRows.push_back(row);
+}
+
+void WorkListFilter::Settle()
+{
+    m_changing = false;
+    if (m_unsureRows.empty())
+        return;
+    // The rows that are sure keep their order; the others go between them.
+    std::vector<int> unsure;
+    for (int row : m_unsureRows) {
+        if (m_place[size_t(row)] >= 0)
+            unsure.push_back(row);
+        m_unsure[size_t(row)] = false;
+    }
+    m_unsureRows.clear();
+    std::vector<int> kept;
+    kept.reserve(m_rows.size());
+    std::vector<bool> moving(m_place.size());
+    for (int row : unsure)
+        moving[size_t(row)] = true;
+    for (int row : m_rows) {
+        if (!moving[size_t(row)])
+            kept.push_back(row);
+    }
+    std::vector<int> rows = Merged(kept, unsure);
+    if (rows == m_rows)
+        return;
+    if (unsure.size() > 16) {
+        Relayout(std::move(rows));
+        return;
+    }
+    // Each row that moves goes right after the row before it in the new
+    // order: taken in that order, the rows end as the new order has them.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int row = rows[i];
+        if (!moving[size_t(row)])
+            continue;
+        const int from = m_place[size_t(row)];
+        const int to = i == 0 ? 0 : m_place[size_t(rows[i - 1])] + 1;
+        if (from == to || !beginMoveRows(QModelIndex(), from, from, QModelIndex(), to))
+            continue;
+        m_rows.erase(m_rows.begin() + from);
+        const int at = to > from ? to - 1 : to;
+        m_rows.insert(m_rows.begin() + at, row);
+        Renumber(std::min(from, at));
+        endMoveRows();
+    }
 }
 
 void WorkListFilter::SourceInserted(int first, int last)
@@ -729,11 +797,20 @@ void WorkListFilter::SourceInserted(int first, int last)
             row += count;
     }
     m_place.insert(m_place.begin() + first, size_t(count), -1);
+    m_unsure.insert(m_unsure.begin() + first, size_t(count), false);
+    for (int &row : m_unsureRows) {
+        if (row >= first)
+            row += count;
+    }
     // Each row that passes takes its place; many at once sort anew.
     std::vector<int> fresh;
     for (int row = first; row <= last; ++row) {
         if (Accepts(row))
             fresh.push_back(row);
+    }
+    if (m_changing && m_column >= 0) {
+        for (int row : fresh)
+            Unsure(row);
     }
     if (fresh.size() > 16) {
         Relayout(Merged(m_rows, std::move(fresh)));
@@ -792,6 +869,12 @@ void WorkListFilter::SourceRemoved(int first, int last)
             row -= count;
     }
     m_place.erase(m_place.begin() + first, m_place.begin() + last + 1);
+    m_unsure.erase(m_unsure.begin() + first, m_unsure.begin() + last + 1);
+    std::erase_if(m_unsureRows, [first, last](int row) { return row >= first && row <= last; });
+    for (int &row : m_unsureRows) {
+        if (row > last)
+            row -= count;
+    }
 }
 
 void WorkListFilter::SourceChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
@@ -814,6 +897,10 @@ void WorkListFilter::SourceChanged(const QModelIndex &topLeft, const QModelIndex
             rows = filtered ? Passing() : m_rows;
             if (!filtered)
                 Sort(rows);
+        } else if (m_changing) {
+            for (int row = first; row <= last; ++row)
+                Unsure(row);
+            rows = m_rows;
         } else {
             // The changed rows taken out and put back where they go now.
             std::vector<int> kept;
@@ -841,6 +928,10 @@ void WorkListFilter::SourceChanged(const QModelIndex &topLeft, const QModelIndex
                 m_rows.insert(m_rows.begin() + to, row);
                 Renumber(to);
                 endInsertRows();
+                if (m_changing && m_column >= 0)
+                    Unsure(row);
+            } else if (at >= 0 && sorted && m_changing) {
+                Unsure(row);
             } else if (at >= 0 && sorted) {
                 const int to = PlaceOf(KeyOf(row), row, at);
                 if (to != at && beginMoveRows(QModelIndex(), at, at, QModelIndex(), to > at ? to + 1 : to)) {

@@ -65,6 +65,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 signals:
+    // Rows are told of one by one from here to the next Changed(); until
+    // then a row may show cells that changed and were not told of yet.
+    void Changing();
     // Rows, counts or progress changed.
     void Changed();
     // The reasons of rows that are not told apart may have changed: the
@@ -146,6 +149,10 @@ private:
     void Relayout(std::vector<int> rows);
     void Refilter(bool narrower);
     void Renumber(int from);
+    // Row `row` may stand out of order until the model's change ends.
+    void Unsure(int row);
+    // The model's change ended: the rows that may stand out of order take their places.
+    void Settle();
 
     void SourceReset();
     void SourceInserted(int first, int last);
@@ -157,6 +164,11 @@ private:
     // The model's rows in view order, and the view row of each model row (-1: filtered out).
     std::vector<int> m_rows;
     std::vector<int> m_place;
+    // While the model changes: which of its rows were placed before their
+    // neighbours were told of their own changes.
+    bool m_changing = false;
+    std::vector<bool> m_unsure;
+    std::vector<int> m_unsureRows;
     // Every row of the model in the sorted order, while no row changed since
     // it was sorted: a wider filter takes its rows from there.
     std::vector<int> m_all;
