@@ -598,6 +598,20 @@ void WorkListFilter::Sort(std::vector<int> &rows) const
         std::sort(rows.begin(), rows.end());
         return;
     }
+    if (rows.size() < 2)
+        return;
+    if (rows.size() * 16 <= size_t(m_model->rowCount())) {
+        std::vector<std::pair<SortKey, int>> keyed;
+        keyed.reserve(rows.size());
+        for (int row : rows)
+            keyed.emplace_back(KeyOf(row), row);
+        std::sort(keyed.begin(), keyed.end(), [this](const auto &left, const auto &right) {
+            return Less(left.first, left.second, right.first, right.second);
+        });
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i] = keyed[i].second;
+        return;
+    }
     if (m_column == WorkListModel::LineColumn) {
         // Each pane's rows stand by line in the model: the two runs merged.
         std::vector<bool> wanted(size_t(m_model->rowCount()));
@@ -625,7 +639,9 @@ void WorkListFilter::Sort(std::vector<int> &rows) const
     }
     // Each row's key read once, the lines one after the other where they are texts.
     std::vector<SortKey> keys(size_t(m_model->rowCount()));
-    if (m_column == WorkListModel::KeywordColumn || m_column == WorkListModel::TextColumn) {
+    // Few rows are read where they are; many line after line.
+    if ((m_column == WorkListModel::KeywordColumn || m_column == WorkListModel::TextColumn)
+        && rows.size() * 16 > keys.size()) {
         std::vector<bool> wanted(keys.size());
         for (int row : rows)
             wanted[size_t(row)] = true;
@@ -754,30 +770,64 @@ void WorkListFilter::Settle()
         m_unsure[size_t(row)] = false;
     }
     m_unsureRows.clear();
-    std::vector<int> kept;
-    kept.reserve(m_rows.size());
-    std::vector<bool> moving(m_place.size());
-    for (int row : unsure)
-        moving[size_t(row)] = true;
-    for (int row : m_rows) {
-        if (!moving[size_t(row)])
-            kept.push_back(row);
-    }
-    std::vector<int> rows = Merged(kept, unsure);
-    if (rows == m_rows)
+    if (unsure.empty())
         return;
     if (unsure.size() > 16) {
-        Relayout(std::move(rows));
+        std::vector<int> kept;
+        kept.reserve(m_rows.size());
+        std::vector<bool> moving(m_place.size());
+        for (int row : unsure)
+            moving[size_t(row)] = true;
+        for (int row : m_rows) {
+            if (!moving[size_t(row)])
+                kept.push_back(row);
+        }
+        std::vector<int> rows = Merged(kept, std::move(unsure));
+        if (rows != m_rows)
+            Relayout(std::move(rows));
         return;
     }
-    // Each row that moves goes right after the row before it in the new
-    // order: taken in that order, the rows end as the new order has them.
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const int row = rows[i];
-        if (!moving[size_t(row)])
-            continue;
+    // A few: each one's place among the sure rows, found by halving over
+    // them as they stand, the unsure ones stepped over.
+    std::vector<int> places;
+    for (int row : unsure)
+        places.push_back(m_place[size_t(row)]);
+    std::sort(places.begin(), places.end());
+    const auto sure = [this, &places](int i) {
+        for (int place : places) {
+            if (place > i)
+                break;
+            ++i;
+        }
+        return m_rows[size_t(i)];
+    };
+    const int sureCount = int(m_rows.size() - unsure.size());
+    Sort(unsure);
+    std::vector<int> before(unsure.size());
+    int previousPlace = -1;
+    for (size_t i = 0; i < unsure.size(); ++i) {
+        const int row = unsure[i];
+        const SortKey key = KeyOf(row);
+        int low = 0;
+        int high = sureCount;
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            const int other = sure(middle);
+            if (Less(key, row, KeyOf(other), other))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        // The row it follows in the new order, -1 for none.
+        before[i] = i > 0 && low == previousPlace ? unsure[i - 1] : (low == 0 ? -1 : sure(low - 1));
+        previousPlace = low;
+    }
+    // Each row goes right after the one it follows, taken in the new order:
+    // then every row stands as the new order has it.
+    for (size_t i = 0; i < unsure.size(); ++i) {
+        const int row = unsure[i];
         const int from = m_place[size_t(row)];
-        const int to = i == 0 ? 0 : m_place[size_t(rows[i - 1])] + 1;
+        const int to = before[i] < 0 ? 0 : m_place[size_t(before[i])] + 1;
         if (from == to || !beginMoveRows(QModelIndex(), from, from, QModelIndex(), to))
             continue;
         m_rows.erase(m_rows.begin() + from);
