@@ -138,24 +138,25 @@ EntryFields WorkListModel::FieldsAt(int row, QString &holder) const
 
 void WorkListModel::ForEachFields(const std::function<void(int row, const EntryFields &fields)> &each) const
 {
-    // Finding a block by its number costs a walk down the document's tree;
-    // the next one is at hand.
-    constexpr qint32 Walk = 32;
-    QTextBlock block;
-    StatusSide side = StatusSide::Destination;
-    qint32 line = -1;
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        const Row &at = m_rows[row];
-        if (at.side != side || line < 0 || at.line < line || at.line - line > Walk) {
-            block = m_marks.Document(at.side)->findBlockByNumber(at.line);
-        } else {
-            for (; line < at.line; ++line)
-                block = block.next();
+    // Each pane's text read at once and walked line after line: a block
+    // found by its number, and its text, cost a walk down the document's tree.
+    size_t row = 0;
+    for (StatusSide side : {StatusSide::Destination, StatusSide::Source}) {
+        if (row >= m_rows.size() || m_rows[row].side != side)
+            continue;
+        const QString raw = m_marks.Document(side)->toRawText();
+        const QStringView text(raw);
+        qsizetype start = 0;
+        qint32 line = 0;
+        for (; row < m_rows.size() && m_rows[row].side == side; ++row) {
+            for (; line < m_rows[row].line && start <= text.size(); ++line) {
+                const qsizetype end = text.indexOf(QChar::ParagraphSeparator, start);
+                start = end < 0 ? text.size() + 1 : end + 1;
+            }
+            const QStringView rest = start < text.size() ? text.sliced(start) : QStringView();
+            const qsizetype end = rest.indexOf(QChar::ParagraphSeparator);
+            each(int(row), SplitEntry(end < 0 ? rest : rest.first(end)));
         }
-        side = at.side;
-        line = at.line;
-        const QString text = block.text();
-        each(int(row), SplitEntry(text));
     }
 }
 
@@ -721,6 +722,7 @@ void WorkListFilter::Relayout(std::vector<int> rows)
         sources.push_back(index.row() < int(m_rows.size()) ? m_rows[size_t(index.row())] : -1);
     m_rows = std::move(rows);
     Renumber(0);
+    KeepAll();
     QModelIndexList after;
     after.reserve(before.size());
     for (qsizetype i = 0; i < before.size(); ++i) {
@@ -740,11 +742,21 @@ void WorkListFilter::Renumber(int from)
         m_place[size_t(m_rows[row])] = int(row);
 }
 
+void WorkListFilter::KeepAll()
+{
+    // Every row passes: the sorted order of every row is at hand.
+    if (m_rows.size() == size_t(m_model->rowCount())) {
+        m_all = m_rows;
+        m_allKnown = true;
+    }
+}
+
 void WorkListFilter::SourceReset()
 {
     m_allKnown = false;
     m_rows = Passing();
     Renumber(0);
+    KeepAll();
     m_unsure.assign(m_place.size(), false);
     m_unsureRows.clear();
 }
@@ -772,6 +784,7 @@ void WorkListFilter::Settle()
     m_unsureRows.clear();
     if (unsure.empty())
         return;
+    m_allKnown = false;
     if (unsure.size() > 16) {
         std::vector<int> kept;
         kept.reserve(m_rows.size());
@@ -836,6 +849,7 @@ void WorkListFilter::Settle()
         Renumber(std::min(from, at));
         endMoveRows();
     }
+    KeepAll();
 }
 
 void WorkListFilter::SourceInserted(int first, int last)

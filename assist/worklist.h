@@ -149,6 +149,7 @@ private:
     void Relayout(std::vector<int> rows);
     void Refilter(bool narrower);
     void Renumber(int from);
+    void KeepAll();
     // Row `row` may stand out of order until the model's change ends.
     void Unsure(int row);
     // The model's change ended: the rows that may stand out of order take their places.
