@@ -32,6 +32,18 @@ round after round, and prints each round's costs, their ratio, and the medians:
                    since loading the text a pane holds changes nothing). The
                    list is closed again (not counted) before each load.
 
+  worklist-enter   A dense 16 MB pair (30-byte lines: every Destination
+                   line and every other Source line marked, about 840,000
+                   rows, as bench_worklist's dense pair): Enter at the start
+                   of a Destination line near the middle, with the list open
+                   and sorted by "Keyword" (a click on its header) against a
+                   second copy whose open list is unsorted.
+  worklist-filter  The dense pair in one window with the list open and
+                   sorted by "Keyword": a "7" typed into its filter field or
+                   taken back (Backspace), by turns, against loading the
+                   Destination through its file dialog in a second copy
+                   whose list is closed.
+
 Run as: /usr/bin/python3 bench/bench_window_aids.py --executable build/vek-language
         [--scenario NAME ...] [--rounds 7] [--keys 48] [--line marked|plain]
         [--profile perf.data]
@@ -49,7 +61,8 @@ import tempfile
 import window_bench
 from window_bench import FILE_SIZE
 
-SCENARIOS = ("autoselect-down", "autoselect-type", "worklist-type", "worklist-open")
+SCENARIOS = ("autoselect-down", "autoselect-type", "worklist-type", "worklist-open", "worklist-enter",
+             "worklist-filter")
 ENV = {"LC_ALL": "C.UTF-8"}
 # Down presses from the top line before the caret goes back there: fewer
 # than the lines a pane shows.
@@ -258,38 +271,42 @@ def typing_with_the_list(folder, stack, options):
                                 {"open": "a key with the work list open", "closed": "a key with it closed"})
 
 
+def load_destination(app, pane, pair, number, profile, options=None):
+    """Loads one of the pair's two translations into the Destination through
+    its file dialog (the other one on the next number); the cost of the
+    Return in the dialog until the window is idle."""
+    destinations = [pair.other_destination, pair.destination]
+    app.click_on(app.find("Open destination", "push button"))
+    dialog = app.find_top_level("dialog", "Open")
+    field = app.find(name="File name:", role="text", within=dialog)
+    app.click_on(field)
+    app.wait_until(lambda: app.has_state(field, "focused"), "the file name field focused")
+    app.key("ctrl+a")
+    path = destinations[number % 2]
+    app.type_text(path)
+    app.wait_until(lambda: app.text_of(field) == path, "the typed path")
+    spent = window_bench.cost(app, lambda: app.key("Return"), profile)
+    app.wait_until(lambda: "Open" not in [w.name for w in app.top_levels()], "the file dialog closed")
+    first = pane.queryText().getText(0, 1)
+    if first != (" " if number % 2 == 0 else ";"):
+        raise AssertionError("the Destination holds %r first" % first)
+    return spent
+
+
 def opening_the_list(folder, stack, options):
     pair = work_pair(folder, other=True)
     app = stack.enter_context(window_bench.App(screen=WIDE_SCREEN, extra_env=ENV))
     pane = pair.open_in(app)
     app.place_caret(pane, 0)
-    destinations = [pair.other_destination, pair.destination]
 
     def open_list():
         app.key("F8")
         app.wait_until(lambda: list_window(app), "the work list shown")
 
-    def load(number, profile):
-        app.click_on(app.find("Open destination", "push button"))
-        dialog = app.find_top_level("dialog", "Open")
-        field = app.find(name="File name:", role="text", within=dialog)
-        app.click_on(field)
-        app.wait_until(lambda: app.has_state(field, "focused"), "the file name field focused")
-        app.key("ctrl+a")
-        path = destinations[number % 2]
-        app.type_text(path)
-        app.wait_until(lambda: app.text_of(field) == path, "the typed path")
-        spent = window_bench.cost(app, lambda: app.key("Return"), profile)
-        app.wait_until(lambda: "Open" not in [w.name for w in app.top_levels()], "the file dialog closed")
-        first = pane.queryText().getText(0, 1)
-        if first != (" " if number % 2 == 0 else ";"):
-            raise AssertionError("the Destination holds %r first" % first)
-        return spent
-
     def measure(name, number):
         profile = profile_file(options, "worklist-open", name, number)
         if name == "loading":
-            return load(number, profile)
+            return load_destination(app, pane, pair, number, profile)
         app.focus_window()
         spent = window_bench.cost(app, open_list, profile)
         work = app.find_top_level(name="Work list")
@@ -305,6 +322,91 @@ def opening_the_list(folder, stack, options):
           "CPU time of the window:")
     return window_bench.compare(options.rounds, measure, ("opening", "loading"), "s",
                                 {"opening": "opening the list", "loading": "loading"})
+
+
+def dense_source_line(i):
+    return ";K%07d;Open the file;Menu" % i
+
+
+def dense_translation_line(i):
+    """Every other translation keeps the Source's text, the others have a
+    keyword the Source lacks, as bench_worklist's dense pair."""
+    return ";%s%07d;Open the file;Menu" % ("Q" if i % 2 else "K", i)
+
+
+def dense_pair(folder, other=False):
+    return Pair(folder, "dense", dense_source_line, dense_translation_line, FILE_SIZE, other)
+
+
+def open_dense_list(app, sort):
+    """The list shown beside the window, all its rows there; sorted by
+    "Keyword" with a click on its header when `sort`."""
+    work = work_list(app)
+    app.wait_until(lambda: work_rows(app, work) >= 800000, "the list's rows")
+    _, _, width, _ = app.window_geometry()
+    list_id = app.wait_until(lambda: list_window(app), "the work list shown")
+    app.xdotool("windowmove", "--sync", list_id, str(width + 20), "0")
+    if sort:
+        app.click_on(app.find("Keyword", "column header", within=work))
+    window_bench.wait_idle(app.pid)
+    return work
+
+
+def enter_with_a_sorted_list(folder, stack, options):
+    pair = dense_pair(folder)
+    line = len(pair.lines["Destination"]) // 2 + 1
+    place = pair.offset("Destination", line)
+    apps = {}
+    for name in ("sorted", "unsorted"):
+        app = stack.enter_context(window_bench.App(screen=WIDE_SCREEN, extra_env=ENV))
+        pane = pair.open_in(app)
+        open_dense_list(app, name == "sorted")
+        app.place_caret(pane, place)
+        window_bench.wait_idle(app.pid)
+        apps[name] = (app, pane)
+
+    def measure(name, number):
+        app, pane = apps[name]
+        profile = profile_file(options, "worklist-enter", name, number)
+        spent = window_bench.cost(app, lambda: app.key(*(["Return"] * options.keys)), profile)
+        # The empty lines go again, not counted.
+        pane.queryEditableText().deleteText(place, place + options.keys)
+        app.place_caret(pane, place)
+        window_bench.wait_idle(app.pid)
+        return spent / options.keys
+
+    print("Enter in a Destination line beside a 16 MB Source, 840,000 marked rows, CPU time of the window:")
+    return window_bench.compare(options.rounds, measure, ("sorted", "unsorted"), "ms",
+                                {"sorted": "Enter, list sorted by keyword", "unsorted": "Enter, list unsorted"})
+
+
+def filter_against_loading(folder, stack, options):
+    pair = dense_pair(folder, other=True)
+    listing = stack.enter_context(window_bench.App(screen=WIDE_SCREEN, extra_env=ENV))
+    listing_pane = pair.open_in(listing)
+    work = open_dense_list(listing, True)
+    field = listing.find("Filter", "text", within=work)
+    loader = stack.enter_context(window_bench.App(screen=WIDE_SCREEN, extra_env=ENV))
+    loader_pane = pair.open_in(loader)
+    loader.place_caret(loader_pane, 0)
+    del listing_pane
+
+    def measure(name, number):
+        profile = profile_file(options, "worklist-filter", name, number)
+        if name == "loading":
+            return load_destination(loader, loader_pane, pair, number, profile)
+        listing.click_on(field)
+        listing.wait_until(lambda: listing.has_state(field, "focused"), "the filter field focused")
+        window_bench.wait_idle(listing.pid)
+        # A character typed, then taken back: two keystrokes.
+        spent = window_bench.cost(listing, lambda: listing.key("7"), profile)
+        spent += window_bench.cost(listing, lambda: listing.key("BackSpace"), profile and profile + ".back")
+        return spent / 2
+
+    print("A filter keystroke in the sorted list (840,000 rows) against loading the 16 MB Destination, "
+          "CPU time of the window:")
+    return window_bench.compare(options.rounds, measure, ("keystroke", "loading"), "s",
+                                {"keystroke": "a filter keystroke", "loading": "loading"})
 
 
 def list_window(app):
@@ -340,6 +442,12 @@ def run(options):
         if "worklist-open" in scenarios:
             with contextlib.ExitStack() as stack:
                 ratios["worklist-open"] = opening_the_list(folder, stack, options)
+        if "worklist-enter" in scenarios:
+            with contextlib.ExitStack() as stack:
+                ratios["worklist-enter"] = enter_with_a_sorted_list(folder, stack, options)
+        if "worklist-filter" in scenarios:
+            with contextlib.ExitStack() as stack:
+                ratios["worklist-filter"] = filter_against_loading(folder, stack, options)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     for name, ratio in ratios.items():
