@@ -340,14 +340,17 @@ def dense_pair(folder, other=False):
 
 def open_dense_list(app, sort):
     """The list shown beside the window, all its rows there; sorted by
-    "Keyword" with a click on its header when `sort`."""
+    "Keyword" with a click on its column header when `sort`."""
     work = work_list(app)
     app.wait_until(lambda: work_rows(app, work) >= 800000, "the list's rows")
     _, _, width, _ = app.window_geometry()
     list_id = app.wait_until(lambda: list_window(app), "the work list shown")
     app.xdotool("windowmove", "--sync", list_id, str(width + 20), "0")
     if sort:
-        app.click_on(app.find("Keyword", "column header", within=work))
+        header = app.find("Marked lines", "table", within=work).queryTable().getColumnHeader(2)
+        if header.name != "Keyword":
+            raise AssertionError("the third column is %r" % header.name)
+        app.click_on(header)
     window_bench.wait_idle(app.pid)
     return work
 
