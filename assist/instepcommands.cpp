@@ -1,5 +1,6 @@
 #include "assist/instepcommands.h"
 
+#include "analysis/analysis.h"
 #include "analysis/instep.h"
 #include "analysis/statuses.h"
 #include "assist/panemenu.h"
@@ -7,18 +8,26 @@
 #include "window/panebox.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QShortcut>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
+#include <QThreadPool>
+
+#include <memory>
+
+#include <algorithm>
 
 namespace {
 
 const QKeySequence CopyKeys(Qt::CTRL | Qt::Key_B);
+
+// Texts longer than this together are counted aside for the menu.
+constexpr qsizetype CountedAtOnce = qsizetype(1) << 20;
 
 // A command's text, with its count, or disabled without it when there is nothing to do.
 QAction *AddCounted(QMenu &menu, const QString &withCount, const QString &withoutCount, qsizetype count)
@@ -88,18 +97,8 @@ void InStepCommands::AddSection(QMenu &menu, int position)
     QAction *copy = menu.addAction(tr("Copy the Source te&xt"), this, [this, line] { CopySourceText(line); });
     copy->setShortcut(CopyKeys);
     copy->setEnabled(statuses.FirstWithKeyword(StatusSide::Destination, line, StatusSide::Source) >= 0);
-
-    // The texts are read once for the fills and the offers, and not kept.
-    const QString sourceText = SourceDocument()->toRawText();
-    const QString destinationText = DestinationDocument()->toRawText();
-    const std::vector<EntryLine> sourceLines = SplitLines(sourceText, QChar::ParagraphSeparator);
-    const std::vector<EntryLine> destinationLines = SplitLines(destinationText, QChar::ParagraphSeparator);
-    for (const Offer &offer : OffersFor(statuses, sourceLines, destinationLines, line)) {
-        const QString text = offer.translation.toString();
-        menu.addAction(tr("Use “%1” (as for %2)").arg(AsMenuText(menu, text), AsMenuText(menu, offer.keyword)),
-                       this, [this, line, text] { UseTranslation(line, text); });
-    }
-    menu.addSeparator();
+    // The offers go in here, once they are known.
+    QAction *offersEnd = menu.addSeparator();
 
     connect(AddCounted(menu, tr("&Add %1 lines missing from the Source"), tr("&Add lines missing from the Source"),
                        statuses.Count(StatusSide::Source, TranslationStatus::Missing)),
@@ -108,33 +107,71 @@ void InStepCommands::AddSection(QMenu &menu, int position)
                        tr("Re&move lines the Source does not have"),
                        statuses.Count(StatusSide::Destination, TranslationStatus::Unknown)),
             &QAction::triggered, this, &InStepCommands::RemoveUnknown);
-    connect(AddCounted(menu, tr("&Fill %1 lines from identical Source texts"),
-                       tr("&Fill lines from identical Source texts"),
-                       qsizetype(PlanFill(statuses, sourceLines, destinationLines).size())),
-            &QAction::triggered, this, &InStepCommands::FillIdentical);
+    // Disabled, without its number, until it is counted.
+    QAction *fill = AddCounted(menu, QString(), tr("&Fill lines from identical Source texts"), 0);
+    connect(fill, &QAction::triggered, this, &InStepCommands::FillIdentical);
+
+    // The fills and the offers need both texts, read and split; long ones
+    // are counted aside, so that the menu opens at once.
+    const QString source = m_source->Text();
+    const QString destination = m_destination->Text();
+    if (source.size() + destination.size() <= CountedAtOnce) {
+        ShowCounted(menu, offersEnd, fill, line, Count(statuses, source, destination, line));
+        emit SectionCompleted(&menu);
+        return;
+    }
+    auto snapshot = std::make_shared<const TranslationStatuses>(statuses);
+    QThreadPool::globalInstance()->start([snapshot, source, destination, line, commands = QPointer(this),
+                                          menu = QPointer(&menu), offersEnd = QPointer(offersEnd),
+                                          fill = QPointer(fill)] {
+        Counted counted = Count(*snapshot, source, destination, line);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [=, counted = std::move(counted)] {
+                // The menu may have closed, or the texts changed, meanwhile.
+                if (!commands || !menu || !offersEnd || !fill || !commands->m_source->Text().isSharedWith(source)
+                    || !commands->m_destination->Text().isSharedWith(destination))
+                    return;
+                commands->ShowCounted(*menu, offersEnd, fill, line, counted);
+                emit commands->SectionCompleted(menu);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
-int InStepCommands::SetTextField(QTextCursor &cursor, int line, QStringView text)
+InStepCommands::Counted InStepCommands::Count(const TranslationStatuses &statuses, const QString &source,
+                                              const QString &destination, int line)
+{
+    Counted counted;
+    const std::vector<EntryLine> sourceLines = SplitLines(source, LineSeparator);
+    const std::vector<EntryLine> destinationLines = SplitLines(destination, LineSeparator);
+    for (const Offer &offer : OffersFor(statuses, sourceLines, destinationLines, line))
+        counted.offers.emplace_back(offer.translation.toString(), offer.keyword.toString());
+    counted.fill = qsizetype(PlanFill(statuses, sourceLines, destinationLines).size());
+    return counted;
+}
+
+void InStepCommands::ShowCounted(QMenu &menu, QAction *offersEnd, QAction *fill, int line, const Counted &counted)
+{
+    for (const auto &[text, keyword] : counted.offers) {
+        auto *offer = new QAction(tr("Use “%1” (as for %2)").arg(AsMenuText(menu, text), AsMenuText(menu, keyword)),
+                                  &menu);
+        connect(offer, &QAction::triggered, this, [this, line, text] { UseTranslation(line, text); });
+        menu.insertAction(offersEnd, offer);
+    }
+    if (counted.fill > 0) {
+        fill->setText(tr("&Fill %1 lines from identical Source texts").arg(counted.fill));
+        fill->setEnabled(true);
+    }
+}
+
+std::optional<TextEdit> InStepCommands::TextFieldEditOf(int line, QStringView text) const
 {
     const QTextBlock block = DestinationDocument()->findBlockByNumber(line);
-    const QString lineText = block.text();
-    const std::optional<FieldEdit> edit = TextFieldEdit(lineText, text);
-    if (!edit)
-        return -1;
-    const int start = block.position() + int(edit->start);
-    // A line that already reads so stays untouched.
-    if (lineText.sliced(edit->start, edit->removed) != edit->inserted) {
-        cursor.setPosition(start);
-        cursor.setPosition(start + int(edit->removed), QTextCursor::KeepAnchor);
-        cursor.insertText(edit->inserted);
-    }
-    return start + int(edit->inserted.size());
-}
-
-void InStepCommands::PlaceCaret(int position)
-{
-    m_destination->SetSelStart(position);
-    m_destination->Widget()->ensureCursorVisible();
+    std::optional<TextEdit> edit = TextFieldEdit(block.text(), text);
+    if (edit)
+        edit->start += block.position();
+    return edit;
 }
 
 void InStepCommands::CopySourceText(int line)
@@ -148,12 +185,10 @@ void InStepCommands::CopySourceText(int line)
 
 void InStepCommands::UseTranslation(int line, const QString &text)
 {
-    QTextCursor cursor(DestinationDocument());
-    cursor.beginEditBlock();
-    const int end = SetTextField(cursor, line, text);
-    cursor.endEditBlock();
-    if (end >= 0)
-        PlaceCaret(end);
+    // A line that already reads so stays untouched: the edit path leaves an
+    // edit out that changes nothing.
+    if (const std::optional<TextEdit> edit = TextFieldEditOf(line, text))
+        m_destination->Apply({*edit}, edit->start + edit->text.size());
 }
 
 void InStepCommands::AddMissing()
@@ -162,27 +197,27 @@ void InStepCommands::AddMissing()
     if (plan.empty())
         return;
     const QTextDocument *source = SourceDocument();
-    QTextDocument *destination = DestinationDocument();
-    QTextCursor cursor(destination);
-    cursor.beginEditBlock();
-    // From the end, so that the lines named by the plan stay where they are.
-    for (auto insertion = plan.rbegin(); insertion != plan.rend(); ++insertion) {
+    const QTextDocument *destination = DestinationDocument();
+    std::vector<TextEdit> edits;
+    edits.reserve(plan.size());
+    for (const Insertion &insertion : plan) {
         QStringList lines;
-        lines.reserve(qsizetype(insertion->sourceLines.size()));
-        for (qsizetype line : insertion->sourceLines)
+        lines.reserve(qsizetype(insertion.sourceLines.size()));
+        for (qsizetype line : insertion.sourceLines)
             lines << source->findBlockByNumber(int(line)).text();
-        if (insertion->after < 0) {
-            cursor.setPosition(0);
-            cursor.insertText(lines.join(u'\n') + u'\n');
+        if (insertion.after < 0) {
+            edits.push_back({0, 0, lines.join(LineSeparator) + LineSeparator});
         } else {
-            const QTextBlock after = destination->findBlockByNumber(int(insertion->after));
-            cursor.setPosition(after.position() + after.length() - 1);
-            cursor.insertText(u'\n' + lines.join(u'\n'));
+            const QTextBlock after = destination->findBlockByNumber(int(insertion.after));
+            edits.push_back({after.position() + after.length() - 1, 0, LineSeparator + lines.join(LineSeparator)});
         }
     }
-    cursor.endEditBlock();
-    const QTextBlock first = destination->findBlockByNumber(int(plan.front().after + 1));
-    PlaceCaret(first.position() + int(SplitEntry(first.text()).textStart));
+    // The caret goes to the text of the first line added; no edit stands in
+    // front of it.
+    const TextEdit &first = edits.front();
+    const qsizetype firstLine = first.start + (plan.front().after < 0 ? 0 : 1);
+    const QString firstSourceLine = source->findBlockByNumber(int(plan.front().sourceLines.front())).text();
+    m_destination->Apply(edits, firstLine + SplitEntry(firstSourceLine).textStart);
 }
 
 void InStepCommands::RemoveUnknown()
@@ -190,16 +225,15 @@ void InStepCommands::RemoveUnknown()
     const std::vector<qsizetype> lines = UnknownLines(Statuses());
     if (lines.empty())
         return;
-    QTextDocument *destination = DestinationDocument();
+    const QTextDocument *destination = DestinationDocument();
     const int lastLine = destination->blockCount() - 1;
-    QTextCursor cursor(destination);
-    cursor.beginEditBlock();
-    // Runs of lines from the end; each goes with the line end after it, the
-    // last line of the text with the one before it.
-    for (size_t end = lines.size(); end > 0;) {
-        size_t begin = end - 1;
-        while (begin > 0 && lines[begin - 1] == lines[begin] - 1)
-            --begin;
+    std::vector<TextEdit> edits;
+    // Runs of lines; each goes with the line end after it, the last line of
+    // the text with the one before it.
+    for (size_t begin = 0; begin < lines.size();) {
+        size_t end = begin + 1;
+        while (end < lines.size() && lines[end] == lines[end - 1] + 1)
+            ++end;
         const int first = int(lines[begin]);
         const int last = int(lines[end - 1]);
         int from = destination->findBlockByNumber(first).position();
@@ -210,12 +244,10 @@ void InStepCommands::RemoveUnknown()
             from = std::max(0, from - 1);
             to = destination->characterCount() - 1;
         }
-        cursor.setPosition(from);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-        end = begin;
+        edits.push_back({from, to - from, QString()});
+        begin = end;
     }
-    cursor.endEditBlock();
+    m_destination->Apply(edits, OffsetAfter(edits, m_destination->SelStart()));
 }
 
 void InStepCommands::FillIdentical()
@@ -226,9 +258,12 @@ void InStepCommands::FillIdentical()
                                                SplitLines(destinationText, QChar::ParagraphSeparator));
     if (plan.empty())
         return;
-    QTextCursor cursor(DestinationDocument());
-    cursor.beginEditBlock();
-    for (const Filling &filling : plan)
-        SetTextField(cursor, int(filling.line), filling.translation);
-    cursor.endEditBlock();
+    std::vector<TextEdit> edits;
+    edits.reserve(plan.size());
+    for (const Filling &filling : plan) {
+        if (std::optional<TextEdit> edit = TextFieldEditOf(int(filling.line), filling.translation))
+            edits.push_back(std::move(*edit));
+    }
+    std::sort(edits.begin(), edits.end(), [](const TextEdit &a, const TextEdit &b) { return a.start < b.start; });
+    m_destination->Apply(edits, OffsetAfter(edits, m_destination->SelStart()));
 }

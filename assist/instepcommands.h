@@ -5,18 +5,25 @@
 // the Destination lacks, remove those the Source does not have, fill
 // untranslated lines from identical Source texts, and use another keyword's
 // translation for one line. Each is one undo step and changes only the lines
-// it names, through one QTextCursor edit block, so that the statuses follow
-// the change as they follow typing (analysis/instep.h plans them).
+// it names, through the pane's one edit path (PaneBox::Apply), so that the
+// statuses follow the change as they follow typing (analysis/instep.h plans
+// them).
+
+#include "analysis/textedit.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QShortcut>
 #include <QString>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 class PaneBox;
 class PaneMenu;
+class QAction;
 class QMenu;
-class QTextCursor;
 class QTextDocument;
 class StatusMarks;
 class TranslationStatuses;
@@ -46,15 +53,29 @@ public:
     // The line of the Destination's caret.
     int CaretLine() const;
 
+signals:
+    // The section of `menu` shows its counts and offers: at once for short
+    // texts, once they are counted aside for long ones.
+    void SectionCompleted(QMenu *menu);
+
 private:
+    // What the section shows that needs the texts: the offers of the line
+    // (each translation and its keyword) and the number of lines to fill.
+    struct Counted {
+        std::vector<std::pair<QString, QString>> offers;
+        qsizetype fill = 0;
+    };
+    static Counted Count(const TranslationStatuses &statuses, const QString &source, const QString &destination,
+                         int line);
+    // The offers go in before `offersEnd`, the count into `fill`.
+    void ShowCounted(QMenu &menu, QAction *offersEnd, QAction *fill, int line, const Counted &counted);
     void AddSection(QMenu &menu, int position);
     const TranslationStatuses &Statuses() const;
     QTextDocument *SourceDocument() const;
     QTextDocument *DestinationDocument() const;
-    // Makes `text` the text field of a line inside an edit block; the
-    // position after it, -1 when the line has no keyword.
-    int SetTextField(QTextCursor &cursor, int line, QStringView text);
-    void PlaceCaret(int position);
+    // What makes `text` the text field of Destination line `line`, at its
+    // offset in the text; none when the line has no keyword.
+    std::optional<TextEdit> TextFieldEditOf(int line, QStringView text) const;
 
     PaneBox *m_source;
     PaneBox *m_destination;

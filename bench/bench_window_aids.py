@@ -19,6 +19,10 @@ round after round, and prints each round's costs, their ratio, and the medians:
                    text field of a Source line in the lower half, each of
                    which brings the Destination to its line; what was typed
                    is taken away (not counted) after each round.
+  enter            The same windows: Enter at the end of the text field of a
+                   Destination line in the lower half (its info goes to a
+                   line of its own, every later line moves down); the new
+                   line breaks are taken away (not counted) after each round.
   worklist-type    A 16 MB Source beside a 16 MB Destination with about
                    100,000 marked lines (as bench_worklist writes them):
                    characters typed at the end of the text field of a
@@ -31,6 +35,13 @@ round after round, and prints each round's costs, their ratio, and the medians:
                    dialog; two translations that differ at both ends, by turns,
                    since loading the text a pane holds changes nothing). The
                    list is closed again (not counted) before each load.
+  menu-open        The same pair in one window: the Menu key in the
+                   Destination until its context menu is shown and the window
+                   idle (the fill count and the offers counted aside
+                   included), against loading the Destination as above; the
+                   CPU time of the window's own thread for the menu is printed
+                   too. Each menu is the first after a load, so the texts are
+                   read anew; Esc closes it (not counted).
 
   worklist-enter   A dense 16 MB pair (30-byte lines: every Destination
                    line and every other Source line marked, about 840,000
@@ -55,14 +66,15 @@ for each stretch of presses (FILE....<round>.<stretch>).
 
 import contextlib
 import os
+import statistics
 import shutil
 import tempfile
 
 import window_bench
 from window_bench import FILE_SIZE
 
-SCENARIOS = ("autoselect-down", "autoselect-type", "worklist-type", "worklist-open", "worklist-enter",
-             "worklist-filter")
+SCENARIOS = ("autoselect-down", "autoselect-type", "enter", "worklist-type", "worklist-open", "menu-open",
+             "worklist-enter", "worklist-filter")
 ENV = {"LC_ALL": "C.UTF-8"}
 # Down presses from the top line before the caret goes back there: fewer
 # than the lines a pane shows.
@@ -203,6 +215,32 @@ def type_in_source(apps, options):
                                 {"large": "a key in the 16 MB pair", "small": "a key in the 1 KB pair"})
 
 
+def enter_in_destination(apps, options):
+    places = {}
+    for name, (app, pair, panes) in apps.items():
+        line = len(pair.lines["Destination"]) * 5 // 8
+        entry = pair.lines["Destination"][line]
+        places[name] = pair.offset("Destination", line, entry.index(";", text_field(entry)))
+        app.place_caret(panes["Destination"], places[name])
+        window_bench.wait_idle(app.pid)
+
+    def measure(name, number):
+        app, pair, panes = apps[name]
+        profile = profile_file(options, "enter", name, number)
+        spent = window_bench.cost(app, lambda: app.key(*(["Return"] * options.keys)), profile)
+        text = panes["Destination"].queryText()
+        typed = text.getText(places[name], places[name] + options.keys)
+        if typed != "\n" * options.keys:
+            raise AssertionError("the %s window typed %r" % (name, typed))
+        panes["Destination"].queryEditableText().deleteText(places[name], places[name] + options.keys)
+        app.place_caret(panes["Destination"], places[name])
+        return spent / options.keys
+
+    print("Enter in a Destination line, CPU time of the window:")
+    return window_bench.compare(options.rounds, measure, ("large", "small"), "ms",
+                                {"large": "a key in the 16 MB pair", "small": "a key in the 1 KB pair"})
+
+
 # -- Work list -----------------------------------------------------------------
 
 def work_source_line(i):
@@ -271,11 +309,41 @@ def typing_with_the_list(folder, stack, options):
                                 {"open": "a key with the work list open", "closed": "a key with it closed"})
 
 
-def load_destination(app, pane, pair, number, profile, options=None):
-    """Loads one of the pair's two translations into the Destination through
-    its file dialog (the other one on the next number); the cost of the
-    Return in the dialog until the window is idle."""
+def opening_the_list(folder, stack, options):
+    pair = work_pair(folder, other=True)
+    app = stack.enter_context(window_bench.App(screen=WIDE_SCREEN, extra_env=ENV))
+    pane = pair.open_in(app)
+    app.place_caret(pane, 0)
     destinations = [pair.other_destination, pair.destination]
+
+    def open_list():
+        app.key("F8")
+        app.wait_until(lambda: list_window(app), "the work list shown")
+
+    def measure(name, number):
+        profile = profile_file(options, "worklist-open", name, number)
+        if name == "loading":
+            return load_destination(app, pane, destinations, number, profile)
+        app.focus_window()
+        spent = window_bench.cost(app, open_list, profile)
+        work = app.find_top_level(name="Work list")
+        rows = work_rows(app, work)
+        if rows < 100000:
+            raise AssertionError("the list holds %d rows" % rows)
+        app.key("F8")
+        app.wait_until(lambda: list_window(app) is None, "the work list hidden")
+        window_bench.wait_idle(app.pid)
+        return spent
+
+    print("Opening the work list against loading the 16 MB Destination beside a 16 MB Source, "
+          "CPU time of the window:")
+    return window_bench.compare(options.rounds, measure, ("opening", "loading"), "s",
+                                {"opening": "opening the list", "loading": "loading"})
+
+
+def load_destination(app, pane, destinations, number, profile):
+    """Loads destinations[number % 2] through the file dialog; the cost from
+    the Return in the dialog."""
     app.click_on(app.find("Open destination", "push button"))
     dialog = app.find_top_level("dialog", "Open")
     field = app.find(name="File name:", role="text", within=dialog)
@@ -293,35 +361,42 @@ def load_destination(app, pane, pair, number, profile, options=None):
     return spent
 
 
-def opening_the_list(folder, stack, options):
+def opening_the_menu(folder, stack, options):
     pair = work_pair(folder, other=True)
     app = stack.enter_context(window_bench.App(screen=WIDE_SCREEN, extra_env=ENV))
     pane = pair.open_in(app)
-    app.place_caret(pane, 0)
+    destinations = [pair.other_destination, pair.destination]
+    main_thread = []
 
-    def open_list():
-        app.key("F8")
-        app.wait_until(lambda: list_window(app), "the work list shown")
+    def changed_pixels(before):
+        after = app.screenshot()
+        whole = (0, 0, min(before.width, after.width), min(before.height, after.height))
+        return sum(1 for a, b in zip(before.region(*whole), after.region(*whole)) if a != b)
 
     def measure(name, number):
-        profile = profile_file(options, "worklist-open", name, number)
+        profile = profile_file(options, "menu-open", name, number)
         if name == "loading":
-            return load_destination(app, pane, pair, number, profile)
+            return load_destination(app, pane, destinations, number, profile)
         app.focus_window()
-        spent = window_bench.cost(app, open_list, profile)
-        work = app.find_top_level(name="Work list")
-        rows = work_rows(app, work)
-        if rows < 100000:
-            raise AssertionError("the list holds %d rows" % rows)
-        app.key("F8")
-        app.wait_until(lambda: list_window(app) is None, "the work list hidden")
+        app.click_on(pane)
+        app.wait_until(lambda: app.has_state(pane, "focused"), "the Destination focused")
+        window_bench.wait_idle(app.pid)
+        before = app.screenshot()
+        main_before = window_bench.main_thread_seconds(app.pid)
+        spent = window_bench.cost(app, lambda: app.key("Menu"), profile)
+        main_thread.append(window_bench.main_thread_seconds(app.pid) - main_before)
+        if changed_pixels(before) <= 2000:
+            raise AssertionError("no context menu was shown")
+        app.key("Escape")
         window_bench.wait_idle(app.pid)
         return spent
 
-    print("Opening the work list against loading the 16 MB Destination beside a 16 MB Source, "
-          "CPU time of the window:")
-    return window_bench.compare(options.rounds, measure, ("opening", "loading"), "s",
-                                {"opening": "opening the list", "loading": "loading"})
+    print("Opening the Destination's context menu against loading the 16 MB Destination beside a 16 MB "
+          "Source, CPU time of the window:")
+    ratio = window_bench.compare(options.rounds, measure, ("opening", "loading"), "s",
+                                 {"opening": "opening the menu", "loading": "loading"})
+    print("the window's own thread while the menu opened: median %.3f s" % statistics.median(main_thread))
+    return ratio
 
 
 def dense_source_line(i):
@@ -397,7 +472,8 @@ def filter_against_loading(folder, stack, options):
     def measure(name, number):
         profile = profile_file(options, "worklist-filter", name, number)
         if name == "loading":
-            return load_destination(loader, loader_pane, pair, number, profile)
+            return load_destination(loader, loader_pane, [pair.other_destination, pair.destination], number,
+                                    profile)
         listing.click_on(field)
         listing.wait_until(lambda: listing.has_state(field, "focused"), "the filter field focused")
         window_bench.wait_idle(listing.pid)
@@ -432,19 +508,24 @@ def run(options):
     ratios = {}
     try:
         scenarios = options.scenario or list(SCENARIOS)
-        if any(each.startswith("autoselect") for each in scenarios):
+        if any(each.startswith("autoselect") or each == "enter" for each in scenarios):
             with contextlib.ExitStack() as stack:
                 apps = auto_select_windows(folder, stack)
                 if "autoselect-down" in scenarios:
                     ratios["autoselect-down"] = down_in_destination(apps, options)
                 if "autoselect-type" in scenarios:
                     ratios["autoselect-type"] = type_in_source(apps, options)
+                if "enter" in scenarios:
+                    ratios["enter"] = enter_in_destination(apps, options)
         if "worklist-type" in scenarios:
             with contextlib.ExitStack() as stack:
                 ratios["worklist-type"] = typing_with_the_list(folder, stack, options)
         if "worklist-open" in scenarios:
             with contextlib.ExitStack() as stack:
                 ratios["worklist-open"] = opening_the_list(folder, stack, options)
+        if "menu-open" in scenarios:
+            with contextlib.ExitStack() as stack:
+                ratios["menu-open"] = opening_the_menu(folder, stack, options)
         if "worklist-enter" in scenarios:
             with contextlib.ExitStack() as stack:
                 ratios["worklist-enter"] = enter_with_a_sorted_list(folder, stack, options)
