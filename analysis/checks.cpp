@@ -1,0 +1,624 @@
+#include "analysis/checks.h"
+
+#include "analysis/placeholders.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+// Stands where a placeholder was: neither a letter, a digit, a bracket nor white space.
+constexpr QChar Masked = QChar(0xFFFC);
+
+// `text` with each placeholder's characters replaced by Masked; `holder`
+// keeps the copy when there is one.
+QStringView WithoutPlaceholders(QStringView text, QString &holder)
+{
+    // Every placeholder starts with one of these.
+    if (!text.contains(u'%') && !text.contains(u'{') && !text.contains(u'\\'))
+        return text;
+    const QList<Placeholder> found = FindPlaceholders(text);
+    if (found.isEmpty())
+        return text;
+    holder = text.toString();
+    for (const Placeholder &p : found)
+        std::fill_n(holder.begin() + p.start, p.length, Masked);
+    return holder;
+}
+
+// The code point at `i`, and how many UTF-16 units it takes.
+char32_t CodePointAt(QStringView text, qsizetype i, int *units = nullptr)
+{
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        if (units)
+            *units = 2;
+        return QChar::surrogateToUcs4(text[i], text[i + 1]);
+    }
+    if (units)
+        *units = 1;
+    return text[i].unicode();
+}
+
+// The code point that ends at `end` (exclusive), and where it starts.
+char32_t CodePointBefore(QStringView text, qsizetype end, qsizetype *start)
+{
+    if (end >= 2 && text[end - 1].isLowSurrogate() && text[end - 2].isHighSurrogate()) {
+        *start = end - 2;
+        return QChar::surrogateToUcs4(text[end - 2], text[end - 1]);
+    }
+    *start = end - 1;
+    return text[end - 1].unicode();
+}
+
+QString Quoted(QStringView text) { return u'“' + text.toString() + u'”'; }
+
+QString QuotedList(const QStringList &items)
+{
+    QStringList quoted;
+    for (const QString &item : items)
+        quoted << Quoted(item);
+    return quoted.join(u' ');
+}
+
+// "the Source has “a”, the translation “b”" for what one side has and the other lacks.
+QString HasAndLacks(const QStringList &onlySource, const QStringList &onlyTranslation)
+{
+    const QString source = onlySource.isEmpty() ? QStringLiteral("none") : QuotedList(onlySource);
+    const QString translation = onlyTranslation.isEmpty() ? QStringLiteral("none") : QuotedList(onlyTranslation);
+    if (onlySource.isEmpty())
+        return QStringLiteral("the translation has %1, the Source none").arg(translation);
+    return QStringLiteral("the Source has %1, the translation %2").arg(source, translation);
+}
+
+// What `a` holds more often than `b`, as multisets of sorted lists.
+QStringList Beyond(const QStringList &a, const QStringList &b)
+{
+    QStringList beyond;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(beyond));
+    return beyond;
+}
+
+// ---- Accelerator
+
+bool IsAsciiLetterOrDigit(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// Whether an entity starts at `at` (a '&'): &name; or &#123; or &#x1F;.
+bool IsEntity(QStringView text, qsizetype at)
+{
+    qsizetype i = at + 1;
+    if (i < text.size() && text[i] == u'#') {
+        ++i;
+        if (i < text.size() && (text[i] == u'x' || text[i] == u'X'))
+            ++i;
+    }
+    const qsizetype nameStart = i;
+    while (i < text.size() && IsAsciiLetterOrDigit(text[i]))
+        ++i;
+    return i > nameStart && i < text.size() && text[i] == u';';
+}
+
+// The accelerators of a text, each '&' with its letter.
+QStringList Accelerators(QStringView text)
+{
+    QStringList found;
+    for (qsizetype i = text.indexOf(u'&'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'&', i + 1)) {
+        if (text[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        int units = 1;
+        const char32_t next = CodePointAt(text, i + 1, &units);
+        if ((QChar::isLetter(next) || QChar::isDigit(next)) && !IsEntity(text, i))
+            found << text.sliced(i, 1 + units).toString();
+    }
+    return found;
+}
+
+// ---- End punctuation
+
+enum class Ending { None, FullStop, Ellipsis, Exclamation, Question, Colon };
+
+QString EndingWords(Ending ending)
+{
+    switch (ending) {
+    case Ending::FullStop:
+        return QStringLiteral("a full stop");
+    case Ending::Ellipsis:
+        return QStringLiteral("an ellipsis");
+    case Ending::Exclamation:
+        return QStringLiteral("an exclamation mark");
+    case Ending::Question:
+        return QStringLiteral("a question mark");
+    case Ending::Colon:
+        return QStringLiteral("a colon");
+    case Ending::None:
+        break;
+    }
+    return QStringLiteral("no punctuation");
+}
+
+bool ClosesText(char32_t c)
+{
+    if (c == u'"' || c == u'\'')
+        return true;
+    switch (QChar::category(c)) {
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_InitialQuote:  // » and « close German and Swiss quotations
+        return true;
+    default:
+        return QChar::isSpace(c);
+    }
+}
+
+bool IsGreek(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.script() == QChar::Script_Greek)
+            return true;
+    }
+    return false;
+}
+
+Ending EndingOf(QStringView text, bool greek)
+{
+    qsizetype end = text.size();
+    qsizetype start = end;
+    char32_t last = 0;
+    while (end > 0) {
+        last = CodePointBefore(text, end, &start);
+        if (!ClosesText(last))
+            break;
+        end = start;
+    }
+    if (end == 0)
+        return Ending::None;
+    switch (last) {
+    case U'…':
+        return Ending::Ellipsis;
+    case U'.':
+        if (end >= 3 && text[end - 2] == u'.' && text[end - 3] == u'.')
+            return Ending::Ellipsis;
+        // An ordinal ("2."), not the end of a sentence.
+        if (end >= 2 && text[end - 2].isDigit())
+            return Ending::None;
+        return Ending::FullStop;
+    case U'。':
+    case U'।':
+    case U'۔':
+        return Ending::FullStop;
+    case U'!':
+    case U'！':
+        return Ending::Exclamation;
+    case U'?':
+    case U'？':
+    case U'؟':
+    case U'\u037E':  // the Greek question mark
+        return Ending::Question;
+    case U';':
+        return greek ? Ending::Question : Ending::None;
+    case U':':
+    case U'：':
+        return Ending::Colon;
+    default:
+        return Ending::None;
+    }
+}
+
+// ---- Numbers
+
+bool IsNumberMark(QChar c)
+{
+    return c == u'.' || c == u',' || c == u'\'' || c == u' ' || c == QChar(0xA0) || c == QChar(0x202F)
+        || c == QChar(0x2009);
+}
+
+// Each number's value in ASCII digits, sorted.
+QStringList Numbers(QStringView text)
+{
+    QStringList numbers;
+    QString digits;
+    bool inNumber = false;
+    for (qsizetype i = 0; i < text.size();) {
+        int units = 1;
+        const char32_t c = CodePointAt(text, i, &units);
+        const int value = QChar::category(c) == QChar::Number_DecimalDigit ? QChar::digitValue(c) : -1;
+        if (value >= 0) {
+            if (!(digits.isEmpty() && value == 0))
+                digits += QChar(u'0' + value);
+            inNumber = true;
+            i += units;
+            continue;
+        }
+        // A mark between two digits groups them or marks the decimals.
+        if (inNumber && IsNumberMark(text[i]) && i + 1 < text.size()) {
+            int nextUnits = 1;
+            const char32_t next = CodePointAt(text, i + 1, &nextUnits);
+            if (QChar::category(next) == QChar::Number_DecimalDigit) {
+                ++i;
+                continue;
+            }
+        }
+        if (inNumber)
+            numbers << (digits.isEmpty() ? QStringLiteral("0") : digits);
+        digits.clear();
+        inNumber = false;
+        i += units;
+    }
+    if (inNumber)
+        numbers << (digits.isEmpty() ? QStringLiteral("0") : digits);
+    numbers.sort();
+    return numbers;
+}
+
+bool HoldsDigit(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // Every decimal digit of the BMP has a digit value; beyond it, read the code point.
+        if (text[i].isDigit() || text[i].isHighSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// ---- Spaces
+
+bool HasDoubleSpace(QStringView text)
+{
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text[i].category() == QChar::Separator_Space && text[i - 1].category() == QChar::Separator_Space)
+            return true;
+    }
+    return false;
+}
+
+// ---- Addresses
+
+bool IsAddressChar(QChar c)
+{
+    return c.unicode() > 0x20 && !c.isSpace() && c != u'"' && c != u'<' && c != u'>' && c != u'“' && c != u'”'
+        && c != u'«' && c != u'»';
+}
+
+// The end of an address that runs from `from`, without the punctuation after it.
+qsizetype AddressEnd(QStringView text, qsizetype from)
+{
+    qsizetype end = from;
+    while (end < text.size() && IsAddressChar(text[end]))
+        ++end;
+    static constexpr QStringView trailing = u".,:;!?)]}'’";
+    while (end > from && trailing.contains(text[end - 1]))
+        --end;
+    return end;
+}
+
+bool IsSchemeChar(QChar c) { return IsAsciiLetterOrDigit(c) || c == u'+' || c == u'-' || c == u'.'; }
+
+bool IsMailLocalChar(QChar c)
+{
+    return IsAsciiLetterOrDigit(c) || c == u'.' || c == u'_' || c == u'%' || c == u'+' || c == u'-';
+}
+
+bool IsMailDomainChar(QChar c) { return IsAsciiLetterOrDigit(c) || c == u'-' || c == u'.'; }
+
+// The URLs and e-mail addresses of a text, in order.
+QStringList Addresses(QStringView text)
+{
+    QStringList found;
+    qsizetype covered = 0;  // addresses do not overlap
+    for (qsizetype at = text.indexOf(u"://"); at >= 0; at = text.indexOf(u"://", at + 3)) {
+        qsizetype start = at;
+        while (start > 0 && IsSchemeChar(text[start - 1]))
+            --start;
+        while (start < at && !(text[start].isLetter() && text[start].unicode() < 0x80))
+            ++start;
+        const qsizetype end = AddressEnd(text, at + 3);
+        if (start < at && end > at + 3)
+            found << text.sliced(start, end - start).toString();
+    }
+    for (qsizetype at = text.indexOf(u"www.", 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(u"www.", at + 4, Qt::CaseInsensitive)) {
+        // Part of a URL already found, or of a longer word.
+        if (at > 0 && (IsAddressChar(text[at - 1])))
+            continue;
+        const qsizetype end = AddressEnd(text, at);
+        if (end > at + 4)
+            found << text.sliced(at, end - at).toString();
+    }
+    for (qsizetype at = text.indexOf(u'@'); at >= 0; at = text.indexOf(u'@', at + 1)) {
+        if (at < covered)
+            continue;
+        qsizetype start = at;
+        while (start > 0 && IsMailLocalChar(text[start - 1]))
+            --start;
+        qsizetype end = at + 1;
+        while (end < text.size() && IsMailDomainChar(text[end]))
+            ++end;
+        while (end > at + 1 && (text[end - 1] == u'.' || text[end - 1] == u'-'))
+            --end;
+        const QStringView domain = text.sliced(at + 1, end - at - 1);
+        // Inside a URL ("https://user@host") the URL holds it already.
+        if (start > 0 && text[start - 1] == u'/')
+            continue;
+        if (start < at && domain.contains(u'.') && !domain.startsWith(u'.')) {
+            found << text.sliced(start, end - start).toString();
+            covered = end;
+        }
+    }
+    return found;
+}
+
+// ---- Repeated word
+
+bool IsWordChar(char32_t c)
+{
+    return QChar::isLetterOrNumber(c) || QChar::isMark(c);
+}
+
+// The first word that follows itself, separated only by white space, or empty.
+QString RepeatedWord(QStringView text)
+{
+    QStringView previous;
+    qsizetype previousEnd = -1;
+    for (qsizetype i = 0; i < text.size();) {
+        int units = 1;
+        if (!IsWordChar(CodePointAt(text, i, &units))) {
+            i += units;
+            continue;
+        }
+        const qsizetype start = i;
+        bool allDigits = true;
+        while (i < text.size()) {
+            const char32_t c = CodePointAt(text, i, &units);
+            if (!IsWordChar(c))
+                break;
+            allDigits = allDigits && QChar::isDigit(c);
+            i += units;
+        }
+        const QStringView word = text.sliced(start, i - start);
+        bool spaced = previousEnd >= 0 && start > previousEnd;
+        for (qsizetype between = previousEnd; spaced && between < start; ++between)
+            spaced = text[between].isSpace();
+        if (spaced && !allDigits && word.compare(previous, Qt::CaseInsensitive) == 0)
+            return text.sliced(previousEnd - previous.size(), i - (previousEnd - previous.size())).toString();
+        previous = allDigits ? QStringView() : word;
+        previousEnd = allDigits ? -1 : i;
+    }
+    return QString();
+}
+
+// ---- Invisible character
+
+bool IsInvisible(char32_t c)
+{
+    return (c < 0x20 && c != u'\t') || (c >= 0x7F && c <= 0x9F) || c == 0x200B || c == 0x2060 || c == 0xFEFF
+        || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+QString CodePointName(char32_t c) { return QStringLiteral("U+%1").arg(uint(c), 4, 16, QChar(u'0')).toUpper(); }
+
+// ---- Capital letter
+
+// The first letter of a text, 0 for none.
+char32_t FirstLetter(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        int units = 1;
+        const char32_t c = CodePointAt(text, i, &units);
+        if (QChar::isLetter(c))
+            return c;
+        i += units;
+    }
+    return 0;
+}
+
+} // namespace
+
+QString CheckAccelerator(QStringView source, QStringView translation)
+{
+    if (!source.contains(u'&') && !translation.contains(u'&'))
+        return QString();
+    const QStringList inSource = Accelerators(source);
+    const QStringList inTranslation = Accelerators(translation);
+    if (inTranslation.size() > 1)
+        return QStringLiteral("the translation has %1, more than one").arg(QuotedList(inTranslation));
+    if (inSource.isEmpty() == inTranslation.isEmpty())
+        return QString();
+    return HasAndLacks(inSource, inTranslation);
+}
+
+QString CheckEndPunctuation(QStringView source, QStringView translation)
+{
+    const Ending own = EndingOf(translation, IsGreek(translation));
+    const Ending theirs = EndingOf(source, false);
+    if (own == theirs)
+        return QString();
+    return QStringLiteral("the Source ends with %1, the translation with %2")
+        .arg(EndingWords(theirs), EndingWords(own));
+}
+
+QString CheckNumbers(QStringView source, QStringView translation)
+{
+    if (!HoldsDigit(source) && !HoldsDigit(translation))
+        return QString();
+    QString sourceHolder, translationHolder;
+    const QStringList inSource = Numbers(WithoutPlaceholders(source, sourceHolder));
+    const QStringList inTranslation = Numbers(WithoutPlaceholders(translation, translationHolder));
+    if (inSource == inTranslation)
+        return QString();
+    return HasAndLacks(Beyond(inSource, inTranslation), Beyond(inTranslation, inSource));
+}
+
+QString CheckSpaces(QStringView source, QStringView translation)
+{
+    if (!HasDoubleSpace(translation) || HasDoubleSpace(source))
+        return QString();
+    return QStringLiteral("the translation has two spaces in a row, the Source none");
+}
+
+QString CheckBrackets(QStringView source, QStringView translation)
+{
+    static constexpr char16_t brackets[] = u"()[]{}";
+    QString sourceHolder, translationHolder;
+    const QStringView own = WithoutPlaceholders(translation, translationHolder);
+    const QStringView theirs = WithoutPlaceholders(source, sourceHolder);
+    QStringList differences;
+    for (int i = 0; i < 6; ++i) {
+        const QChar bracket(brackets[i]);
+        const qsizetype inSource = theirs.count(bracket);
+        const qsizetype inTranslation = own.count(bracket);
+        if (inSource != inTranslation)
+            differences << QStringLiteral("the Source has %1 “%2”, the translation %3")
+                               .arg(inSource)
+                               .arg(bracket)
+                               .arg(inTranslation);
+    }
+    return differences.join(QStringLiteral(", "));
+}
+
+QString CheckAddresses(QStringView source, QStringView translation)
+{
+    if (!source.contains(u'@') && !source.contains(u"://") && !source.contains(u"www.", Qt::CaseInsensitive))
+        return QString();
+    QStringList lacking;
+    for (const QString &address : Addresses(source)) {
+        if (!translation.contains(address) && !lacking.contains(address))
+            lacking << address;
+    }
+    if (lacking.isEmpty())
+        return QString();
+    return QStringLiteral("the translation lacks %1").arg(QuotedList(lacking));
+}
+
+QString CheckRepeatedWord(QStringView source, QStringView translation)
+{
+    QString sourceHolder, translationHolder;
+    const QString repeated = RepeatedWord(WithoutPlaceholders(translation, translationHolder));
+    if (repeated.isEmpty() || !RepeatedWord(WithoutPlaceholders(source, sourceHolder)).isEmpty())
+        return QString();
+    return QStringLiteral("the translation has %1").arg(Quoted(repeated));
+}
+
+QString CheckInvisibleCharacter(QStringView source, QStringView translation)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < translation.size();) {
+        int units = 1;
+        const char32_t c = CodePointAt(translation, i, &units);
+        i += units;
+        if (!IsInvisible(c))
+            continue;
+        const QString name = CodePointName(c);
+        if (!names.contains(name) && !source.contains(QStringView(translation).sliced(i - units, units)))
+            names << name;
+    }
+    if (names.isEmpty())
+        return QString();
+    return QStringLiteral("the translation has %1, the Source none").arg(names.join(u' '));
+}
+
+QString CheckCapitalLetter(QStringView source, QStringView translation)
+{
+    QString sourceHolder, translationHolder;
+    const char32_t theirs = FirstLetter(WithoutPlaceholders(source, sourceHolder));
+    const char32_t own = FirstLetter(WithoutPlaceholders(translation, translationHolder));
+    if (!(QChar::isUpper(theirs) || QChar::isTitleCase(theirs)) || !QChar::isLower(own))
+        return QString();
+    return QStringLiteral("the Source begins with a capital letter, the translation with “%1”")
+        .arg(QString::fromUcs4(&own, 1));
+}
+
+QString CheckInconsistent(const std::vector<qsizetype> &others)
+{
+    if (others.empty())
+        return QString();
+    // A long list helps no one: the first few lines, and how many more.
+    constexpr size_t Named = 5;
+    QStringList lines;
+    for (size_t i = 0; i < std::min(Named, others.size()); ++i)
+        lines << QString::number(others[i]);
+    QString named = lines.join(QStringLiteral(", "));
+    if (others.size() > Named)
+        named += QStringLiteral(" and %1 more").arg(others.size() - Named);
+    return others.size() == 1
+        ? QStringLiteral("line %1 translates the same Source text otherwise").arg(named)
+        : QStringLiteral("lines %1 translate the same Source text otherwise").arg(named);
+}
+
+const std::array<QualityCheckEntry, QualityCheckCount> &QualityChecks()
+{
+    static const std::array<QualityCheckEntry, QualityCheckCount> checks = {{
+        {QualityCheck::Accelerator, u"Accelerator", CheckAccelerator},
+        {QualityCheck::EndPunctuation, u"End punctuation", CheckEndPunctuation},
+        {QualityCheck::Numbers, u"Numbers", CheckNumbers},
+        {QualityCheck::Spaces, u"Spaces", CheckSpaces},
+        {QualityCheck::Brackets, u"Brackets", CheckBrackets},
+        {QualityCheck::Addresses, u"Addresses", CheckAddresses},
+        {QualityCheck::RepeatedWord, u"Repeated word", CheckRepeatedWord},
+        {QualityCheck::InvisibleCharacter, u"Invisible character", CheckInvisibleCharacter},
+        {QualityCheck::CapitalLetter, u"Capital letter", CheckCapitalLetter},
+        {QualityCheck::Inconsistent, u"Inconsistent", nullptr},
+    }};
+    return checks;
+}
+
+QStringView CheckName(QualityCheck check)
+{
+    return QualityChecks()[size_t(check)].name;
+}
+
+QList<CheckFinding> FailedChecks(QStringView source, QStringView translation, CheckSet on,
+                                 const std::vector<qsizetype> &inconsistentWith)
+{
+    QList<CheckFinding> findings;
+    if (source.isEmpty() || translation.isEmpty())
+        return findings;
+    for (const QualityCheckEntry &entry : QualityChecks()) {
+        if (!(on & CheckBit(entry.check)))
+            continue;
+        QString difference = entry.run ? entry.run(source, translation) : CheckInconsistent(inconsistentWith);
+        if (!difference.isEmpty())
+            findings.append({entry.check, std::move(difference)});
+    }
+    return findings;
+}
+
+bool FailsTextChecks(QStringView source, QStringView translation, CheckSet on)
+{
+    if (source.isEmpty() || translation.isEmpty())
+        return false;
+    for (const QualityCheckEntry &entry : QualityChecks()) {
+        if (entry.run && (on & CheckBit(entry.check)) && !entry.run(source, translation).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QString FindingsText(const QList<CheckFinding> &findings)
+{
+    QStringList parts;
+    for (const CheckFinding &finding : findings)
+        parts << CheckName(finding.check).toString() + QStringLiteral(": ") + finding.difference;
+    return parts.join(QStringLiteral("; "));
+}
+
+bool SameTextNeedsTranslation(QStringView text)
+{
+    QString holder;
+    const QStringView words = WithoutPlaceholders(text, holder);
+    int lower = 0;
+    for (qsizetype i = 0; i < words.size();) {
+        int units = 1;
+        const char32_t c = CodePointAt(words, i, &units);
+        i += units;
+        if (!IsWordChar(c))
+            lower = 0;
+        else if (QChar::isLower(c) && ++lower >= 2)
+            return true;
+    }
+    return false;
+}

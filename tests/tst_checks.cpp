@@ -1,0 +1,261 @@
+#include "analysis/checks.h"
+
+#include <QTest>
+
+class tst_checks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachCheckHasItsRuleAndItsExceptions_data();
+    void eachCheckHasItsRuleAndItsExceptions();
+    void theTableNamesTheChecksInOrder();
+    void failedChecksListEachInTheTablesOrder_data();
+    void failedChecksListEachInTheTablesOrder();
+    void aSwitchedOffCheckIsNotApplied();
+    void aSameTextNeedsTranslationOnlyWithAWordOfTwoSmallLetters_data();
+    void aSameTextNeedsTranslationOnlyWithAWordOfTwoSmallLetters();
+};
+
+// Each row: the check, the two texts, and what the check finds (empty: quiet).
+void tst_checks::eachCheckHasItsRuleAndItsExceptions_data()
+{
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QString>("difference");
+
+    const QString A = QStringLiteral("Accelerator");
+    QTest::newRow("accelerator: a literal ampersand") << A << "Save && close" << "Speichern && schließen" << "";
+    QTest::newRow("accelerator: a lone ampersand") << A << "Salt & pepper" << "Salz & Pfeffer" << "";
+    QTest::newRow("accelerator: on another letter") << A << "&Open" << "Ö&ffnen" << "";
+    QTest::newRow("accelerator: on a non-ASCII letter") << A << "&Open" << "&Öffnen" << "";
+    QTest::newRow("accelerator: entities are none") << A << "Fish &amp; chips &#123;" << "Fisch &amp; Pommes &#x7B;"
+                                                    << "";
+    QTest::newRow("accelerator: lost") << A << "&Preferences" << "Einstellungen"
+                                       << "the Source has “&P”, the translation none";
+    QTest::newRow("accelerator: lost behind a literal one") << A << "&Save && close" << "Speichern && schließen"
+                                                            << "the Source has “&S”, the translation none";
+    QTest::newRow("accelerator: added") << A << "Preferences" << "&Einstellungen"
+                                        << "the translation has “&E”, the Source none";
+    QTest::newRow("accelerator: two in the translation")
+        << A << "&Open" << "&Datei ö&ffnen" << "the translation has “&D” “&f”, more than one";
+    QTest::newRow("accelerator: an entity is not one") << A << "&Open" << "&Ouml;ffnen"
+                                                       << "the Source has “&O”, the translation none";
+
+    const QString E = QStringLiteral("End punctuation");
+    QTest::newRow("end: three dots and an ellipsis") << E << "Loading..." << "Wird geladen…" << "";
+    QTest::newRow("end: an ordinal after a digit") << E << "Day 2" << "Tag 2." << "";
+    QTest::newRow("end: inside brackets") << E << "(none)" << "(keine)" << "";
+    QTest::newRow("end: behind closing quotes and space") << E << "Say \"Hello.\" " << "Sag „Hallo.“" << "";
+    QTest::newRow("end: behind guillemets") << E << "Open “Files”?" << "Öffne »Dateien«?" << "";
+    QTest::newRow("end: a Chinese full stop") << E << "Done." << "完成。" << "";
+    QTest::newRow("end: a full-width question mark") << E << "Why?" << "为什么？" << "";
+    QTest::newRow("end: an Arabic question mark") << E << "Why?" << "لماذا؟" << "";
+    QTest::newRow("end: a Greek question mark") << E << "Why?" << "Γιατί\u037E" << "";
+    QTest::newRow("end: a Devanagari full stop") << E << "Done." << "हो गया।" << "";
+    QTest::newRow("end: a full-width colon") << E << "Name:" << "名前：" << "";
+    QTest::newRow("end: an exclamation added") << E << "No Fonts Found" << "Keine Schriftarten gefunden!"
+                                               << "the Source ends with no punctuation, the translation with an "
+                                                  "exclamation mark";
+    QTest::newRow("end: a colon added") << E << "Rendering Mode" << "Darstellungsmodus:"
+                                        << "the Source ends with no punctuation, the translation with a colon";
+    QTest::newRow("end: a full stop lost") << E << "Saved." << "Gespeichert"
+                                           << "the Source ends with a full stop, the translation with no punctuation";
+    QTest::newRow("end: a question for an ellipsis") << E << "Open..." << "Öffnen?"
+                                                     << "the Source ends with an ellipsis, the translation with a "
+                                                        "question mark";
+
+    const QString N = QStringLiteral("Numbers");
+    QTest::newRow("numbers: grouping marks") << N << "1,000 files" << "1.000 Dateien" << "";
+    QTest::newRow("numbers: a space groups") << N << "1,000,000 bytes" << "1 000 000 octets" << "";
+    QTest::newRow("numbers: an apostrophe groups") << N << "1,000" << "1'000" << "";
+    QTest::newRow("numbers: decimal marks") << N << "1.5 MB" << "1,5 MB" << "";
+    QTest::newRow("numbers: placeholders are none") << N << "%1 of %2 done" << "%1 von %2 erledigt" << "";
+    QTest::newRow("numbers: in any order") << N << "From 3 to 10" << "Von 10 bis 3" << "";
+    QTest::newRow("numbers: digits of another script") << N << "Page 12" << "صفحة ١٢" << "";
+    QTest::newRow("numbers: by value") << N << "Agent 007" << "Agent 7" << "";
+    QTest::newRow("numbers: one changed") << N << "Wait 10 seconds" << "Warte 5 Sekunden"
+                                          << "the Source has “10”, the translation “5”";
+    QTest::newRow("numbers: one lost") << N << "3 of 10" << "3 von" << "the Source has “10”, the translation none";
+    QTest::newRow("numbers: one added") << N << "Files" << "2 Dateien" << "the translation has “2”, the Source none";
+    QTest::newRow("numbers: once instead of twice") << N << "10 or 10" << "10 oder" << "the Source has “10”, the "
+                                                                                         "translation none";
+
+    const QString S = QStringLiteral("Spaces");
+    QTest::newRow("spaces: single") << S << "Open file" << "Datei öffnen" << "";
+    QTest::newRow("spaces: double in both") << S << "Open  file" << "Datei  öffnen" << "";
+    QTest::newRow("spaces: double in the translation") << S << "Open file" << "Datei  öffnen"
+                                                       << "the translation has two spaces in a row, the Source none";
+    QTest::newRow("spaces: a space and a no-break space") << S << "Open file" << "Datei \u00A0öffnen"
+                                                          << "the translation has two spaces in a row, the Source "
+                                                             "none";
+
+    const QString B = QStringLiteral("Brackets");
+    QTest::newRow("brackets: the same") << B << "Open (read only) [x]" << "Öffnen [x] (schreibgeschützt)" << "";
+    QTest::newRow("brackets: braces of placeholders are none") << B << "{0} files" << "Dateien: {0} " << "";
+    QTest::newRow("brackets: a closing one lost") << B << "Open (read only)" << "Öffnen (schreibgeschützt"
+                                                  << "the Source has 1 “)”, the translation 0";
+    QTest::newRow("brackets: square for round") << B << "(x)" << "[x]"
+                                                << "the Source has 1 “(”, the translation 0, the Source has 1 “)”, "
+                                                   "the translation 0, the Source has 0 “[”, the translation 1, the "
+                                                   "Source has 0 “]”, the translation 1";
+
+    const QString D = QStringLiteral("Addresses");
+    QTest::newRow("addresses: a mail address kept") << D << "Mail admin@example.org" << "E-Mail an admin@example.org"
+                                                    << "";
+    QTest::newRow("addresses: a URL kept, a full stop after it")
+        << D << "See https://example.org/help." << "Siehe https://example.org/help" << "";
+    QTest::newRow("addresses: www kept") << D << "Visit www.example.org!" << "Besuche www.example.org" << "";
+    QTest::newRow("addresses: a URL changed") << D << "See https://example.org/help" << "Siehe https://example.de/hilfe"
+                                              << "the translation lacks “https://example.org/help”";
+    QTest::newRow("addresses: www changed") << D << "Visit www.example.org" << "Besuche www.beispiel.de"
+                                            << "the translation lacks “www.example.org”";
+    QTest::newRow("addresses: a mail address changed in case")
+        << D << "Mail admin@example.org" << "E-Mail an Admin@example.org" << "the translation lacks “admin@example.org”";
+    QTest::newRow("addresses: a lone at sign is none") << D << "Meet @ noon" << "Treffen @ Mittag" << "";
+
+    const QString R = QStringLiteral("Repeated word");
+    QTest::newRow("repeated: numbers") << R << "10 10" << "10 10" << "";
+    QTest::newRow("repeated: numbers in prose") << R << "Score 10 to 10" << "Stand 10 10" << "";
+    QTest::newRow("repeated: in the Source too") << R << "Bye bye" << "Tschüss tschüss" << "";
+    QTest::newRow("repeated: not next to each other") << R << "the one and the other" << "der eine und der andere"
+                                                      << "";
+    QTest::newRow("repeated: separated by a comma") << R << "Yes, yes" << "Ja, ja" << "";
+    QTest::newRow("repeated: placeholders are no words") << R << "%s %s" << "%s %s" << "";
+    QTest::newRow("repeated: a word twice") << R << "Open the file" << "Öffne die die Datei"
+                                            << "the translation has “die die”";
+    QTest::newRow("repeated: ignoring case") << R << "Open the file" << "Die die Datei öffnen"
+                                             << "the translation has “Die die”";
+
+    const QString I = QStringLiteral("Invisible character");
+    QTest::newRow("invisible: a zero-width non-joiner") << I << "Download" << "می\u200Cخواهم" << "";
+    QTest::newRow("invisible: a zero-width joiner") << I << "Download" << "क्\u200Dष" << "";
+    QTest::newRow("invisible: direction marks") << I << "Download" << "\u200Fتنزيل\u200E" << "";
+    QTest::newRow("invisible: a tab") << I << "Name" << "Name\tx" << "";
+    QTest::newRow("invisible: in the Source too") << I << "A\u200Bb" << "C\u200Bd" << "";
+    QTest::newRow("invisible: a zero-width space") << I << "Download" << "Herunter\u200Bladen"
+                                                   << "the translation has U+200B, the Source none";
+    QTest::newRow("invisible: a byte order mark and an override") << I << "Download" << "La\uFEFFden\u202E"
+                                                                  << "the translation has U+FEFF U+202E, the Source "
+                                                                     "none";
+    QTest::newRow("invisible: a control character") << I << "Download" << QStringLiteral("Laden") + QChar(0x7)
+                                                    << "the translation has U+0007, the Source none";
+    QTest::newRow("invisible: an isolate") << I << "Download" << "\u2067Laden" << "the translation has U+2067, the "
+                                                                                   "Source none";
+
+    const QString C = QStringLiteral("Capital letter");
+    QTest::newRow("capital: lower to upper") << C << "open file" << "Datei öffnen" << "";
+    QTest::newRow("capital: a script without case") << C << "Open" << "打开" << "";
+    QTest::newRow("capital: behind a placeholder") << C << "%s Files" << "%s Dateien" << "";
+    QTest::newRow("capital: behind punctuation") << C << "\"Open\"" << "„Öffnen“" << "";
+    QTest::newRow("capital: lost") << C << "Open file" << "datei öffnen"
+                                   << "the Source begins with a capital letter, the translation with “d”";
+    QTest::newRow("capital: lost behind a placeholder's letter") << C << "%s Files" << "%s dateien"
+                                                                 << "the Source begins with a capital letter, the "
+                                                                    "translation with “d”";
+}
+
+void tst_checks::eachCheckHasItsRuleAndItsExceptions()
+{
+    QFETCH(QString, check);
+    QFETCH(QString, source);
+    QFETCH(QString, translation);
+    QFETCH(QString, difference);
+
+    const auto &checks = QualityChecks();
+    const auto entry = std::find_if(checks.begin(), checks.end(), [&](const auto &each) { return each.name == check; });
+    QVERIFY(entry != checks.end());
+    QVERIFY(entry->run);
+    QCOMPARE(entry->run(source, translation), difference);
+}
+
+void tst_checks::theTableNamesTheChecksInOrder()
+{
+    const QStringList names = {"Accelerator",     "End punctuation",     "Numbers",        "Spaces",
+                               "Brackets",        "Addresses",           "Repeated word", "Invisible character",
+                               "Capital letter", "Inconsistent"};
+    const auto &checks = QualityChecks();
+    QCOMPARE(qsizetype(checks.size()), names.size());
+    for (size_t i = 0; i < checks.size(); ++i) {
+        QCOMPARE(checks[i].name.toString(), names[qsizetype(i)]);
+        QCOMPARE(int(checks[i].check), int(i));
+    }
+}
+
+void tst_checks::failedChecksListEachInTheTablesOrder_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QList<qsizetype>>("inconsistent");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a good translation") << "&Open %1 files..." << "%1 Dateien ö&ffnen…" << QList<qsizetype>{} << "";
+    QTest::newRow("an empty translation is not checked") << "&Open" << "" << QList<qsizetype>{} << "";
+    QTest::newRow("accelerator and end")
+        << "&Preferences" << "Einstellungen!" << QList<qsizetype>{}
+        << "Accelerator: the Source has “&P”, the translation none; End punctuation: the Source ends with no "
+           "punctuation, the translation with an exclamation mark";
+    QTest::newRow("capital before inconsistent")
+        << "Open" << "öffnen" << QList<qsizetype>{12}
+        << "Capital letter: the Source begins with a capital letter, the translation with “ö”; Inconsistent: line 12 "
+           "translates the same Source text otherwise";
+    QTest::newRow("inconsistent with many")
+        << "Open" << "Öffnen" << QList<qsizetype>{2, 3, 4, 5, 6, 7, 8}
+        << "Inconsistent: lines 2, 3, 4, 5, 6 and 2 more translate the same Source text otherwise";
+}
+
+void tst_checks::failedChecksListEachInTheTablesOrder()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, translation);
+    QFETCH(QList<qsizetype>, inconsistent);
+    QFETCH(QString, reason);
+
+    const std::vector<qsizetype> others(inconsistent.begin(), inconsistent.end());
+    const QList<CheckFinding> findings = FailedChecks(source, translation, AllChecks, others);
+    QCOMPARE(FindingsText(findings), reason);
+    QCOMPARE(FailsTextChecks(source, translation, AllChecks), !reason.isEmpty() && !reason.startsWith("Inconsistent"));
+}
+
+void tst_checks::aSwitchedOffCheckIsNotApplied()
+{
+    const QString source = QStringLiteral("&Preferences");
+    const QString translation = QStringLiteral("Einstellungen!");
+    const QList<CheckFinding> findings =
+        FailedChecks(source, translation, AllChecks & ~CheckBit(QualityCheck::Accelerator));
+    QCOMPARE(findings.size(), 1);
+    QCOMPARE(findings[0].check, QualityCheck::EndPunctuation);
+    QVERIFY(!FailsTextChecks(source, translation,
+                             AllChecks & ~CheckBit(QualityCheck::Accelerator) & ~CheckBit(QualityCheck::EndPunctuation)));
+    QVERIFY(FailedChecks(u"Open", u"öffnen", AllChecks & ~CheckBit(QualityCheck::Inconsistent), {3}).size() == 1);
+}
+
+void tst_checks::aSameTextNeedsTranslationOnlyWithAWordOfTwoSmallLetters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("needs");
+
+    QTest::newRow("A4") << "A4" << false;
+    QTest::newRow("C3") << "C3" << false;
+    QTest::newRow("V") << "V" << false;
+    QTest::newRow("USB") << "USB" << false;
+    QTest::newRow("%s") << "%s" << false;
+    QTest::newRow("%ld: a placeholder's letters are no word") << "%ld" << false;
+    QTest::newRow("1.0") << "1.0" << false;
+    QTest::newRow("words of one small letter each") << "A b C d" << false;
+    QTest::newRow("Grantha") << "Grantha" << true;
+    QTest::newRow("Name") << "Name" << true;
+    QTest::newRow("a word among capitals") << "USB hub" << true;
+    QTest::newRow("two small letters apart") << "aB-c" << false;
+}
+
+void tst_checks::aSameTextNeedsTranslationOnlyWithAWordOfTwoSmallLetters()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, needs);
+    QCOMPARE(SameTextNeedsTranslation(text), needs);
+}
+
+QTEST_GUILESS_MAIN(tst_checks)
+#include "tst_checks.moc"
