@@ -280,9 +280,17 @@ TranslationStatus TranslationStatuses::Judged(StatusSide side, qsizetype line) c
     QString ownHolder;
     const EntryFields source = FieldsOf(StatusSide::Source, key.first[0], sourceHolder);
     const EntryFields own = FieldsOf(side, line, ownHolder);
-    if (!source.text.isEmpty() && (own.text.isEmpty() || own.text == source.text))
+    const Exemption *exemption = m_exemptions.empty() ? nullptr : ExemptionOf(own, source);
+    if (!source.text.isEmpty()
+        && (own.text.isEmpty()
+            || (own.text == source.text && !(exemption && exemption->accepted) && SameTextNeedsTranslation(own.text))))
         return TranslationStatus::Untranslated;
-    return EntriesAgree(own, source) ? TranslationStatus::None : TranslationStatus::Mismatched;
+    if (!EntriesAgree(own, source))
+        return TranslationStatus::Mismatched;
+    if (m_checks == 0 || (exemption && exemption->ignored))
+        return TranslationStatus::None;
+    return Inconsistent(id) || FailsTextChecks(source.text, own.text, m_checks) ? TranslationStatus::Warning
+                                                                                : TranslationStatus::None;
 }
 
 void TranslationStatuses::SetStatus(StatusSide side, qsizetype line, TranslationStatus status)
@@ -450,6 +458,13 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
                 own.counts[status] += counts[status];
         }
     }
+    // The groups need every line's status; what they change is compared
+    // with the statuses before as a whole, below.
+    Lines(StatusSide::Destination).marked.assign(WordsFor(LineCount(StatusSide::Destination)), 0);
+    const size_t logged = Lines(StatusSide::Destination).changes.size();
+    RegroupAll();
+    Lines(StatusSide::Destination).changes.resize(logged);
+    m_changed = false;
     m_fields[0] = m_fields[1] = nullptr;
     for (StatusSide side : Sides) {
         SideLines &own = Lines(side);
@@ -481,6 +496,7 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
     // first line of theirs that stays may lose its place to a new line.
     std::vector<qint32> affected;
     std::vector<qint32> formerFirsts;
+    std::vector<size_t> touchedGroups;
     for (qsizetype i = first; i < first + removed; ++i) {
         if (const qint32 id = lines.key[size_t(i)]; id >= 0)
             affected.push_back(id);
@@ -489,8 +505,10 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
     affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
     for (qint32 id : affected) {
         LeaveRange(id, side, qint32(first), qint32(first + removed));
-        if (m_keys[size_t(id)].count == std::array<qint32, 2>{0, 0})
+        if (m_keys[size_t(id)].count == std::array<qint32, 2>{0, 0}) {
+            Regroup(id, touchedGroups);
             FreeKey(id);
+        }
     }
     if (delta != 0) {
         Shift(side, qint32(first + removed), delta);
@@ -566,12 +584,31 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
                 Judge(each, line);
         }
     }
+    for (qsizetype i = 0; i < added.size(); ++i) {
+        if (const QStringView keyword = SplitEntry(added[i]).keyword; !keyword.isEmpty() && !m_exemptions.empty())
+            ForgetStaleExemption(keyword);
+    }
+    // A translation that came or went, or changed, may make the lines that
+    // share its Source text consistent or not.
+    for (qint32 line : formerFirsts) {
+        if (const qint32 id = lines.key[size_t(line)]; id >= 0)
+            affected.push_back(id);
+    }
+    for (qint32 id : affected) {
+        if (m_keys[size_t(id)].count != std::array<qint32, 2>{0, 0})
+            Regroup(id, touchedGroups);
+    }
+    JudgeGroups(touchedGroups);
+    bool heldTextChanged = false;
     for (StatusSide each : Sides) {
         if (HoldsText(each) != heldText[size_t(each)]) {
+            heldTextChanged = true;
             for (qsizetype i = 0; i < LineCount(Other(each)); ++i)
                 Judge(Other(each), i);
         }
     }
+    if (heldTextChanged)
+        RegroupAll();
     m_added = nullptr;
     if (m_changed)
         ++m_revision;
@@ -597,4 +634,218 @@ qsizetype TranslationStatuses::FirstLineWith(StatusSide side, QStringView keywor
         return -1;
     const qint32 id = FindKey(keyword, KeywordHash(keyword));
     return id < 0 ? -1 : m_keys[size_t(id)].first[size_t(side)];
+}
+
+// ---- Quality checks
+
+namespace {
+
+size_t TextsHash(QStringView own, QStringView source)
+{
+    return qHashMulti(size_t(0), own, source);
+}
+
+} // namespace
+
+const TranslationStatuses::Exemption *TranslationStatuses::ExemptionOf(const EntryFields &own,
+                                                                        const EntryFields &source) const
+{
+    const auto found = m_exemptions.find(KeywordHash(own.keyword));
+    if (found == m_exemptions.end() || found->second.keyword != own.keyword
+        || found->second.texts != TextsHash(own.text, source.text))
+        return nullptr;
+    return &found->second;
+}
+
+TranslationStatuses::Exemption &TranslationStatuses::ExemptionFor(const EntryFields &own, const EntryFields &source)
+{
+    Exemption &exemption = m_exemptions[KeywordHash(own.keyword)];
+    const size_t texts = TextsHash(own.text, source.text);
+    if (exemption.keyword != own.keyword || exemption.texts != texts)
+        exemption = {own.keyword.toString(), texts};
+    return exemption;
+}
+
+void TranslationStatuses::ForgetStaleExemption(QStringView keyword)
+{
+    const auto found = m_exemptions.find(KeywordHash(keyword));
+    if (found == m_exemptions.end() || found->second.keyword != keyword)
+        return;
+    const qint32 id = FindKey(keyword, KeywordHash(keyword));
+    const Key *key = id < 0 ? nullptr : &m_keys[size_t(id)];
+    if (key && key->first[0] >= 0 && key->first[1] >= 0) {
+        QString ownHolder, sourceHolder;
+        const EntryFields own = FieldsOf(StatusSide::Destination, key->first[1], ownHolder);
+        const EntryFields source = FieldsOf(StatusSide::Source, key->first[0], sourceHolder);
+        if (found->second.texts == TextsHash(own.text, source.text))
+            return;
+    }
+    m_exemptions.erase(found);
+}
+
+bool TranslationStatuses::Inconsistent(qint32 id) const
+{
+    const Key &key = m_keys[size_t(id)];
+    if (!key.grouped || !(m_checks & CheckBit(QualityCheck::Inconsistent)))
+        return false;
+    const auto group = m_groups.find(key.sourceHash);
+    const auto pair = m_pairs.find(key.pairHash);
+    return group != m_groups.end() && pair != m_pairs.end() && qsizetype(group->second.size()) > pair->second;
+}
+
+void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
+{
+    Key &key = m_keys[size_t(id)];
+    bool grouped = false;
+    size_t sourceHash = 0;
+    size_t pairHash = 0;
+    if (key.first[0] >= 0 && key.first[1] >= 0 && IsTranslated(Status(StatusSide::Destination, key.first[1]))) {
+        QString ownHolder, sourceHolder;
+        const EntryFields source = FieldsOf(StatusSide::Source, key.first[0], sourceHolder);
+        if (!source.text.isEmpty()) {
+            const EntryFields own = FieldsOf(StatusSide::Destination, key.first[1], ownHolder);
+            grouped = true;
+            sourceHash = qHash(source.text, size_t(1));
+            pairHash = TextsHash(own.text, source.text);
+        }
+    }
+    if (grouped == key.grouped && sourceHash == key.sourceHash && pairHash == key.pairHash)
+        return;
+    if (key.grouped) {
+        std::vector<qint32> &group = m_groups[key.sourceHash];
+        group.erase(std::find(group.begin(), group.end(), id));
+        if (group.empty())
+            m_groups.erase(key.sourceHash);
+        if (--m_pairs[key.pairHash] == 0)
+            m_pairs.erase(key.pairHash);
+        touched.push_back(key.sourceHash);
+    }
+    key.grouped = grouped;
+    key.sourceHash = sourceHash;
+    key.pairHash = pairHash;
+    if (grouped) {
+        m_groups[sourceHash].push_back(id);
+        ++m_pairs[pairHash];
+        touched.push_back(sourceHash);
+    } else if (key.first[1] >= 0) {
+        // Out of every group, it is judged here rather than with one.
+        Judge(StatusSide::Destination, key.first[1]);
+    }
+}
+
+void TranslationStatuses::JudgeGroups(std::vector<size_t> &touched)
+{
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (size_t hash : touched) {
+        const auto group = m_groups.find(hash);
+        if (group == m_groups.end())
+            continue;
+        for (qint32 id : group->second)
+            Judge(StatusSide::Destination, m_keys[size_t(id)].first[1]);
+    }
+    touched.clear();
+}
+
+void TranslationStatuses::RegroupAll()
+{
+    m_groups.clear();
+    m_pairs.clear();
+    for (Key &key : m_keys)
+        key.grouped = false;
+    const qsizetype count = LineCount(StatusSide::Destination);
+    m_groups.reserve(size_t(count));
+    m_pairs.reserve(size_t(count));
+    std::vector<size_t> touched;
+    for (qsizetype line = 0; line < count; ++line) {
+        const qint32 id = KeyOf(StatusSide::Destination, line);
+        if (id >= 0 && m_keys[size_t(id)].first[1] == line && IsTranslated(Status(StatusSide::Destination, line)))
+            Regroup(id, touched);
+    }
+    // Only a group of keys with more than one translation changes a status.
+    touched.clear();
+    for (const auto &[hash, keys] : m_groups) {
+        if (keys.size() > 1 && qsizetype(keys.size()) > m_pairs[m_keys[size_t(keys.front())].pairHash])
+            touched.push_back(hash);
+    }
+    JudgeGroups(touched);
+}
+
+void TranslationStatuses::SetChecks(CheckSet on)
+{
+    if (on == m_checks)
+        return;
+    m_checks = on;
+    for (qsizetype line = 0; line < LineCount(StatusSide::Destination); ++line) {
+        if (IsTranslated(Status(StatusSide::Destination, line)))
+            Judge(StatusSide::Destination, line);
+    }
+    if (m_changed)
+        ++m_revision;
+    m_changed = false;
+}
+
+bool TranslationStatuses::IgnoreWarnings(qsizetype line)
+{
+    if (line < 0 || line >= LineCount(StatusSide::Destination)
+        || Status(StatusSide::Destination, line) != TranslationStatus::Warning)
+        return false;
+    const Key &key = m_keys[size_t(KeyOf(StatusSide::Destination, line))];
+    QString ownHolder, sourceHolder;
+    const EntryFields own = FieldsOf(StatusSide::Destination, line, ownHolder);
+    const EntryFields source = FieldsOf(StatusSide::Source, key.first[0], sourceHolder);
+    ExemptionFor(own, source).ignored = true;
+    Judge(StatusSide::Destination, line);
+    if (m_changed)
+        ++m_revision;
+    m_changed = false;
+    return true;
+}
+
+bool TranslationStatuses::CanAccept(qsizetype line) const
+{
+    if (line < 0 || line >= LineCount(StatusSide::Destination)
+        || Status(StatusSide::Destination, line) != TranslationStatus::Untranslated)
+        return false;
+    const qsizetype source = FirstWithKeyword(StatusSide::Destination, line, StatusSide::Source);
+    QString ownHolder, sourceHolder;
+    const QStringView own = FieldsOf(StatusSide::Destination, line, ownHolder).text;
+    return source >= 0 && !own.isEmpty() && own == FieldsOf(StatusSide::Source, source, sourceHolder).text;
+}
+
+bool TranslationStatuses::AcceptAsTranslated(qsizetype line)
+{
+    if (!CanAccept(line))
+        return false;
+    const qint32 id = KeyOf(StatusSide::Destination, line);
+    QString ownHolder, sourceHolder;
+    const EntryFields own = FieldsOf(StatusSide::Destination, line, ownHolder);
+    const EntryFields source = FieldsOf(StatusSide::Source, m_keys[size_t(id)].first[0], sourceHolder);
+    ExemptionFor(own, source).accepted = true;
+    Judge(StatusSide::Destination, line);
+    std::vector<size_t> touched;
+    Regroup(id, touched);
+    JudgeGroups(touched);
+    if (m_changed)
+        ++m_revision;
+    m_changed = false;
+    return true;
+}
+
+std::vector<qsizetype> TranslationStatuses::InconsistentWith(qsizetype line) const
+{
+    std::vector<qsizetype> others;
+    const qint32 id = KeyOf(StatusSide::Destination, line);
+    if (id < 0 || !m_keys[size_t(id)].grouped)
+        return others;
+    const Key &key = m_keys[size_t(id)];
+    const auto group = m_groups.find(key.sourceHash);
+    if (group == m_groups.end())
+        return others;
+    for (qint32 other : group->second) {
+        if (m_keys[size_t(other)].pairHash != key.pairHash)
+            others.push_back(m_keys[size_t(other)].first[1]);
+    }
+    std::sort(others.begin(), others.end());
+    return others;
 }

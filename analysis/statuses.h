@@ -11,6 +11,14 @@
 //   Mismatched    the placeholders of the two texts differ as multisets, the
 //                 lines have different numbers of fields, or one text begins
 //                 (ends) with white space and the other does not (EntriesAgree)
+//   Warning       a translated line (none of the above) fails one of the
+//                 quality checks switched on (see checks.h); Inconsistent
+//                 compares the translated lines whose Source texts are the
+//                 same, hashed by that text
+// A text that is the Source's is Untranslated only where it needs
+// translating (SameTextNeedsTranslation), or until it is accepted as a
+// translation; a line's warnings can be ignored. Both last until the line's
+// text or its Source text changes.
 // In the Source: Duplicate as above, else Missing when the Destination holds
 // text and has no line with the keyword. Everything but Duplicate is judged
 // only while both sides hold text.
@@ -21,6 +29,7 @@
 // the model keeps no copy of the texts and reads those lines through a
 // LineReader. Pure text logic; nothing here touches a widget.
 
+#include "analysis/checks.h"
 #include "analysis/entry.h"
 
 #include <QString>
@@ -42,8 +51,16 @@ enum class TranslationStatus : quint8 {
     Untranslated,
     Mismatched,
     Missing,
+    Warning,
 };
-inline constexpr int TranslationStatusCount = 6;
+inline constexpr int TranslationStatusCount = 7;
+
+// Whether a Destination line with this status holds a translation: one
+// with no status, or with warnings only.
+constexpr bool IsTranslated(TranslationStatus status)
+{
+    return status == TranslationStatus::None || status == TranslationStatus::Warning;
+}
 
 class TranslationStatuses
 {
@@ -101,11 +118,39 @@ public:
     // Whether `side` holds any text: more than one line, or a line that is not empty.
     bool HoldsText(StatusSide side) const;
 
+    // The quality checks applied to translated Destination lines; none at first.
+    void SetChecks(CheckSet on);
+    CheckSet Checks() const { return m_checks; }
+    // Drops the warnings of a Warning line of the Destination until its text
+    // or its Source text changes; false (and nothing changed) for another line.
+    bool IgnoreWarnings(qsizetype line);
+    // Whether an Untranslated Destination line holds its Source's text, so
+    // that it can be accepted as translated.
+    bool CanAccept(qsizetype line) const;
+    // Counts such a line as translated until its text or its Source text
+    // changes; false (and nothing changed) for another line.
+    bool AcceptAsTranslated(qsizetype line);
+    // The other translated Destination lines whose Source text is that of
+    // line `line` and whose translation is not its own, in order.
+    std::vector<qsizetype> InconsistentWith(qsizetype line) const;
+
 private:
     struct Key {
         size_t hash;
         std::array<qint32, 2> first;  // first line of each side with the keyword, or -1
         std::array<qint32, 2> count;  // lines of each side with the keyword
+        // Whether the first lines are a translated pair with a Source text,
+        // and the hashes of that text and of both texts (see Regroup).
+        bool grouped = false;
+        size_t sourceHash = 0;
+        size_t pairHash = 0;
+    };
+    // What the user said of a Destination line, kept for the texts it was said of.
+    struct Exemption {
+        QString keyword;
+        size_t texts;
+        bool ignored = false;
+        bool accepted = false;
     };
     struct SideLines {
         std::vector<qint32> key;      // key of each line, -1 for none
@@ -138,12 +183,32 @@ private:
     TranslationStatus Judged(StatusSide side, qsizetype line) const;
     void SetStatus(StatusSide side, qsizetype line, TranslationStatus status);
     void ForgetChanges(StatusSide side);
+    // The exemption of a Destination line with these fields, or null.
+    const Exemption *ExemptionOf(const EntryFields &own, const EntryFields &source) const;
+    // The exemption of a line with these fields, made anew for other texts.
+    Exemption &ExemptionFor(const EntryFields &own, const EntryFields &source);
+    void ForgetStaleExemption(QStringView keyword);
+    bool Inconsistent(qint32 key) const;
+    // A key joins the group of its Source text, or leaves it; the hashes of
+    // the groups it left or joined go to `touched`.
+    void Regroup(qint32 key, std::vector<size_t> &touched);
+    // The first Destination lines of the groups' keys judged again.
+    void JudgeGroups(std::vector<size_t> &touched);
+    void RegroupAll();
 
     LineReader m_reader;
     std::array<SideLines, 2> m_sides;
     std::vector<Key> m_keys;
     std::vector<qint32> m_freeKeys;
     std::vector<quint64> m_slots;
+    // The grouped keys by the hash of their Source text, and how many of
+    // them have each pair of texts, by its hash: a key is inconsistent when
+    // its group has more keys than its pair.
+    std::unordered_map<size_t, std::vector<qint32>> m_groups;
+    std::unordered_map<size_t, qint32> m_pairs;
+    // By the hash of the keyword.
+    std::unordered_map<size_t, Exemption> m_exemptions;
+    CheckSet m_checks = 0;
     quint64 m_revision = 0;
     // Whether the computation under way changed anything; it ends with a new
     // revision then.

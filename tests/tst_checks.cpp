@@ -1,6 +1,39 @@
 #include "analysis/checks.h"
+#include "analysis/reasons.h"
+#include "analysis/statuses.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+namespace {
+
+// Both sides as lists of lines, read by the model as a pane's lines are.
+struct Texts {
+    QStringList lines[2] = {{QString()}, {QString()}};
+
+    TranslationStatuses::LineReader Reader()
+    {
+        return [this](StatusSide side, qsizetype line) { return lines[int(side)].at(line); };
+    }
+    void Set(const QString &source, const QString &destination)
+    {
+        lines[0] = source.split(u'\r');
+        lines[1] = destination.split(u'\r');
+    }
+};
+
+// "-" for a line without a status, else the status's name.
+QStringList StatusesOf(const TranslationStatuses &model, StatusSide side)
+{
+    QStringList names;
+    for (qsizetype line = 0; line < model.LineCount(side); ++line) {
+        const QString name = StatusName(model.Status(side, line));
+        names << (name.isEmpty() ? QStringLiteral("-") : name);
+    }
+    return names;
+}
+
+} // namespace
 
 class tst_checks : public QObject
 {
@@ -15,6 +48,14 @@ private slots:
     void aSwitchedOffCheckIsNotApplied();
     void aSameTextNeedsTranslationOnlyWithAWordOfTwoSmallLetters_data();
     void aSameTextNeedsTranslationOnlyWithAWordOfTwoSmallLetters();
+    void translatedLinesThatFailAreWarnings_data();
+    void translatedLinesThatFailAreWarnings();
+    void editsWithChecksGiveWhatAFullComputationGives_data();
+    void editsWithChecksGiveWhatAFullComputationGives();
+    void ignoredWarningsLastUntilATextChanges_data();
+    void ignoredWarningsLastUntilATextChanges();
+    void anAcceptedSameTextLastsUntilATextChanges();
+    void switchingChecksJudgesTheLinesAnew();
 };
 
 // Each row: the check, the two texts, and what the check finds (empty: quiet).
@@ -255,6 +296,218 @@ void tst_checks::aSameTextNeedsTranslationOnlyWithAWordOfTwoSmallLetters()
     QFETCH(QString, text);
     QFETCH(bool, needs);
     QCOMPARE(SameTextNeedsTranslation(text), needs);
+}
+
+void tst_checks::translatedLinesThatFailAreWarnings_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QStringList>("statuses");
+    // The reason of the last Destination line.
+    QTest::addColumn<QString>("reason");
+
+    using L = QStringList;
+    QTest::newRow("a lost accelerator") << ";A;&Preferences" << ";A;Einstellungen" << L{"Warning"}
+                                        << "Accelerator: the Source has “&P”, the translation none";
+    QTest::newRow("two checks, in the table's order")
+        << ";A;No Fonts Found" << ";A;keine Schriftarten gefunden!" << L{"Warning"}
+        << "End punctuation: the Source ends with no punctuation, the translation with an exclamation mark; Capital "
+           "letter: the Source begins with a capital letter, the translation with “k”";
+    QTest::newRow("every other status wins") << ";A;&Open\r;B;Open %s\r;C;Rendering Mode"
+                                             << ";A;&Open\r;B;Öffnen:\r;C;Darstellungsmodus:\r;D;Mehr!"
+                                             << L{"Untranslated", "Mismatched", "Warning", "Unknown"}
+                                             << "The Source has no line with this keyword";
+    QTest::newRow("a duplicate is not checked") << ";A;Open" << ";A;Öffnen\r;A;öffnen" << L{"-", "Duplicate"}
+                                                << "The keyword is already on line 1";
+    QTest::newRow("inconsistent: each names the other")
+        << ";A;Open\r;B;Close\r;C;Open" << ";A;Öffnen\r;B;Schließen\r;C;Aufmachen" << L{"Warning", "-", "Warning"}
+        << "Inconsistent: line 1 translates the same Source text otherwise";
+    QTest::newRow("inconsistent: the same translations agree")
+        << ";A;Open\r;B;Open\r;C;Open" << ";A;Öffnen\r;B;Öffnen\r;C;Aufmachen" << L{"Warning", "Warning", "Warning"}
+        << "Inconsistent: lines 1, 2 translate the same Source text otherwise";
+    QTest::newRow("inconsistent: untranslated lines are not compared")
+        << ";A;Open\r;B;Open" << ";A;Öffnen\r;B;Open" << L{"-", "Untranslated"} << "The text is the Source's text";
+    QTest::newRow("inconsistent: a Source text that is another's prefix")
+        << ";A;Open\r;B;Open file" << ";A;Öffnen\r;B;Datei öffnen" << L{"-", "-"} << "";
+    QTest::newRow("an untranslatable same text is checked as translated")
+        << ";A;USB\r;B;USB" << ";A;USB\r;B;Usb-Anschluss" << L{"Warning", "Warning"}
+        << "Inconsistent: line 1 translates the same Source text otherwise";
+}
+
+void tst_checks::translatedLinesThatFailAreWarnings()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(QStringList, statuses);
+    QFETCH(QString, reason);
+
+    Texts texts;
+    texts.Set(source, destination);
+    TranslationStatuses model(texts.Reader());
+    model.SetChecks(AllChecks);
+    model.Recompute(source, destination, QChar(13));
+    QCOMPARE(StatusesOf(model, StatusSide::Destination), statuses);
+    const qsizetype last = model.LineCount(StatusSide::Destination) - 1;
+    QCOMPARE(StatusReason(model, StatusSide::Destination, last, texts.Reader()), reason);
+    QCOMPARE(model.Count(StatusSide::Destination, TranslationStatus::Warning),
+             qsizetype(statuses.count(QStringLiteral("Warning"))));
+
+    // The same lines given one by one, each side as an edit of its own, end the same.
+    Texts edited;
+    TranslationStatuses stepwise(edited.Reader());
+    stepwise.SetChecks(AllChecks);
+    stepwise.Recompute(QString(), QString(), QChar(13));
+    for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
+        const QStringList lines = texts.lines[int(side)];
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const qsizetype removed = i == 0 ? 1 : 0;
+            if (i == 0)
+                edited.lines[int(side)][0] = lines[0];
+            else
+                edited.lines[int(side)].append(lines[i]);
+            QVERIFY(stepwise.Replace(side, i, removed, QStringList{lines[i]}));
+        }
+    }
+    QCOMPARE(StatusesOf(stepwise, StatusSide::Destination), statuses);
+    QCOMPARE(StatusReason(stepwise, StatusSide::Destination, last, edited.Reader()), reason);
+}
+
+void tst_checks::editsWithChecksGiveWhatAFullComputationGives_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 12; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void tst_checks::editsWithChecksGiveWhatAFullComputationGives()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    // Few keywords and texts, so that Source texts repeat and translations differ.
+    const QStringList keywords = {"A", "B", "C", "D", ""};
+    const QStringList sourceTexts = {"Open", "Open", "&Close", "Name:", "USB", ""};
+    const QStringList translations = {"Öffnen", "Aufmachen", "&Schließen", "Schließen", "Name:", "USB", "öffnen", ""};
+    const auto randomLine = [&](StatusSide side) {
+        const QStringList &texts = side == StatusSide::Source ? sourceTexts : translations;
+        return QStringLiteral(";%1;%2")
+            .arg(keywords[random.bounded(int(keywords.size()))], texts[random.bounded(int(texts.size()))]);
+    };
+    Texts texts;
+    TranslationStatuses model(texts.Reader());
+    model.SetChecks(AllChecks);
+    model.Recompute(QString(), QString(), QChar(13));
+    for (int step = 0; step < 300; ++step) {
+        const StatusSide side = random.bounded(2) ? StatusSide::Source : StatusSide::Destination;
+        QStringList &lines = texts.lines[int(side)];
+        const qsizetype first = random.bounded(int(lines.size()));
+        const qsizetype removed = std::min<qsizetype>(random.bounded(3), lines.size() - first);
+        QStringList added;
+        for (int i = random.bounded(removed == lines.size() ? 1 : 0, 3); i > 0; --i)
+            added << randomLine(side);
+        lines.remove(first, removed);
+        for (qsizetype i = 0; i < added.size(); ++i)
+            lines.insert(first + i, added[i]);
+        QVERIFY(model.Replace(side, first, removed, added));
+
+        TranslationStatuses fresh(texts.Reader());
+        fresh.SetChecks(AllChecks);
+        fresh.Recompute(texts.lines[0].join(u'\r'), texts.lines[1].join(u'\r'), QChar(13));
+        for (StatusSide each : {StatusSide::Source, StatusSide::Destination}) {
+            if (StatusesOf(model, each) != StatusesOf(fresh, each))
+                qDebug() << step << int(side) << first << removed << added << texts.lines[0] << texts.lines[1];
+            QCOMPARE(StatusesOf(model, each), StatusesOf(fresh, each));
+            for (int status = 0; status < TranslationStatusCount; ++status)
+                QCOMPARE(model.Count(each, TranslationStatus(status)), fresh.Count(each, TranslationStatus(status)));
+        }
+        for (qsizetype line = 0; line < model.LineCount(StatusSide::Destination); ++line)
+            QCOMPARE(StatusReason(model, StatusSide::Destination, line, texts.Reader()),
+                     StatusReason(fresh, StatusSide::Destination, line, texts.Reader()));
+    }
+}
+
+void tst_checks::ignoredWarningsLastUntilATextChanges_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QString>("changed");
+    QTest::newRow("the translation changes") << int(StatusSide::Destination) << ";A;Einstellungen:";
+    QTest::newRow("the Source text changes") << int(StatusSide::Source) << ";A;&Preferences...";
+}
+
+void tst_checks::ignoredWarningsLastUntilATextChanges()
+{
+    QFETCH(int, side);
+    QFETCH(QString, changed);
+    Texts texts;
+    texts.Set(";A;&Preferences\r;B;Open", ";A;Einstellungen\r;B;öffnen");
+    TranslationStatuses model(texts.Reader());
+    model.SetChecks(AllChecks);
+    model.Recompute(texts.lines[0].join(u'\r'), texts.lines[1].join(u'\r'), QChar(13));
+    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"Warning", "Warning"}));
+    QVERIFY(!model.IgnoreWarnings(5));
+    const quint64 revision = model.Revision();
+    QVERIFY(model.IgnoreWarnings(0));
+    QVERIFY(model.Revision() != revision);
+    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"-", "Warning"}));
+    QCOMPARE(model.Count(StatusSide::Destination, TranslationStatus::Warning), 1);
+    QVERIFY(!model.IgnoreWarnings(0));
+    // An edit elsewhere, and the whole judged anew, keep it ignored.
+    texts.lines[1][1] = QStringLiteral(";B;Öffnen");
+    QVERIFY(model.Replace(StatusSide::Destination, 1, 1, {texts.lines[1][1]}));
+    model.Recompute(texts.lines[0].join(u'\r'), texts.lines[1].join(u'\r'), QChar(13));
+    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"-", "-"}));
+
+    const QString before = texts.lines[side][0];
+    texts.lines[side][0] = changed;
+    QVERIFY(model.Replace(StatusSide(side), 0, 1, {changed}));
+    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"Warning", "-"}));
+    // Changed back, the text is not the one whose warnings were ignored any more.
+    texts.lines[side][0] = before;
+    QVERIFY(model.Replace(StatusSide(side), 0, 1, {before}));
+    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"Warning", "-"}));
+}
+
+void tst_checks::anAcceptedSameTextLastsUntilATextChanges()
+{
+    Texts texts;
+    texts.Set(";A;Grantha\r;B;Grantha\r;C;Name", ";A;Grantha\r;B;Granthaschrift\r;C;Name");
+    TranslationStatuses model(texts.Reader());
+    model.SetChecks(AllChecks);
+    model.Recompute(texts.lines[0].join(u'\r'), texts.lines[1].join(u'\r'), QChar(13));
+    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"Untranslated", "-", "Untranslated"}));
+    QVERIFY(model.CanAccept(0));
+    QVERIFY(!model.CanAccept(1));
+    QVERIFY(!model.AcceptAsTranslated(1));
+    QVERIFY(model.AcceptAsTranslated(0));
+    // Translated now, it differs from the other translation of its Source text.
+    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"Warning", "Warning", "Untranslated"}));
+    QCOMPARE(StatusReason(model, StatusSide::Destination, 1, texts.Reader()),
+             QStringLiteral("Inconsistent: line 1 translates the same Source text otherwise"));
+    QVERIFY(!model.CanAccept(0));
+
+    texts.lines[0][0] = QStringLiteral(";A;Grantha script");
+    QVERIFY(model.Replace(StatusSide::Source, 0, 1, {texts.lines[0][0]}));
+    texts.lines[0][0] = QStringLiteral(";A;Grantha");
+    QVERIFY(model.Replace(StatusSide::Source, 0, 1, {texts.lines[0][0]}));
+    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"Untranslated", "-", "Untranslated"}));
+}
+
+void tst_checks::switchingChecksJudgesTheLinesAnew()
+{
+    Texts texts;
+    texts.Set(";A;&Preferences\r;B;Open\r;C;Open", ";A;Einstellungen\r;B;Öffnen\r;C;Aufmachen");
+    TranslationStatuses model(texts.Reader());
+    QCOMPARE(model.Checks(), CheckSet(0));
+    model.Recompute(texts.lines[0].join(u'\r'), texts.lines[1].join(u'\r'), QChar(13));
+    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"-", "-", "-"}));
+    model.SetChecks(AllChecks);
+    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"Warning", "Warning", "Warning"}));
+    model.SetChecks(AllChecks & ~CheckBit(QualityCheck::Inconsistent));
+    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"Warning", "-", "-"}));
+    QCOMPARE(model.Count(StatusSide::Destination, TranslationStatus::Warning), 1);
+    model.SetChecks(AllChecks & ~CheckBit(QualityCheck::Accelerator));
+    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"-", "Warning", "Warning"}));
+    QCOMPARE(StatusReason(model, StatusSide::Destination, 1, texts.Reader()),
+             QStringLiteral("Inconsistent: line 3 translates the same Source text otherwise"));
 }
 
 QTEST_GUILESS_MAIN(tst_checks)

@@ -74,6 +74,7 @@ QStringList RowsOf(const QTableView *table)
 QStringList ExpectedRows(frmLanguage &window, StatusMarks &marks)
 {
     TranslationStatuses fresh([](StatusSide, qsizetype) { return QString(); });
+    fresh.SetChecks(marks.Statuses().Checks());
     fresh.Recompute(window.rtbS->Widget()->document()->toRawText(), window.rtbD->Widget()->document()->toRawText(),
                     QChar::ParagraphSeparator);
     QStringList rows;
@@ -317,8 +318,8 @@ void tst_worklist::aHeaderClickSorts()
 {
     Window w;
     QVERIFY(w.Ready());
-    w.window.rtbS->SetText(";B;x\r;A;y\r;C;z");
-    w.window.rtbD->SetText(";C;z\r;B;x\r;Q;q");
+    w.window.rtbS->SetText(";B;xx\r;A;y\r;C;zz");
+    w.window.rtbD->SetText(";C;zz\r;B;xx\r;Q;q");
     QVERIFY(w.Open());
     QTableView *table = w.list->Table();
     const auto column = [table](int c) {
@@ -458,8 +459,8 @@ void tst_worklist::theSelectionStaysOnItsLine()
 {
     Window w;
     QVERIFY(w.Ready());
-    w.window.rtbS->SetText(";A;a\r;B;b\r;C;c\r;D;d");
-    w.window.rtbD->SetText(";A;a\r;B;b\r;C;c\r;D;d");
+    w.window.rtbS->SetText(";A;aa\r;B;bb\r;C;cc\r;D;dd");
+    w.window.rtbD->SetText(";A;aa\r;B;bb\r;C;cc\r;D;dd");
     QVERIFY(w.Open());
     QTableView *table = w.list->Table();
     table->setCurrentIndex(table->model()->index(2, 0));
@@ -520,8 +521,8 @@ void tst_worklist::duplicatesNameTheirNewFirstLine()
 {
     Window w;
     QVERIFY(w.Ready());
-    w.window.rtbS->SetText(";A;x");
-    w.window.rtbD->SetText(";A;x\r;A;x\r;A;4");
+    w.window.rtbS->SetText(";A;xx");
+    w.window.rtbD->SetText(";A;xx\r;A;xx\r;A;4");
     QVERIFY(w.Open());
     QVERIFY(QTest::qWaitForWindowExposed(w.list));
     QTableView *table = w.list->Table();
@@ -620,7 +621,7 @@ void tst_worklist::aTicksTooltipTellsItsLineAndReason()
     QString destination;
     for (int i = 0; i < 1000; ++i) {
         source += QString(";K%1;Text %1\r").arg(i);
-        destination += QString(";K%1;%2\r").arg(i).arg(i == 900 ? QString("Text 900") : QString("T"));
+        destination += QString(";K%1;%2\r").arg(i).arg(i == 900 ? QString("Text 900") : QString("T %1").arg(i));
     }
     w.window.rtbS->SetText(source);
     w.window.rtbD->SetText(destination);

@@ -25,6 +25,7 @@ PaneStatuses::PaneStatuses(PaneBox *source, PaneBox *destination, QObject *paren
           return Document(side)->findBlockByNumber(int(line)).text();
       })
 {
+    m_statuses.SetChecks(AllChecks);
     for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
         connect(Document(side), &QTextDocument::contentsChange, this,
                 [this, side](int position, int, int added) { DocumentChanged(side, position, added); });
@@ -49,6 +50,40 @@ void PaneStatuses::RecomputeAll()
     m_statuses.Recompute(sourceText.get(), destinationText, QChar::ParagraphSeparator);
     emit Updated();
     emit Recomputed();
+}
+
+void PaneStatuses::SetChecks(CheckSet on)
+{
+    if (on == m_statuses.Checks())
+        return;
+    m_statuses.SetChecks(on);
+    Judged(-1);
+}
+
+bool PaneStatuses::IgnoreWarnings(qsizetype line)
+{
+    if (!m_statuses.IgnoreWarnings(line))
+        return false;
+    Judged(line);
+    return true;
+}
+
+bool PaneStatuses::AcceptAsTranslated(qsizetype line)
+{
+    if (!m_statuses.AcceptAsTranslated(line))
+        return false;
+    Judged(line);
+    return true;
+}
+
+void PaneStatuses::Judged(qsizetype line)
+{
+    emit Updated();
+    // The viewers read the line again as though it was edited.
+    if (line >= 0)
+        emit LinesReplaced(StatusSide::Destination, line, 1, 1);
+    else
+        emit Recomputed();
 }
 
 void PaneStatuses::DocumentChanged(StatusSide side, int position, int added)

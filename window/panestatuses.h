@@ -24,6 +24,13 @@ public:
     const TranslationStatuses &Statuses() const { return m_statuses; }
     // Every line of both panes judged anew from their whole texts.
     void RecomputeAll();
+    // The quality checks applied (all at first), for the session; the
+    // Destination's lines judged anew.
+    void SetChecks(CheckSet on);
+    // What the user says of a Destination line (see TranslationStatuses);
+    // false when it does not apply to the line.
+    bool IgnoreWarnings(qsizetype line);
+    bool AcceptAsTranslated(qsizetype line);
 
 signals:
     // The statuses followed an edit or were computed anew; their Revision()
@@ -36,6 +43,8 @@ signals:
     void Recomputed();
 
 private:
+    // The statuses changed without an edit: at line `line` of the Destination, or everywhere for -1.
+    void Judged(qsizetype line);
     void DocumentChanged(StatusSide side, int position, int added);
     const QTextDocument *Document(StatusSide side) const;
 
