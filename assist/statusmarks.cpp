@@ -320,6 +320,21 @@ void StatusMarks::RecomputeAll()
     m_statuses.RecomputeAll();
 }
 
+void StatusMarks::SetChecks(CheckSet on)
+{
+    m_statuses.SetChecks(on);
+}
+
+bool StatusMarks::IgnoreWarnings(qsizetype line)
+{
+    return m_statuses.IgnoreWarnings(line);
+}
+
+bool StatusMarks::AcceptAsTranslated(qsizetype line)
+{
+    return m_statuses.AcceptAsTranslated(line);
+}
+
 void StatusMarks::Refresh()
 {
     if (Statuses().Revision() == m_shownRevision)

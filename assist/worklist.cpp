@@ -5,6 +5,8 @@
 #include "window/panebox.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,7 +28,7 @@ constexpr qsizetype ChangesOfAnEdit = 2000;
 // The order of the check boxes, as a translator works through them.
 constexpr TranslationStatus Order[] = {TranslationStatus::Untranslated, TranslationStatus::Missing,
                                        TranslationStatus::Unknown, TranslationStatus::Duplicate,
-                                       TranslationStatus::Mismatched};
+                                       TranslationStatus::Mismatched, TranslationStatus::Warning};
 
 // Destination rows come first.
 int Rank(StatusSide side) { return side == StatusSide::Destination ? 0 : 1; }
@@ -438,6 +440,7 @@ void WorkList::Build()
     }
     boxes->addStretch();
     layout->addLayout(boxes);
+    BuildChecks(layout);
 
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("filter"));
@@ -475,6 +478,26 @@ void WorkList::Build()
     // answers with neither. Esc hides every dialog.
     resize(110 * digit, 32 * m_table->verticalHeader()->defaultSectionSize());
     ShowFigures();
+}
+
+void WorkList::BuildChecks(QVBoxLayout *layout)
+{
+    auto *group = new QGroupBox(QStringLiteral("Checks"), this);
+    group->setObjectName(QStringLiteral("checks"));
+    auto *grid = new QGridLayout(group);
+    // Two rows: the list stays narrow enough for a small screen.
+    const int columns = (QualityCheckCount + 1) / 2;
+    for (const QualityCheckEntry &entry : QualityChecks()) {
+        auto *box = new QCheckBox(entry.name.toString(), group);
+        box->setChecked(m_marks.Statuses().Checks() & CheckBit(entry.check));
+        m_checkBoxes[size_t(entry.check)] = box;
+        grid->addWidget(box, int(entry.check) / columns, int(entry.check) % columns);
+        connect(box, &QCheckBox::toggled, this, [this, check = entry.check](bool on) {
+            const CheckSet checks = m_marks.Statuses().Checks();
+            m_marks.SetChecks(on ? checks | CheckBit(check) : checks & ~CheckBit(check));
+        });
+    }
+    layout->addWidget(group);
 }
 
 void WorkList::ShowFigures()

@@ -25,6 +25,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QTableView;
+class QVBoxLayout;
 class StatusMarks;
 
 class WorkListModel : public QAbstractTableModel
@@ -125,6 +126,8 @@ public:
     QTableView *Table() const { return m_table; }
     QLabel *ProgressLabel() const { return m_progress; }
     QCheckBox *StatusBox(TranslationStatus status) const { return m_boxes[size_t(status)]; }
+    // The box of a quality check in the group "Checks".
+    QCheckBox *CheckBox(QualityCheck check) const { return m_checkBoxes[size_t(check)]; }
     QLineEdit *FilterField() const { return m_filter; }
 
     // Shows it, or hides it when it is shown.
@@ -141,6 +144,7 @@ protected:
 
 private:
     void Build();
+    void BuildChecks(QVBoxLayout *layout);
     void ShowFigures();
 
     std::array<PaneBox *, 2> m_panes;
@@ -151,6 +155,7 @@ private:
     WorkListFilter *m_proxy;
     QLabel *m_progress = nullptr;
     std::array<QCheckBox *, TranslationStatusCount> m_boxes{};
+    std::array<QCheckBox *, QualityCheckCount> m_checkBoxes{};
     QLineEdit *m_filter = nullptr;
     QTableView *m_table = nullptr;
     // The line of the selected row, kept across a reset of the rows.
