@@ -3,6 +3,7 @@
 #include "analysis/placeholders.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -79,6 +80,46 @@ QStringList Beyond(const QStringList &a, const QStringList &b)
     return beyond;
 }
 
+// Character classes with a fast way for ASCII, which most texts are made of.
+bool IsWordChar(char32_t c)
+{
+    if (c < 0x80)
+        return QChar::isLetterOrNumber(c);
+    return QChar::isLetterOrNumber(c) || QChar::isMark(c);
+}
+
+bool IsDecimalDigit(char32_t c)
+{
+    if (c < 0x80)
+        return c >= u'0' && c <= u'9';
+    return QChar::category(c) == QChar::Number_DecimalDigit;
+}
+
+bool IsSpaceSeparator(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return c == u' ';
+    return c.category() == QChar::Separator_Space;
+}
+
+// Both texts as they are, and without their placeholders for the checks
+// that never count them.
+struct Prepared {
+    Prepared(QStringView source, QStringView translation)
+        : source(source), translation(translation),
+          bareSource(WithoutPlaceholders(source, sourceHolder)),
+          bareTranslation(WithoutPlaceholders(translation, translationHolder))
+    {
+    }
+    Prepared(const Prepared &) = delete;
+    QString sourceHolder;
+    QString translationHolder;
+    QStringView source;
+    QStringView translation;
+    QStringView bareSource;
+    QStringView bareTranslation;
+};
+
 // ---- Accelerator
 
 bool IsAsciiLetterOrDigit(QChar c)
@@ -143,8 +184,8 @@ QString EndingWords(Ending ending)
 
 bool ClosesText(char32_t c)
 {
-    if (c == u'"' || c == u'\'')
-        return true;
+    if (c < 0x80)
+        return c == u'"' || c == u'\'' || c == u')' || c == u']' || c == u'}' || QChar::isSpace(c);
     switch (QChar::category(c)) {
     case QChar::Punctuation_Close:
     case QChar::Punctuation_FinalQuote:
@@ -158,13 +199,16 @@ bool ClosesText(char32_t c)
 bool IsGreek(QStringView text)
 {
     for (QChar c : text) {
-        if (c.script() == QChar::Script_Greek)
+        // The Greek block and Greek Extended start there.
+        if (c.unicode() >= 0x370 && c.script() == QChar::Script_Greek)
             return true;
     }
     return false;
 }
 
-Ending EndingOf(QStringView text, bool greek)
+// `greek` is asked only of a text that ends with ';'.
+template <typename Greek>
+Ending EndingOf(QStringView text, Greek greek)
 {
     qsizetype end = text.size();
     qsizetype start = end;
@@ -200,7 +244,7 @@ Ending EndingOf(QStringView text, bool greek)
     case U'\u037E':  // the Greek question mark
         return Ending::Question;
     case U';':
-        return greek ? Ending::Question : Ending::None;
+        return greek() ? Ending::Question : Ending::None;
     case U':':
     case U'：':
         return Ending::Colon;
@@ -226,7 +270,7 @@ QStringList Numbers(QStringView text)
     for (qsizetype i = 0; i < text.size();) {
         int units = 1;
         const char32_t c = CodePointAt(text, i, &units);
-        const int value = QChar::category(c) == QChar::Number_DecimalDigit ? QChar::digitValue(c) : -1;
+        const int value = IsDecimalDigit(c) ? QChar::digitValue(c) : -1;
         if (value >= 0) {
             if (!(digits.isEmpty() && value == 0))
                 digits += QChar(u'0' + value);
@@ -238,7 +282,7 @@ QStringList Numbers(QStringView text)
         if (inNumber && IsNumberMark(text[i]) && i + 1 < text.size()) {
             int nextUnits = 1;
             const char32_t next = CodePointAt(text, i + 1, &nextUnits);
-            if (QChar::category(next) == QChar::Number_DecimalDigit) {
+            if (IsDecimalDigit(next)) {
                 ++i;
                 continue;
             }
@@ -253,6 +297,49 @@ QStringList Numbers(QStringView text)
         numbers << (digits.isEmpty() ? QStringLiteral("0") : digits);
     numbers.sort();
     return numbers;
+}
+
+// The numbers of a text by value, sorted, each as a number of up to 18
+// digits or, longer, a hash of its digits: what the texts are compared by
+// before their numbers are written out.
+using NumberValues = QVarLengthArray<quint64, 16>;
+
+NumberValues ValuesOf(QStringView text)
+{
+    NumberValues values;
+    quint64 value = 0;
+    int digits = 0;
+    bool inNumber = false;
+    const auto end = [&] {
+        if (inNumber)
+            values.append(digits > 18 ? (value | (quint64(1) << 63)) : value);
+        value = 0;
+        digits = 0;
+        inNumber = false;
+    };
+    for (qsizetype i = 0; i < text.size();) {
+        int units = 1;
+        const char32_t c = CodePointAt(text, i, &units);
+        if (IsDecimalDigit(c)) {
+            // Leading zeros do not count.
+            if (const int digit = QChar::digitValue(c); digits > 0 || digit != 0) {
+                ++digits;
+                value = digits > 18 ? (value * 31 + quint64(digit)) & ~(quint64(1) << 63) : value * 10 + quint64(digit);
+            }
+            inNumber = true;
+            i += units;
+            continue;
+        }
+        if (inNumber && IsNumberMark(text[i]) && i + 1 < text.size() && IsDecimalDigit(CodePointAt(text, i + 1))) {
+            ++i;
+            continue;
+        }
+        end();
+        i += units;
+    }
+    end();
+    std::sort(values.begin(), values.end());
+    return values;
 }
 
 bool HoldsDigit(QStringView text)
@@ -270,7 +357,7 @@ bool HoldsDigit(QStringView text)
 bool HasDoubleSpace(QStringView text)
 {
     for (qsizetype i = 1; i < text.size(); ++i) {
-        if (text[i].category() == QChar::Separator_Space && text[i - 1].category() == QChar::Separator_Space)
+        if (IsSpaceSeparator(text[i]) && IsSpaceSeparator(text[i - 1]))
             return true;
     }
     return false;
@@ -354,11 +441,6 @@ QStringList Addresses(QStringView text)
 
 // ---- Repeated word
 
-bool IsWordChar(char32_t c)
-{
-    return QChar::isLetterOrNumber(c) || QChar::isMark(c);
-}
-
 // The first word that follows itself, separated only by white space, or empty.
 QString RepeatedWord(QStringView text)
 {
@@ -403,27 +485,35 @@ QString CodePointName(char32_t c) { return QStringLiteral("U+%1").arg(uint(c), 4
 
 // ---- Capital letter
 
-// The first letter of a text, 0 for none.
-char32_t FirstLetter(QStringView text)
+struct FirstLetter {
+    char32_t letter = 0;  // 0 for none
+    // Whether a placeholder or a number comes before it: the text does not
+    // begin with its word.
+    bool behindToken = false;
+};
+
+FirstLetter FirstLetterOf(QStringView text)
 {
+    FirstLetter first;
     for (qsizetype i = 0; i < text.size();) {
         int units = 1;
         const char32_t c = CodePointAt(text, i, &units);
-        if (QChar::isLetter(c))
-            return c;
+        if (QChar::isLetter(c)) {
+            first.letter = c;
+            return first;
+        }
+        first.behindToken = first.behindToken || c == Masked.unicode() || IsDecimalDigit(c);
         i += units;
     }
-    return 0;
+    return first;
 }
 
-} // namespace
-
-QString CheckAccelerator(QStringView source, QStringView translation)
+QString AcceleratorOf(const Prepared &p)
 {
-    if (!source.contains(u'&') && !translation.contains(u'&'))
+    if (!p.source.contains(u'&') && !p.translation.contains(u'&'))
         return QString();
-    const QStringList inSource = Accelerators(source);
-    const QStringList inTranslation = Accelerators(translation);
+    const QStringList inSource = Accelerators(p.source);
+    const QStringList inTranslation = Accelerators(p.translation);
     if (inTranslation.size() > 1)
         return QStringLiteral("the translation has %1, more than one").arg(QuotedList(inTranslation));
     if (inSource.isEmpty() == inTranslation.isEmpty())
@@ -431,62 +521,90 @@ QString CheckAccelerator(QStringView source, QStringView translation)
     return HasAndLacks(inSource, inTranslation);
 }
 
-QString CheckEndPunctuation(QStringView source, QStringView translation)
+QString EndPunctuationOf(const Prepared &p)
 {
-    const Ending own = EndingOf(translation, IsGreek(translation));
-    const Ending theirs = EndingOf(source, false);
+    const Ending own = EndingOf(p.translation, [&p] { return IsGreek(p.translation); });
+    const Ending theirs = EndingOf(p.source, [] { return false; });
     if (own == theirs)
         return QString();
     return QStringLiteral("the Source ends with %1, the translation with %2")
         .arg(EndingWords(theirs), EndingWords(own));
 }
 
-QString CheckNumbers(QStringView source, QStringView translation)
+QString NumbersOf(const Prepared &p)
 {
-    if (!HoldsDigit(source) && !HoldsDigit(translation))
+    if ((!HoldsDigit(p.bareSource) && !HoldsDigit(p.bareTranslation))
+        || ValuesOf(p.bareSource) == ValuesOf(p.bareTranslation))
         return QString();
-    QString sourceHolder, translationHolder;
-    const QStringList inSource = Numbers(WithoutPlaceholders(source, sourceHolder));
-    const QStringList inTranslation = Numbers(WithoutPlaceholders(translation, translationHolder));
+    const QStringList inSource = Numbers(p.bareSource);
+    const QStringList inTranslation = Numbers(p.bareTranslation);
     if (inSource == inTranslation)
         return QString();
     return HasAndLacks(Beyond(inSource, inTranslation), Beyond(inTranslation, inSource));
 }
 
-QString CheckSpaces(QStringView source, QStringView translation)
+QString SpacesOf(const Prepared &p)
 {
-    if (!HasDoubleSpace(translation) || HasDoubleSpace(source))
+    if (!HasDoubleSpace(p.translation) || HasDoubleSpace(p.source))
         return QString();
     return QStringLiteral("the translation has two spaces in a row, the Source none");
 }
 
-QString CheckBrackets(QStringView source, QStringView translation)
+// How often each of ( ) [ ] { } stands in a text.
+std::array<qsizetype, 6> BracketCounts(QStringView text)
+{
+    std::array<qsizetype, 6> counts{};
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'(': ++counts[0]; break;
+        case u')': ++counts[1]; break;
+        case u'[': ++counts[2]; break;
+        case u']': ++counts[3]; break;
+        case u'{': ++counts[4]; break;
+        case u'}': ++counts[5]; break;
+        default: break;
+        }
+    }
+    return counts;
+}
+
+QString BracketsOf(const Prepared &p)
 {
     static constexpr char16_t brackets[] = u"()[]{}";
-    QString sourceHolder, translationHolder;
-    const QStringView own = WithoutPlaceholders(translation, translationHolder);
-    const QStringView theirs = WithoutPlaceholders(source, sourceHolder);
+    const std::array<qsizetype, 6> inSource = BracketCounts(p.bareSource);
+    const std::array<qsizetype, 6> inTranslation = BracketCounts(p.bareTranslation);
+    if (inSource == inTranslation)
+        return QString();
     QStringList differences;
-    for (int i = 0; i < 6; ++i) {
-        const QChar bracket(brackets[i]);
-        const qsizetype inSource = theirs.count(bracket);
-        const qsizetype inTranslation = own.count(bracket);
-        if (inSource != inTranslation)
+    for (size_t i = 0; i < inSource.size(); ++i) {
+        if (inSource[i] != inTranslation[i])
             differences << QStringLiteral("the Source has %1 “%2”, the translation %3")
-                               .arg(inSource)
-                               .arg(bracket)
-                               .arg(inTranslation);
+                               .arg(inSource[i])
+                               .arg(QChar(brackets[i]))
+                               .arg(inTranslation[i]);
     }
     return differences.join(QStringLiteral(", "));
 }
 
-QString CheckAddresses(QStringView source, QStringView translation)
+// Whether a text may hold an address: an '@', a "://" or a "www.".
+bool MayHoldAddress(QStringView text)
 {
-    if (!source.contains(u'@') && !source.contains(u"://") && !source.contains(u"www.", Qt::CaseInsensitive))
+    if (text.contains(u'@') || text.contains(u"://"))
+        return true;
+    for (qsizetype dot = text.indexOf(u'.', 3); dot >= 0; dot = text.indexOf(u'.', dot + 1)) {
+        if (text.sliced(dot - 3, 3).compare(u"www", Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString AddressesOf(const Prepared &p)
+{
+    if (!MayHoldAddress(p.source))
         return QString();
     QStringList lacking;
-    for (const QString &address : Addresses(source)) {
-        if (!translation.contains(address) && !lacking.contains(address))
+    for (const QString &address : Addresses(p.source)) {
+        if (!p.translation.contains(address) && !lacking.contains(address))
             lacking << address;
     }
     if (lacking.isEmpty())
@@ -494,18 +612,18 @@ QString CheckAddresses(QStringView source, QStringView translation)
     return QStringLiteral("the translation lacks %1").arg(QuotedList(lacking));
 }
 
-QString CheckRepeatedWord(QStringView source, QStringView translation)
+QString RepeatedWordOf(const Prepared &p)
 {
-    QString sourceHolder, translationHolder;
-    const QString repeated = RepeatedWord(WithoutPlaceholders(translation, translationHolder));
-    if (repeated.isEmpty() || !RepeatedWord(WithoutPlaceholders(source, sourceHolder)).isEmpty())
+    const QString repeated = RepeatedWord(p.bareTranslation);
+    if (repeated.isEmpty() || !RepeatedWord(p.bareSource).isEmpty())
         return QString();
     return QStringLiteral("the translation has %1").arg(Quoted(repeated));
 }
 
-QString CheckInvisibleCharacter(QStringView source, QStringView translation)
+QString InvisibleCharacterOf(const Prepared &p)
 {
     QStringList names;
+    const QStringView translation = p.translation;
     for (qsizetype i = 0; i < translation.size();) {
         int units = 1;
         const char32_t c = CodePointAt(translation, i, &units);
@@ -513,7 +631,7 @@ QString CheckInvisibleCharacter(QStringView source, QStringView translation)
         if (!IsInvisible(c))
             continue;
         const QString name = CodePointName(c);
-        if (!names.contains(name) && !source.contains(QStringView(translation).sliced(i - units, units)))
+        if (!names.contains(name) && !p.source.contains(translation.sliced(i - units, units)))
             names << name;
     }
     if (names.isEmpty())
@@ -521,32 +639,74 @@ QString CheckInvisibleCharacter(QStringView source, QStringView translation)
     return QStringLiteral("the translation has %1, the Source none").arg(names.join(u' '));
 }
 
-QString CheckCapitalLetter(QStringView source, QStringView translation)
+QString CapitalLetterOf(const Prepared &p)
 {
-    QString sourceHolder, translationHolder;
-    const char32_t theirs = FirstLetter(WithoutPlaceholders(source, sourceHolder));
-    const char32_t own = FirstLetter(WithoutPlaceholders(translation, translationHolder));
-    if (!(QChar::isUpper(theirs) || QChar::isTitleCase(theirs)) || !QChar::isLower(own))
+    const FirstLetter theirs = FirstLetterOf(p.bareSource);
+    const FirstLetter own = FirstLetterOf(p.bareTranslation);
+    // A translation that puts a placeholder or a number first, where the
+    // Source begins with a word, begins its sentence there.
+    if (!QChar::isLower(own.letter) || !(QChar::isUpper(theirs.letter) || QChar::isTitleCase(theirs.letter))
+        || (own.behindToken && !theirs.behindToken))
         return QString();
     return QStringLiteral("the Source begins with a capital letter, the translation with “%1”")
-        .arg(QString::fromUcs4(&own, 1));
+        .arg(QString::fromUcs4(&own.letter, 1));
 }
 
-QString CheckInconsistent(const std::vector<qsizetype> &others)
+using PreparedCheck = QString (*)(const Prepared &);
+
+// The text checks in the order of QualityCheck; Inconsistent last, without one.
+constexpr PreparedCheck PreparedChecks[] = {AcceleratorOf, EndPunctuationOf, NumbersOf, SpacesOf, BracketsOf,
+                                            AddressesOf, RepeatedWordOf, InvisibleCharacterOf, CapitalLetterOf};
+static_assert(std::size(PreparedChecks) == QualityCheckCount - 1);
+
+template <PreparedCheck check>
+QString Run(QStringView source, QStringView translation)
+{
+    const Prepared prepared(source, translation);
+    return check(prepared);
+}
+
+} // namespace
+
+QString CheckAccelerator(QStringView source, QStringView translation) { return Run<AcceleratorOf>(source, translation); }
+QString CheckEndPunctuation(QStringView source, QStringView translation)
+{
+    return Run<EndPunctuationOf>(source, translation);
+}
+QString CheckNumbers(QStringView source, QStringView translation) { return Run<NumbersOf>(source, translation); }
+QString CheckSpaces(QStringView source, QStringView translation) { return Run<SpacesOf>(source, translation); }
+QString CheckBrackets(QStringView source, QStringView translation) { return Run<BracketsOf>(source, translation); }
+QString CheckAddresses(QStringView source, QStringView translation) { return Run<AddressesOf>(source, translation); }
+QString CheckRepeatedWord(QStringView source, QStringView translation)
+{
+    return Run<RepeatedWordOf>(source, translation);
+}
+QString CheckInvisibleCharacter(QStringView source, QStringView translation)
+{
+    return Run<InvisibleCharacterOf>(source, translation);
+}
+QString CheckCapitalLetter(QStringView source, QStringView translation)
+{
+    return Run<CapitalLetterOf>(source, translation);
+}
+
+QString CheckInconsistent(const std::vector<qsizetype> &others, qsizetype count)
 {
     if (others.empty())
         return QString();
+    if (count < qsizetype(others.size()))
+        count = qsizetype(others.size());
     // A long list helps no one: the first few lines, and how many more.
-    constexpr size_t Named = 5;
+    const qsizetype named = std::min(InconsistentLinesNamed, qsizetype(others.size()));
     QStringList lines;
-    for (size_t i = 0; i < std::min(Named, others.size()); ++i)
-        lines << QString::number(others[i]);
-    QString named = lines.join(QStringLiteral(", "));
-    if (others.size() > Named)
-        named += QStringLiteral(" and %1 more").arg(others.size() - Named);
-    return others.size() == 1
-        ? QStringLiteral("line %1 translates the same Source text otherwise").arg(named)
-        : QStringLiteral("lines %1 translate the same Source text otherwise").arg(named);
+    for (qsizetype i = 0; i < named; ++i)
+        lines << QString::number(others[size_t(i)]);
+    QString list = lines.join(QStringLiteral(", "));
+    if (count > named)
+        list += QStringLiteral(" and %1 more").arg(count - named);
+    return count == 1
+        ? QStringLiteral("line %1 translates the same Source text otherwise").arg(list)
+        : QStringLiteral("lines %1 translate the same Source text otherwise").arg(list);
 }
 
 const std::array<QualityCheckEntry, QualityCheckCount> &QualityChecks()
@@ -572,15 +732,18 @@ QStringView CheckName(QualityCheck check)
 }
 
 QList<CheckFinding> FailedChecks(QStringView source, QStringView translation, CheckSet on,
-                                 const std::vector<qsizetype> &inconsistentWith)
+                                 const std::vector<qsizetype> &inconsistentWith, qsizetype inconsistentCount)
 {
     QList<CheckFinding> findings;
     if (source.isEmpty() || translation.isEmpty())
         return findings;
+    const Prepared prepared(source, translation);
     for (const QualityCheckEntry &entry : QualityChecks()) {
         if (!(on & CheckBit(entry.check)))
             continue;
-        QString difference = entry.run ? entry.run(source, translation) : CheckInconsistent(inconsistentWith);
+        const size_t at = size_t(entry.check);
+        QString difference = at < std::size(PreparedChecks) ? PreparedChecks[at](prepared)
+                                                            : CheckInconsistent(inconsistentWith, inconsistentCount);
         if (!difference.isEmpty())
             findings.append({entry.check, std::move(difference)});
     }
@@ -589,10 +752,11 @@ QList<CheckFinding> FailedChecks(QStringView source, QStringView translation, Ch
 
 bool FailsTextChecks(QStringView source, QStringView translation, CheckSet on)
 {
-    if (source.isEmpty() || translation.isEmpty())
+    if (source.isEmpty() || translation.isEmpty() || (on & ~CheckBit(QualityCheck::Inconsistent)) == 0)
         return false;
-    for (const QualityCheckEntry &entry : QualityChecks()) {
-        if (entry.run && (on & CheckBit(entry.check)) && !entry.run(source, translation).isEmpty())
+    const Prepared prepared(source, translation);
+    for (size_t at = 0; at < std::size(PreparedChecks); ++at) {
+        if ((on & CheckBit(QualityCheck(at))) && !PreparedChecks[at](prepared).isEmpty())
             return true;
     }
     return false;

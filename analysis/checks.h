@@ -62,8 +62,10 @@ QString CheckRepeatedWord(QStringView source, QStringView translation);
 QString CheckInvisibleCharacter(QStringView source, QStringView translation);
 QString CheckCapitalLetter(QStringView source, QStringView translation);
 // Inconsistent: `others` are the numbers (from 1) of the other translated
-// lines whose Source text is the same and whose translation is not.
-QString CheckInconsistent(const std::vector<qsizetype> &others);
+// lines whose Source text is the same and whose translation is not, the
+// first InconsistentLinesNamed of `count` such lines (-1: as many as `others`).
+inline constexpr qsizetype InconsistentLinesNamed = 5;
+QString CheckInconsistent(const std::vector<qsizetype> &others, qsizetype count = -1);
 
 struct CheckFinding {
     QualityCheck check;
@@ -76,7 +78,7 @@ struct CheckFinding {
 // and Inconsistent when `inconsistentWith` names other lines (as for
 // CheckInconsistent). Nothing when either text is empty.
 QList<CheckFinding> FailedChecks(QStringView source, QStringView translation, CheckSet on = AllChecks,
-                                 const std::vector<qsizetype> &inconsistentWith = {});
+                                 const std::vector<qsizetype> &inconsistentWith = {}, qsizetype inconsistentCount = -1);
 // Whether a translation fails any text check of `on`; FailedChecks without its words.
 bool FailsTextChecks(QStringView source, QStringView translation, CheckSet on);
 // "<Check name>: <what differs>" for each finding, joined by "; ".

@@ -114,7 +114,8 @@ QString StatusReason(const TranslationStatuses &statuses, StatusSide side, qsize
         std::vector<qsizetype> others = statuses.InconsistentWith(line);
         for (qsizetype &other : others)
             ++other;
-        return FindingsText(FailedChecks(SplitEntry(source).text, SplitEntry(own).text, statuses.Checks(), others));
+        return FindingsText(FailedChecks(SplitEntry(source).text, SplitEntry(own).text, statuses.Checks(), others,
+                                         statuses.InconsistentCount(line)));
     }
     case TranslationStatus::None:
         break;

@@ -13,6 +13,27 @@ constexpr StatusSide Sides[] = {StatusSide::Source, StatusSide::Destination};
 // A thread costs more than a text shorter than this.
 constexpr qsizetype WorthAThread = 1 << 16;
 
+// The fields of every line of both texts, split once; a long Source's on a
+// thread of its own.
+std::array<std::vector<EntryFields>, 2> SplitBoth(QStringView source, QStringView destination, QChar separator)
+{
+    const auto split = [separator](QStringView text) {
+        std::vector<EntryFields> lines;
+        lines.reserve(size_t(text.size() / 32 + 1));
+        EachLine(text, separator, [&lines](qsizetype, qsizetype, QStringView line) {
+            lines.push_back(SplitEntry(line));
+            return false;
+        });
+        return lines;
+    };
+    std::future<std::vector<EntryFields>> sourceFields =
+        std::async(source.size() > WorthAThread ? std::launch::async : std::launch::deferred, split, source);
+    std::array<std::vector<EntryFields>, 2> fields;
+    fields[1] = split(destination);
+    fields[0] = sourceFields.get();
+    return fields;
+}
+
 StatusSide Other(StatusSide side)
 {
     return side == StatusSide::Source ? StatusSide::Destination : StatusSide::Source;
@@ -262,7 +283,7 @@ void TranslationStatuses::Shift(StatusSide side, qint32 from, qint32 delta)
     }
 }
 
-TranslationStatus TranslationStatuses::Judged(StatusSide side, qsizetype line) const
+TranslationStatus TranslationStatuses::Judged(StatusSide side, qsizetype line, bool *textFails) const
 {
     const qint32 id = Lines(side).key[size_t(line)];
     if (id < 0)
@@ -287,10 +308,12 @@ TranslationStatus TranslationStatuses::Judged(StatusSide side, qsizetype line) c
         return TranslationStatus::Untranslated;
     if (!EntriesAgree(own, source))
         return TranslationStatus::Mismatched;
+    const bool fails = m_checks != 0 && FailsTextChecks(source.text, own.text, m_checks);
+    if (textFails)
+        *textFails = fails;
     if (m_checks == 0 || (exemption && exemption->ignored))
         return TranslationStatus::None;
-    return Inconsistent(id) || FailsTextChecks(source.text, own.text, m_checks) ? TranslationStatus::Warning
-                                                                                : TranslationStatus::None;
+    return fails || Inconsistent(id) ? TranslationStatus::Warning : TranslationStatus::None;
 }
 
 void TranslationStatuses::SetStatus(StatusSide side, qsizetype line, TranslationStatus status)
@@ -349,7 +372,11 @@ qsizetype TranslationStatuses::FirstMarked(StatusSide side, qsizetype from, qsiz
 
 void TranslationStatuses::Judge(StatusSide side, qsizetype line)
 {
-    SetStatus(side, line, Judged(side, line));
+    bool textFails = false;
+    const TranslationStatus status = Judged(side, line, &textFails);
+    if (side == StatusSide::Destination && KeyOf(side, line) >= 0 && IsTranslated(status))
+        m_keys[size_t(KeyOf(side, line))].textFails = textFails;
+    SetStatus(side, line, status);
 }
 
 void TranslationStatuses::Recompute(QStringView source, QStringView destination, QChar separator)
@@ -357,21 +384,7 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
     m_keys.clear();
     m_freeKeys.clear();
     m_slots.clear();
-    // The fields of every line, split once; a long Source's on a thread of its own.
-    const auto split = [separator](QStringView text) {
-        std::vector<EntryFields> lines;
-        lines.reserve(size_t(text.size() / 32 + 1));
-        EachLine(text, separator, [&lines](qsizetype, qsizetype, QStringView line) {
-            lines.push_back(SplitEntry(line));
-            return false;
-        });
-        return lines;
-    };
-    std::future<std::vector<EntryFields>> sourceFields =
-        std::async(source.size() > WorthAThread ? std::launch::async : std::launch::deferred, split, source);
-    std::array<std::vector<EntryFields>, 2> fields;
-    fields[1] = split(destination);
-    fields[0] = sourceFields.get();
+    const std::array<std::vector<EntryFields>, 2> fields = SplitBoth(source, destination, separator);
     const QStringView texts[] = {source, destination};
     std::array<std::vector<TranslationStatus>, 2> before;
     for (StatusSide side : Sides) {
@@ -438,11 +451,15 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
     for (StatusSide side : Sides) {
         SideLines &own = Lines(side);
         const qsizetype count = LineCount(side);
-        const qsizetype parts = count > 4 * WorthAThread ? 4 : 1;
+        const qsizetype parts = count > WorthAThread / 4 ? 4 : 1;
         const auto judgePart = [this, side, count, parts, &own](qsizetype part) {
             std::array<qsizetype, TranslationStatusCount> counts{};
             for (qsizetype i = count * part / parts; i < count * (part + 1) / parts; ++i) {
-                const TranslationStatus status = Judged(side, i);
+                bool textFails = false;
+                const TranslationStatus status = Judged(side, i, &textFails);
+                // Each part writes the keys of its own first lines only.
+                if (side == StatusSide::Destination && own.key[size_t(i)] >= 0 && IsTranslated(status))
+                    m_keys[size_t(own.key[size_t(i)])].textFails = textFails;
                 own.status[size_t(i)] = status;
                 ++counts[size_t(status)];
             }
@@ -689,8 +706,7 @@ bool TranslationStatuses::Inconsistent(qint32 id) const
     if (!key.grouped || !(m_checks & CheckBit(QualityCheck::Inconsistent)))
         return false;
     const auto group = m_groups.find(key.sourceHash);
-    const auto pair = m_pairs.find(key.pairHash);
-    return group != m_groups.end() && pair != m_pairs.end() && qsizetype(group->second.size()) > pair->second;
+    return group != m_groups.end() && group->second.pairs.size() > 1;
 }
 
 void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
@@ -711,26 +727,53 @@ void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
     }
     if (grouped == key.grouped && sourceHash == key.sourceHash && pairHash == key.pairHash)
         return;
-    if (key.grouped) {
-        std::vector<qint32> &group = m_groups[key.sourceHash];
-        group.erase(std::find(group.begin(), group.end(), id));
-        if (group.empty())
-            m_groups.erase(key.sourceHash);
-        if (--m_pairs[key.pairHash] == 0)
-            m_pairs.erase(key.pairHash);
-        touched.push_back(key.sourceHash);
-    }
-    key.grouped = grouped;
+    if (key.grouped)
+        LeaveGroup(id, touched);
     key.sourceHash = sourceHash;
     key.pairHash = pairHash;
-    if (grouped) {
-        m_groups[sourceHash].push_back(id);
-        ++m_pairs[pairHash];
-        touched.push_back(sourceHash);
-    } else if (key.first[1] >= 0) {
-        // Out of every group, it is judged here rather than with one.
+    if (grouped)
+        JoinGroup(id, touched);
+    // Judged before with the group it had.
+    if (key.first[1] >= 0)
         Judge(StatusSide::Destination, key.first[1]);
-    }
+}
+
+void TranslationStatuses::LeaveGroup(qint32 id, std::vector<size_t> &touched)
+{
+    Key &key = m_keys[size_t(id)];
+    key.grouped = false;
+    const auto pair = m_pairs.find(key.pairHash);
+    std::vector<qint32> &keys = pair->second;
+    const qint32 last = keys.back();
+    keys[size_t(key.pairIndex)] = last;
+    m_keys[size_t(last)].pairIndex = key.pairIndex;
+    keys.pop_back();
+    key.pairIndex = -1;
+    if (!keys.empty())
+        return;
+    m_pairs.erase(pair);
+    const auto group = m_groups.find(key.sourceHash);
+    std::vector<size_t> &pairs = group->second.pairs;
+    pairs.erase(std::find(pairs.begin(), pairs.end(), key.pairHash));
+    if (pairs.empty())
+        m_groups.erase(group);
+    else if (pairs.size() == 1)
+        touched.push_back(key.sourceHash);
+}
+
+void TranslationStatuses::JoinGroup(qint32 id, std::vector<size_t> &touched)
+{
+    Key &key = m_keys[size_t(id)];
+    key.grouped = true;
+    std::vector<qint32> &keys = m_pairs[key.pairHash];
+    key.pairIndex = qint32(keys.size());
+    keys.push_back(id);
+    if (keys.size() > 1)
+        return;
+    std::vector<size_t> &pairs = m_groups[key.sourceHash].pairs;
+    pairs.push_back(key.pairHash);
+    if (pairs.size() == 2)
+        touched.push_back(key.sourceHash);
 }
 
 void TranslationStatuses::JudgeGroups(std::vector<size_t> &touched)
@@ -741,8 +784,20 @@ void TranslationStatuses::JudgeGroups(std::vector<size_t> &touched)
         const auto group = m_groups.find(hash);
         if (group == m_groups.end())
             continue;
-        for (qint32 id : group->second)
-            Judge(StatusSide::Destination, m_keys[size_t(id)].first[1]);
+        // Only whether the group is consistent changed: the lines' text
+        // checks stand as they were judged.
+        for (size_t pair : group->second.pairs) {
+            for (qint32 id : m_pairs[pair]) {
+                const Key &key = m_keys[size_t(id)];
+                const qint32 line = key.first[1];
+                if (!m_exemptions.empty() || !IsTranslated(Status(StatusSide::Destination, line))) {
+                    Judge(StatusSide::Destination, line);
+                    continue;
+                }
+                const bool warns = m_checks != 0 && (key.textFails || Inconsistent(id));
+                SetStatus(StatusSide::Destination, line, warns ? TranslationStatus::Warning : TranslationStatus::None);
+            }
+        }
     }
     touched.clear();
 }
@@ -751,24 +806,72 @@ void TranslationStatuses::RegroupAll()
 {
     m_groups.clear();
     m_pairs.clear();
-    for (Key &key : m_keys)
+    for (Key &key : m_keys) {
         key.grouped = false;
+        key.sourceHash = key.pairHash = 0;
+        key.pairIndex = -1;
+    }
     const qsizetype count = LineCount(StatusSide::Destination);
     m_groups.reserve(size_t(count));
     m_pairs.reserve(size_t(count));
     std::vector<size_t> touched;
     for (qsizetype line = 0; line < count; ++line) {
         const qint32 id = KeyOf(StatusSide::Destination, line);
-        if (id >= 0 && m_keys[size_t(id)].first[1] == line && IsTranslated(Status(StatusSide::Destination, line)))
-            Regroup(id, touched);
-    }
-    // Only a group of keys with more than one translation changes a status.
-    touched.clear();
-    for (const auto &[hash, keys] : m_groups) {
-        if (keys.size() > 1 && qsizetype(keys.size()) > m_pairs[m_keys[size_t(keys.front())].pairHash])
-            touched.push_back(hash);
+        if (id < 0 || m_keys[size_t(id)].first[1] != line || !IsTranslated(Status(StatusSide::Destination, line)))
+            continue;
+        Key &key = m_keys[size_t(id)];
+        if (key.first[0] < 0)
+            continue;
+        QString ownHolder, sourceHolder;
+        const EntryFields source = FieldsOf(StatusSide::Source, key.first[0], sourceHolder);
+        if (source.text.isEmpty())
+            continue;
+        const EntryFields own = FieldsOf(StatusSide::Destination, line, ownHolder);
+        key.sourceHash = qHash(source.text, size_t(1));
+        key.pairHash = TextsHash(own.text, source.text);
+        JoinGroup(id, touched);
     }
     JudgeGroups(touched);
+}
+
+std::vector<TranslationStatus> TranslationStatuses::JudgedPart(qsizetype first, qsizetype count)
+{
+    const std::vector<TranslationStatus> &status = Lines(StatusSide::Destination).status;
+    std::vector<TranslationStatus> judged(status.begin() + first, status.begin() + first + count);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!IsTranslated(judged[size_t(i)]) || KeyOf(StatusSide::Destination, first + i) < 0)
+            continue;
+        bool textFails = false;
+        judged[size_t(i)] = Judged(StatusSide::Destination, first + i, &textFails);
+        m_keys[size_t(KeyOf(StatusSide::Destination, first + i))].textFails = textFails;
+    }
+    return judged;
+}
+
+void TranslationStatuses::JudgeAllChecks()
+{
+    // Lines read through the reader are read on this thread only.
+    const qsizetype count = LineCount(StatusSide::Destination);
+    const qsizetype parts = m_fields[1] && count > WorthAThread / 4 ? 4 : 1;
+    std::vector<std::future<std::vector<TranslationStatus>>> others;
+    for (qsizetype part = 1; part < parts; ++part) {
+        const qsizetype from = count * part / parts;
+        others.push_back(std::async(std::launch::async, [this, from, to = count * (part + 1) / parts] {
+            return JudgedPart(from, to - from);
+        }));
+    }
+    std::vector<std::vector<TranslationStatus>> judged;
+    judged.push_back(JudgedPart(0, count / parts));
+    for (auto &other : others)
+        judged.push_back(other.get());
+    qsizetype line = 0;
+    for (const std::vector<TranslationStatus> &part : judged) {
+        for (TranslationStatus status : part)
+            SetStatus(StatusSide::Destination, line++, status);
+    }
+    if (m_changed)
+        ++m_revision;
+    m_changed = false;
 }
 
 void TranslationStatuses::SetChecks(CheckSet on)
@@ -776,13 +879,23 @@ void TranslationStatuses::SetChecks(CheckSet on)
     if (on == m_checks)
         return;
     m_checks = on;
-    for (qsizetype line = 0; line < LineCount(StatusSide::Destination); ++line) {
-        if (IsTranslated(Status(StatusSide::Destination, line)))
-            Judge(StatusSide::Destination, line);
+    JudgeAllChecks();
+}
+
+void TranslationStatuses::SetChecks(CheckSet on, QStringView source, QStringView destination, QChar separator)
+{
+    if (on == m_checks)
+        return;
+    m_checks = on;
+    std::array<std::vector<EntryFields>, 2> fields = SplitBoth(source, destination, separator);
+    // Texts that are not the sides' lines are read as the reader gives them.
+    if (qsizetype(fields[0].size()) == LineCount(StatusSide::Source)
+        && qsizetype(fields[1].size()) == LineCount(StatusSide::Destination)) {
+        m_fields[0] = &fields[0];
+        m_fields[1] = &fields[1];
     }
-    if (m_changed)
-        ++m_revision;
-    m_changed = false;
+    JudgeAllChecks();
+    m_fields[0] = m_fields[1] = nullptr;
 }
 
 bool TranslationStatuses::IgnoreWarnings(qsizetype line)
@@ -832,7 +945,7 @@ bool TranslationStatuses::AcceptAsTranslated(qsizetype line)
     return true;
 }
 
-std::vector<qsizetype> TranslationStatuses::InconsistentWith(qsizetype line) const
+std::vector<qsizetype> TranslationStatuses::InconsistentWith(qsizetype line, qsizetype most) const
 {
     std::vector<qsizetype> others;
     const qint32 id = KeyOf(StatusSide::Destination, line);
@@ -842,10 +955,30 @@ std::vector<qsizetype> TranslationStatuses::InconsistentWith(qsizetype line) con
     const auto group = m_groups.find(key.sourceHash);
     if (group == m_groups.end())
         return others;
-    for (qint32 other : group->second) {
-        if (m_keys[size_t(other)].pairHash != key.pairHash)
+    for (size_t pair : group->second.pairs) {
+        if (pair == key.pairHash)
+            continue;
+        for (qint32 other : m_pairs.at(pair)) {
+            if (qsizetype(others.size()) == most)
+                break;
             others.push_back(m_keys[size_t(other)].first[1]);
+        }
     }
     std::sort(others.begin(), others.end());
     return others;
+}
+
+qsizetype TranslationStatuses::InconsistentCount(qsizetype line) const
+{
+    const qint32 id = KeyOf(StatusSide::Destination, line);
+    if (id < 0 || !m_keys[size_t(id)].grouped)
+        return 0;
+    const Key &key = m_keys[size_t(id)];
+    const auto group = m_groups.find(key.sourceHash);
+    qsizetype count = 0;
+    for (size_t pair : group->second.pairs) {
+        if (pair != key.pairHash)
+            count += qsizetype(m_pairs.at(pair).size());
+    }
+    return count;
 }

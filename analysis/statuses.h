@@ -120,6 +120,9 @@ public:
 
     // The quality checks applied to translated Destination lines; none at first.
     void SetChecks(CheckSet on);
+    // The same, the lines read from both sides' whole texts (as for
+    // Recompute), a long Destination judged in parts at once.
+    void SetChecks(CheckSet on, QStringView source, QStringView destination, QChar separator);
     CheckSet Checks() const { return m_checks; }
     // Drops the warnings of a Warning line of the Destination until its text
     // or its Source text changes; false (and nothing changed) for another line.
@@ -131,8 +134,10 @@ public:
     // changes; false (and nothing changed) for another line.
     bool AcceptAsTranslated(qsizetype line);
     // The other translated Destination lines whose Source text is that of
-    // line `line` and whose translation is not its own, in order.
-    std::vector<qsizetype> InconsistentWith(qsizetype line) const;
+    // line `line` and whose translation is not its own: at most `most` of
+    // them, in order, and how many there are.
+    std::vector<qsizetype> InconsistentWith(qsizetype line, qsizetype most = InconsistentLinesNamed) const;
+    qsizetype InconsistentCount(qsizetype line) const;
 
 private:
     struct Key {
@@ -144,6 +149,14 @@ private:
         bool grouped = false;
         size_t sourceHash = 0;
         size_t pairHash = 0;
+        // The key's place among the keys of its pair.
+        qint32 pairIndex = -1;
+        // Whether the first Destination line fails a text check, as last judged.
+        bool textFails = false;
+    };
+    // The pairs of texts of the keys of one Source text, each once.
+    struct Group {
+        std::vector<size_t> pairs;
     };
     // What the user said of a Destination line, kept for the texts it was said of.
     struct Exemption {
@@ -180,7 +193,9 @@ private:
     void LeaveRange(qint32 key, StatusSide side, qint32 from, qint32 to);
     void Shift(StatusSide side, qint32 from, qint32 delta);
     void Judge(StatusSide side, qsizetype line);
-    TranslationStatus Judged(StatusSide side, qsizetype line) const;
+    // `textFails`, when given, tells whether a translated Destination line
+    // fails a text check.
+    TranslationStatus Judged(StatusSide side, qsizetype line, bool *textFails = nullptr) const;
     void SetStatus(StatusSide side, qsizetype line, TranslationStatus status);
     void ForgetChanges(StatusSide side);
     // The exemption of a Destination line with these fields, or null.
@@ -189,11 +204,19 @@ private:
     Exemption &ExemptionFor(const EntryFields &own, const EntryFields &source);
     void ForgetStaleExemption(QStringView keyword);
     bool Inconsistent(qint32 key) const;
-    // A key joins the group of its Source text, or leaves it; the hashes of
-    // the groups it left or joined go to `touched`.
+    // A key joins the group of its Source text, or leaves it, and its line
+    // is judged again; the hashes of the groups that became consistent or
+    // inconsistent go to `touched`.
     void Regroup(qint32 key, std::vector<size_t> &touched);
+    void LeaveGroup(qint32 key, std::vector<size_t> &touched);
+    void JoinGroup(qint32 key, std::vector<size_t> &touched);
     // The first Destination lines of the groups' keys judged again.
     void JudgeGroups(std::vector<size_t> &touched);
+    // The statuses of lines [first, first + count) of the Destination as
+    // they would be judged now, each key's textFails set.
+    std::vector<TranslationStatus> JudgedPart(qsizetype first, qsizetype count);
+    // Every line judged anew (after a change of the checks), from the fields in m_fields.
+    void JudgeAllChecks();
     void RegroupAll();
 
     LineReader m_reader;
@@ -201,11 +224,11 @@ private:
     std::vector<Key> m_keys;
     std::vector<qint32> m_freeKeys;
     std::vector<quint64> m_slots;
-    // The grouped keys by the hash of their Source text, and how many of
-    // them have each pair of texts, by its hash: a key is inconsistent when
-    // its group has more keys than its pair.
-    std::unordered_map<size_t, std::vector<qint32>> m_groups;
-    std::unordered_map<size_t, qint32> m_pairs;
+    // The grouped keys' groups by the hash of their Source text, and the
+    // keys of each pair of texts by its hash: a key is inconsistent when its
+    // group holds more than one pair.
+    std::unordered_map<size_t, Group> m_groups;
+    std::unordered_map<size_t, std::vector<qint32>> m_pairs;
     // By the hash of the keyword.
     std::unordered_map<size_t, Exemption> m_exemptions;
     CheckSet m_checks = 0;

@@ -190,6 +190,12 @@ void tst_checks::eachCheckHasItsRuleAndItsExceptions_data()
     QTest::newRow("capital: a script without case") << C << "Open" << "打开" << "";
     QTest::newRow("capital: behind a placeholder") << C << "%s Files" << "%s Dateien" << "";
     QTest::newRow("capital: behind punctuation") << C << "\"Open\"" << "„Öffnen“" << "";
+    QTest::newRow("capital: the translation begins with a placeholder")
+        << C << "Saved %1 of %2 files." << "%1 von %2 Dateien gespeichert." << "";
+    QTest::newRow("capital: the translation begins with a number") << C << "Files: 3" << "3 dateien" << "";
+    QTest::newRow("capital: lost behind a quote") << C << "\"Open\"" << "„öffnen“"
+                                                  << "the Source begins with a capital letter, the translation with "
+                                                     "“ö”";
     QTest::newRow("capital: lost") << C << "Open file" << "datei öffnen"
                                    << "the Source begins with a capital letter, the translation with “d”";
     QTest::newRow("capital: lost behind a placeholder's letter") << C << "%s Files" << "%s dateien"
@@ -408,9 +414,18 @@ void tst_checks::editsWithChecksGiveWhatAFullComputationGives()
         for (qsizetype i = 0; i < added.size(); ++i)
             lines.insert(first + i, added[i]);
         QVERIFY(model.Replace(side, first, removed, added));
+        // Now and then some checks switched off or on again, from the lines read
+        // one by one or from the whole texts.
+        if (step % 25 == 24) {
+            const CheckSet checks = random.bounded(2) ? AllChecks : CheckSet(random.bounded(int(AllChecks) + 1));
+            if (random.bounded(2))
+                model.SetChecks(checks);
+            else
+                model.SetChecks(checks, texts.lines[0].join(u'\r'), texts.lines[1].join(u'\r'), QChar(13));
+        }
 
         TranslationStatuses fresh(texts.Reader());
-        fresh.SetChecks(AllChecks);
+        fresh.SetChecks(model.Checks());
         fresh.Recompute(texts.lines[0].join(u'\r'), texts.lines[1].join(u'\r'), QChar(13));
         for (StatusSide each : {StatusSide::Source, StatusSide::Destination}) {
             if (StatusesOf(model, each) != StatusesOf(fresh, each))

@@ -38,16 +38,22 @@ const QTextDocument *PaneStatuses::Document(StatusSide side) const
     return m_panes[size_t(side)]->Widget()->document();
 }
 
-void PaneStatuses::RecomputeAll()
+std::pair<QString, QString> PaneStatuses::Texts() const
 {
-    // The texts are read once, and not kept.
     // Reentrant: each document is read by one thread.
     const QTextDocument *source = Document(StatusSide::Source);
     std::future<QString> sourceText =
         std::async(source->characterCount() > 1 << 16 ? std::launch::async : std::launch::deferred,
                    [source] { return source->toRawText(); });
-    const QString destinationText = Document(StatusSide::Destination)->toRawText();
-    m_statuses.Recompute(sourceText.get(), destinationText, QChar::ParagraphSeparator);
+    QString destinationText = Document(StatusSide::Destination)->toRawText();
+    return {sourceText.get(), std::move(destinationText)};
+}
+
+void PaneStatuses::RecomputeAll()
+{
+    // The texts are read once, and not kept.
+    const auto [sourceText, destinationText] = Texts();
+    m_statuses.Recompute(sourceText, destinationText, QChar::ParagraphSeparator);
     emit Updated();
     emit Recomputed();
 }
@@ -56,7 +62,8 @@ void PaneStatuses::SetChecks(CheckSet on)
 {
     if (on == m_statuses.Checks())
         return;
-    m_statuses.SetChecks(on);
+    const auto [source, destination] = Texts();
+    m_statuses.SetChecks(on, source, destination, QChar::ParagraphSeparator);
     Judged(-1);
 }
 

@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <array>
+#include <utility>
 
 class PaneBox;
 class QTextDocument;
@@ -46,6 +47,8 @@ private:
     // The statuses changed without an edit: at line `line` of the Destination, or everywhere for -1.
     void Judged(qsizetype line);
     void DocumentChanged(StatusSide side, int position, int added);
+    // Both documents' whole texts, Source first.
+    std::pair<QString, QString> Texts() const;
     const QTextDocument *Document(StatusSide side) const;
 
     std::array<PaneBox *, 2> m_panes;
