@@ -727,18 +727,33 @@ void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
     }
     if (grouped == key.grouped && sourceHash == key.sourceHash && pairHash == key.pairHash)
         return;
+    // Whether the groups it leaves and joins were inconsistent before.
+    const auto inconsistent = [this](size_t hash) {
+        const auto group = m_groups.find(hash);
+        return group != m_groups.end() && group->second.pairs.size() > 1;
+    };
+    std::array<std::pair<size_t, bool>, 2> groups;
+    size_t seen = 0;
     if (key.grouped)
-        LeaveGroup(id, touched);
+        groups[seen++] = {key.sourceHash, inconsistent(key.sourceHash)};
+    if (grouped && !(seen == 1 && groups[0].first == sourceHash))
+        groups[seen++] = {sourceHash, inconsistent(sourceHash)};
+    if (key.grouped)
+        LeaveGroup(id);
     key.sourceHash = sourceHash;
     key.pairHash = pairHash;
     if (grouped)
-        JoinGroup(id, touched);
+        JoinGroup(id);
+    for (size_t i = 0; i < seen; ++i) {
+        if (inconsistent(groups[i].first) != groups[i].second)
+            touched.push_back(groups[i].first);
+    }
     // Judged before with the group it had.
     if (key.first[1] >= 0)
         Judge(StatusSide::Destination, key.first[1]);
 }
 
-void TranslationStatuses::LeaveGroup(qint32 id, std::vector<size_t> &touched)
+void TranslationStatuses::LeaveGroup(qint32 id)
 {
     Key &key = m_keys[size_t(id)];
     key.grouped = false;
@@ -757,11 +772,9 @@ void TranslationStatuses::LeaveGroup(qint32 id, std::vector<size_t> &touched)
     pairs.erase(std::find(pairs.begin(), pairs.end(), key.pairHash));
     if (pairs.empty())
         m_groups.erase(group);
-    else if (pairs.size() == 1)
-        touched.push_back(key.sourceHash);
 }
 
-void TranslationStatuses::JoinGroup(qint32 id, std::vector<size_t> &touched)
+void TranslationStatuses::JoinGroup(qint32 id)
 {
     Key &key = m_keys[size_t(id)];
     key.grouped = true;
@@ -770,10 +783,7 @@ void TranslationStatuses::JoinGroup(qint32 id, std::vector<size_t> &touched)
     keys.push_back(id);
     if (keys.size() > 1)
         return;
-    std::vector<size_t> &pairs = m_groups[key.sourceHash].pairs;
-    pairs.push_back(key.pairHash);
-    if (pairs.size() == 2)
-        touched.push_back(key.sourceHash);
+    m_groups[key.sourceHash].pairs.push_back(key.pairHash);
 }
 
 void TranslationStatuses::JudgeGroups(std::vector<size_t> &touched)
@@ -829,7 +839,11 @@ void TranslationStatuses::RegroupAll()
         const EntryFields own = FieldsOf(StatusSide::Destination, line, ownHolder);
         key.sourceHash = qHash(source.text, size_t(1));
         key.pairHash = TextsHash(own.text, source.text);
-        JoinGroup(id, touched);
+        JoinGroup(id);
+    }
+    for (const auto &[hash, group] : m_groups) {
+        if (group.pairs.size() > 1)
+            touched.push_back(hash);
     }
     JudgeGroups(touched);
 }

@@ -208,8 +208,8 @@ private:
     // is judged again; the hashes of the groups that became consistent or
     // inconsistent go to `touched`.
     void Regroup(qint32 key, std::vector<size_t> &touched);
-    void LeaveGroup(qint32 key, std::vector<size_t> &touched);
-    void JoinGroup(qint32 key, std::vector<size_t> &touched);
+    void LeaveGroup(qint32 key);
+    void JoinGroup(qint32 key);
     // The first Destination lines of the groups' keys judged again.
     void JudgeGroups(std::vector<size_t> &touched);
     // The statuses of lines [first, first + count) of the Destination as
