@@ -341,8 +341,8 @@ void tst_Search::replaceAllPlansEveryMatch_data()
         << QStringList{"p;shut;shut a file;shut it", "q;Reshut;Reshut later;", "r;Close;CLOSE the shut door", "s;Lonely shut"};
     QTest::newRow("match case, whole words") << "Open" << (Case | Words) << "Shut" << false
         << QStringList{"p;Open;Shut a file;Open it", "q;Reopen;Reopen later;", "r;Close;CLOSE the open door", "s;Lonely open"};
-    QTest::newRow("regex groups") << "(\\w+) (\\w+)$" << int(Regex) << "\\2 \\1" << false
-        << QStringList{"p;Open;Open a file;Open it", "q;Reopen;Reopen later;", "r;Close;CLOSE the door open", "s;Lonely open"};
+    QTest::newRow("regex groups, $ at each text's end") << "(\\w+) (\\w+)$" << int(Regex) << "\\2 \\1" << false
+        << QStringList{"p;Open;Open file a;Open it", "q;Reopen;later Reopen;", "r;Close;CLOSE the door open", "s;Lonely open"};
     QTest::newRow("a ; into a text field") << "open" << 0 << "a;b" << true << Lines;
     QTest::newRow("a line end into a text field") << "open" << 0 << "a\nb" << true << Lines;
     QTest::newRow("a ; anywhere") << "a file" << int(Anywhere) << "a;file" << false
