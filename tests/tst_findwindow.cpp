@@ -415,15 +415,20 @@ void tst_FindWindow::replaceAll_data()
         << QStringList{";Menu.Open;Datei öffnen;Shown in the menu", ";Menu.Close;Datei schließen;Datei menu",
                        ";Menu.Save;Datei speichern unter;Datei", ";Datei;the Datei ist weg;Dateien"}
         << "1 replaced";
-    QTest::newRow("regex $ is the end of the line")  << "(\\w+) (\\w+)$" << "\\2 \\1" << QStringList{"Regular expression"}
-        << QStringList{";Menu.Open;Datei öffnen;Shown in the menu", ";Menu.Close;Datei schließen;Datei menu",
-                       ";Menu.Save;Datei speichern unter;Datei", ";Datei;Die Datei ist weg;Dateien"}
-        << "0 replaced";
-    QTest::newRow("regex ^ is the start of the line") << "^(\\w+) (\\w+)" << "\\2, \\1"
+    QTest::newRow("regex $ is the end of the text") << "(\\w+) (\\w+)$" << "\\2 \\1" << QStringList{"Regular expression"}
+        << QStringList{";Menu.Open;öffnen Datei;Shown in the menu", ";Menu.Close;schließen Datei;Datei menu",
+                       ";Menu.Save;Datei unter speichern;Datei", ";Datei;Die Datei weg ist;Dateien"}
+        << "4 replaced";
+    QTest::newRow("regex ^ is the start of the text") << "^(\\w+) (\\w+)" << "\\2, \\1"
         << QStringList{"Regular expression"}
-        << QStringList{";Menu.Open;Datei öffnen;Shown in the menu", ";Menu.Close;Datei schließen;Datei menu",
+        << QStringList{";Menu.Open;öffnen, Datei;Shown in the menu", ";Menu.Close;schließen, Datei;Datei menu",
+                       ";Menu.Save;speichern, Datei unter;Datei", ";Datei;Datei, Die ist weg;Dateien"}
+        << "4 replaced";
+    QTest::newRow("regex $ is the end of the line, anywhere") << "(\\w+) (\\w+)$" << "\\2 \\1"
+        << QStringList{"Regular expression", "In texts only"}
+        << QStringList{";Menu.Open;Datei öffnen;Shown in menu the", ";Menu.Close;Datei schließen;menu Datei",
                        ";Menu.Save;Datei speichern unter;Datei", ";Datei;Die Datei ist weg;Dateien"}
-        << "0 replaced";
+        << "2 replaced";
     QTest::newRow("regex, Unicode words") << "(Datei) (\\w+)" << "\\2 \\1" << QStringList{"Regular expression"}
         << QStringList{";Menu.Open;öffnen Datei;Shown in the menu", ";Menu.Close;schließen Datei;Datei menu",
                        ";Menu.Save;speichern Datei unter;Datei", ";Datei;Die ist Datei weg;Dateien"}
