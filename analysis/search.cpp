@@ -136,6 +136,55 @@ private:
     pcre2_code_16 *m_code = nullptr;
 };
 
+// A plain text longer than Qt's own search is made for: its skips stop at
+// 255 characters, and a long text that repeats itself then costs its length
+// at nearly every place of the text searched. Knuth-Morris-Pratt reads each
+// character searched once, whatever the text sought.
+class TextSearch::Literal
+{
+public:
+    static constexpr qsizetype From = 256;
+
+    Literal(const QString &text, bool matchCase) : m_fold(!matchCase), m_units(text.size()), m_border(text.size())
+    {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            m_units[i] = Folded(text[i]);
+        // m_border[i]: the length of the longest proper prefix of the text's
+        // first i + 1 units that also ends them.
+        qsizetype length = 0;
+        for (qsizetype i = 1; i < qsizetype(m_units.size()); ++i) {
+            while (length > 0 && m_units[i] != m_units[length])
+                length = m_border[length - 1];
+            if (m_units[i] == m_units[length])
+                ++length;
+            m_border[i] = length;
+        }
+    }
+
+    // The first place of the text in `text` at or after `from`; -1 for none.
+    qsizetype IndexIn(QStringView text, qsizetype from) const
+    {
+        const qsizetype size = qsizetype(m_units.size());
+        qsizetype matched = 0;
+        for (qsizetype i = std::max<qsizetype>(from, 0); i < text.size(); ++i) {
+            const char16_t c = Folded(text[i]);
+            while (matched > 0 && c != m_units[matched])
+                matched = m_border[matched - 1];
+            if (c == m_units[matched] && ++matched == size)
+                return i - size + 1;
+        }
+        return -1;
+    }
+
+private:
+    // Case folded one unit at a time, as Qt's own search folds.
+    char16_t Folded(QChar c) const { return m_fold ? char16_t(QChar::toCaseFolded(char32_t(c.unicode()))) : c.unicode(); }
+
+    const bool m_fold;
+    std::vector<char16_t> m_units;
+    std::vector<qsizetype> m_border;
+};
+
 // One call of a search: the text as searched, the matcher's working memory
 // (never shared between threads), and how the search ends.
 class TextSearch::Run
@@ -279,6 +328,16 @@ TextSearch::TextSearch(const QString &pattern, SearchOptions options)
 {
     if (!pattern.isEmpty() && options.regularExpression)
         m_pattern = std::make_shared<const Pattern>(pattern, options, &m_error);
+    else if (pattern.size() >= Literal::From)
+        m_literal = std::make_shared<const Literal>(pattern, options.matchCase);
+}
+
+// The first place of a plain search's text in `text` at or after `from`.
+qsizetype TextSearch::IndexIn(QStringView text, qsizetype from) const
+{
+    if (m_literal)
+        return m_literal->IndexIn(text, from);
+    return text.indexOf(m_text, from, m_options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
 }
 
 bool TextSearch::IsValid() const
@@ -312,8 +371,7 @@ SearchMatch TextSearch::Hit(Run &run, Line &line, qsizetype from) const
                                         : searched.sliced(first, groups[2 * group + 1] - first).toString());
             }
         } else {
-            const Qt::CaseSensitivity cs = m_options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-            const qsizetype found = searched.indexOf(m_text, offset, cs);
+            const qsizetype found = IndexIn(searched, offset);
             if (found < 0)
                 return {};
             match = {line.low + found, m_text.size(), {}};
@@ -330,12 +388,11 @@ SearchMatch TextSearch::Hit(Run &run, Line &line, qsizetype from) const
 SearchMatch TextSearch::Scan(Run &run, qsizetype from, qsizetype to) const
 {
     const QStringView text = run.Text();
-    const Qt::CaseSensitivity cs = m_options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     Line line;
     qsizetype position = from;
     while (position < to && run.Going()) {
         if (!m_pattern) {
-            const qsizetype found = text.indexOf(m_text, position, cs);
+            const qsizetype found = IndexIn(text, position);
             if (found < 0 || found >= to)
                 return {};
             position = found;
@@ -361,7 +418,9 @@ SearchMatch TextSearch::Last(Run &run, qsizetype from, qsizetype to) const
     qsizetype before = to;
     while (before > from && run.Going()) {
         qsizetype position = before - 1;
-        if (!m_pattern) {
+        // A short plain text goes back from one place of it to the one
+        // before; a long one line by line, as a pattern does.
+        if (!m_pattern && !m_literal) {
             position = text.lastIndexOf(m_text, position, cs);
             if (position < from)
                 return {};
