@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -181,6 +182,9 @@ void FindWindow::BuildControls()
 {
     m_find = Named(new QLineEdit(this), QStringLiteral("Find"));
     m_replace = Named(new QLineEdit(this), QStringLiteral("Replace with"));
+    // A selection or a replacement of any length, never cut at Qt's 32,767.
+    for (QLineEdit *field : {m_find, m_replace})
+        field->setMaxLength(std::numeric_limits<int>::max());
     auto *findLabel = new QLabel(QStringLiteral("&Find:"), this);
     findLabel->setBuddy(m_find);
     auto *replaceLabel = new QLabel(QStringLiteral("Re&place with:"), this);
