@@ -7,12 +7,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPromise>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -91,19 +93,17 @@ struct FindWindow::Job {
         } else {
             found = kind == Next ? search.Next(text, from, &control) : search.Previous(text, from, &control);
         }
-        const std::lock_guard lock(mutex);
-        done = true;
-        doneChanged.notify_all();
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+            doneChanged.notify_all();
+        }
+        finished.finish();
     }
     bool WaitDone(std::chrono::milliseconds time)
     {
         std::unique_lock lock(mutex);
         return doneChanged.wait_for(lock, time, [this] { return done; });
-    }
-    bool Done()
-    {
-        const std::lock_guard lock(mutex);
-        return done;
     }
     // The line the search has reached, counted on from the last call.
     qsizetype LineReached()
@@ -136,6 +136,8 @@ struct FindWindow::Job {
     std::mutex mutex;
     std::condition_variable doneChanged;
     bool done = false;
+    // Tells the window, on its own thread, that the job is done.
+    QPromise<void> finished;
 
     // For the progress, on the window's thread.
     qsizetype counted = 0;
@@ -153,12 +155,7 @@ FindWindow::FindWindow(frmLanguage &window)
     UpdateButtons();
     m_progress = new QTimer(this);
     m_progress->setInterval(ProgressInterval);
-    connect(m_progress, &QTimer::timeout, this, [this] {
-        if (m_job && m_job->Done())
-            Finish();
-        else
-            ShowProgress();
-    });
+    connect(m_progress, &QTimer::timeout, this, &FindWindow::ShowProgress);
     m_stop = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
     m_stop->setEnabled(false);
     connect(m_stop, &QShortcut::activated, this, &FindWindow::Stop);
@@ -371,6 +368,14 @@ void FindWindow::Start(const std::shared_ptr<Job> &job)
     job->document = job->pane->Widget()->document();
     job->revision = job->document->revision();
     m_job = job;
+    job->finished.start();
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, started = std::weak_ptr<Job>(job)] {
+        watcher->deleteLater();
+        if (m_job && m_job == started.lock())
+            Finish();
+    });
+    watcher->setFuture(job->finished.future());
     QThreadPool::globalInstance()->start([job] { job->Run(); });
     if (job->WaitDone(Moment)) {
         Finish();

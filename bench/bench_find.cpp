@@ -6,7 +6,11 @@
 //    it: plain, match case, whole words, a regular expression, and anywhere
 //    in the lines;
 //  - Replace all of the 100,000 matches, one undo step, as the user gives it;
-//  - opening Go to, which gathers the keywords of the pane for completion.
+//  - opening Go to, which gathers the keywords of the pane for completion;
+//  - a costly pattern (a nested repeat every text's words can fill in many
+//    ways) searched through the whole text: how long it takes, and the
+//    longest the window's thread went without answering meanwhile (a timer
+//    that fires as often as it can, the click itself included).
 // Each pair runs by turns in one loop, so that the load of a shared machine
 // falls on both alike; the load after each search or replacement also puts
 // the text back (two files that differ at both ends, each loaded over the
@@ -29,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -109,6 +114,13 @@ void SetUp(const QString &find, const QString &replace, const QStringList &turne
     Named<QAbstractButton>(QStringLiteral("Destination"))->setChecked(true);
 }
 
+// A search that takes more than a moment ends while the window answers.
+void WaitForTheSearch()
+{
+    while (Find().Searching())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // Loads the two files by turns, each over the other.
 void Load()
 {
@@ -151,6 +163,7 @@ void FindNothing(benchmark::State &state, const QString &pattern, const QStringL
     SetUp(pattern, QString(), options);
     ByTurnsWithLoading(state, [] {
         Find().FindNext();
+        WaitForTheSearch();
         if (Find().Status() != u"Not found")
             qFatal("Found what is not there: %s", qPrintable(Find().Status()));
     });
@@ -187,6 +200,7 @@ void BM_ReplaceAllVersusLoading(benchmark::State &state)
     SetUp(QStringLiteral("Datei"), QStringLiteral("Akte"), {});
     ByTurnsWithLoading(state, [] {
         Find().ReplaceAll();
+        WaitForTheSearch();
         if (Find().Status() != QStringLiteral("%1 replaced").arg(Matches))
             qFatal("Replace all: %s", qPrintable(Find().Status()));
     });
@@ -201,6 +215,27 @@ void BM_GoToOpenVersusLoading(benchmark::State &state)
     });
 }
 
+void BM_CostlySearchVersusLoading(benchmark::State &state)
+{
+    SetUp(QStringLiteral("(\\w+\\s?)*\\d"), QString(), {QStringLiteral("Regular expression")});
+    double held = 0;
+    ByTurnsWithLoading(state, [&held] {
+        Clock::time_point last = Clock::now();
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const Clock::time_point now = Clock::now();
+            held = std::max(held, std::chrono::duration<double>(now - last).count());
+            last = now;
+        });
+        ticker.start();
+        Find().FindNext();
+        WaitForTheSearch();
+        if (Find().Status() != u"Not found")
+            qFatal("Found what is not there: %s", qPrintable(Find().Status()));
+    });
+    state.counters["held_us"] = held * 1e6;
+}
 
 } // namespace
 
@@ -211,6 +246,7 @@ BENCHMARK(BM_FindNothingRegexVersusLoading)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_FindNothingAnywhereVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReplaceAllVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoToOpenVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CostlySearchVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
@@ -235,6 +271,8 @@ int main(int argc, char **argv)
     reporter.PrintRatio("  anywhere in the lines", "BM_FindNothingAnywhereVersusLoading", bench::RatioReporter::Unit::Milliseconds);
     reporter.PrintRatio("Replace all of 100,000 / loading", "BM_ReplaceAllVersusLoading", bench::RatioReporter::Unit::Milliseconds);
     reporter.PrintRatio("Opening Go to / loading", "BM_GoToOpenVersusLoading", bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("A costly pattern through the text / loading", "BM_CostlySearchVersusLoading",
+                        bench::RatioReporter::Unit::Milliseconds);
     benchmark::Shutdown();
     return 0;
 }
