@@ -111,9 +111,13 @@ public:
         uint32_t flags = PCRE2_UTF | PCRE2_UCP | PCRE2_MULTILINE;
         if (!options.matchCase)
             flags |= PCRE2_CASELESS;
+        // A plain text of a usual length: the engine's own quick search for
+        // it, its text taken literally.
+        if (!options.regularExpression)
+            flags |= PCRE2_LITERAL;
         // Whether it compiles, and what it means, is the pattern's own.
         m_code = Compiled(pattern, flags, error);
-        if (!m_code || !options.wholeWords)
+        if (!m_code || !options.wholeWords || !options.regularExpression)
             return;
         // \E ends a \Q the pattern leaves open and means nothing else. Where
         // the pattern cannot stand inside a group (a leading verb, an open
@@ -193,9 +197,10 @@ public:
     Run(const TextSearch &search, QStringView text, SearchControl *control)
         : m_subject(text), m_control(control)
     {
-        if (!search.m_pattern)
+        const Pattern *pattern = search.m_pattern ? search.m_pattern.get() : search.m_plain.get();
+        if (!pattern)
             return;
-        m_code = search.m_pattern->Code();
+        m_code = pattern->Code();
         m_data = pcre2_match_data_create_from_pattern_16(m_code, nullptr);
         m_context = pcre2_match_context_create_16(nullptr);
         m_stack = pcre2_jit_stack_create_16(32 * 1024, 512 * 1024, nullptr);
@@ -251,6 +256,16 @@ public:
         }
         m_pairs = result;
         return true;
+    }
+    // The first place of a plain text in `subject` at or after `offset`;
+    // -1 for none.
+    qsizetype Find(QStringView subject, qsizetype offset)
+    {
+        if (offset >= subject.size())
+            return -1;
+        const int result = pcre2_match_16(m_code, Units(subject), PCRE2_SIZE(subject.size()), PCRE2_SIZE(offset),
+                                          PCRE2_NO_UTF_CHECK, m_data, m_context);
+        return result > 0 ? qsizetype(Groups()[0]) : -1;
     }
     const PCRE2_SIZE *Groups() const { return pcre2_get_ovector_pointer_16(m_data); }
     int GroupCount() const { return m_pairs; }
@@ -328,16 +343,21 @@ TextSearch::TextSearch(const QString &pattern, SearchOptions options)
 {
     if (!pattern.isEmpty() && options.regularExpression)
         m_pattern = std::make_shared<const Pattern>(pattern, options, &m_error);
-    else if (pattern.size() >= Literal::From)
+    else if (pattern.size() < Literal::From && !pattern.isEmpty())
+        m_plain = std::make_shared<const Pattern>(pattern, options, nullptr);
+    // A long text, or one the engine refuses (a lone surrogate).
+    if (!pattern.isEmpty() && !options.regularExpression && !(m_plain && m_plain->IsValid())) {
+        m_plain.reset();
         m_literal = std::make_shared<const Literal>(pattern, options.matchCase);
+    }
 }
 
 // The first place of a plain search's text in `text` at or after `from`.
-qsizetype TextSearch::IndexIn(QStringView text, qsizetype from) const
+qsizetype TextSearch::IndexIn(Run &run, QStringView text, qsizetype from) const
 {
     if (m_literal)
         return m_literal->IndexIn(text, from);
-    return text.indexOf(m_text, from, m_options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    return run.Find(text, from);
 }
 
 bool TextSearch::IsValid() const
@@ -371,7 +391,7 @@ SearchMatch TextSearch::Hit(Run &run, Line &line, qsizetype from) const
                                         : searched.sliced(first, groups[2 * group + 1] - first).toString());
             }
         } else {
-            const qsizetype found = IndexIn(searched, offset);
+            const qsizetype found = IndexIn(run, searched, offset);
             if (found < 0)
                 return {};
             match = {line.low + found, m_text.size(), {}};
@@ -392,7 +412,7 @@ SearchMatch TextSearch::Scan(Run &run, qsizetype from, qsizetype to) const
     qsizetype position = from;
     while (position < to && run.Going()) {
         if (!m_pattern) {
-            const qsizetype found = IndexIn(text, position);
+            const qsizetype found = IndexIn(run, text, position);
             if (found < 0 || found >= to)
                 return {};
             position = found;

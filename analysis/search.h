@@ -137,14 +137,16 @@ private:
     SearchMatch Hit(Run &run, Line &line, qsizetype from) const;
     SearchMatch Scan(Run &run, qsizetype from, qsizetype to) const;
     SearchMatch Last(Run &run, qsizetype from, qsizetype to) const;
-    qsizetype IndexIn(QStringView text, qsizetype from) const;
+    qsizetype IndexIn(Run &run, QStringView text, qsizetype from) const;
 
     SearchOptions m_options;
     QString m_text;
     // The compiled regular expression, shared by copies of this search and
     // the threads they run on; none for a plain search.
     std::shared_ptr<const Pattern> m_pattern;
-    // A long plain text's own search tables; none for a short one.
+    // A plain text as the engine seeks it, or, when long, its own search
+    // tables.
+    std::shared_ptr<const Pattern> m_plain;
     std::shared_ptr<const Literal> m_literal;
     QString m_error;
 };
