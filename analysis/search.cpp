@@ -3,6 +3,7 @@
 #include "analysis/analysis.h"
 #include "analysis/entry.h"
 
+#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
 #define PCRE2_CODE_UNIT_WIDTH 16
@@ -111,12 +112,11 @@ public:
         uint32_t flags = PCRE2_UTF | PCRE2_UCP | PCRE2_MULTILINE;
         if (!options.matchCase)
             flags |= PCRE2_CASELESS;
-        // A plain text of a usual length: the engine's own quick search for
-        // it, its text taken literally.
-        if (!options.regularExpression)
-            flags |= PCRE2_LITERAL;
-        // Whether it compiles, and what it means, is the pattern's own.
-        m_code = Compiled(pattern, flags, error);
+        // Whether it compiles, and what it means, is the pattern's own. A
+        // plain text of a usual length is quoted, every character but a
+        // letter, a digit and '_' (the engine's literal mode seeks it at half
+        // the speed).
+        m_code = Compiled(options.regularExpression ? pattern : QRegularExpression::escape(pattern), flags, error);
         if (!m_code || !options.wholeWords || !options.regularExpression)
             return;
         // \E ends a \Q the pattern leaves open and means nothing else. Where
