@@ -17,6 +17,8 @@
 // so; it never reports that as a miss. Pure text logic; nothing here touches
 // a widget.
 
+#include "analysis/textedit.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -68,13 +70,6 @@ struct FoundMatch {
     SearchEnd end = SearchEnd::Finished;
     // With TooComplex: the offset of the line the engine gave up on.
     qsizetype where = -1;
-};
-
-// One replacement of Replace all: `length` characters at `start` become `text`.
-struct TextEdit {
-    qsizetype start;
-    qsizetype length;
-    QString text;
 };
 
 struct ReplacePlan {

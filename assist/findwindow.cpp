@@ -19,7 +19,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QShortcut>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QThreadPool>
 #include <QTimer>
@@ -57,23 +56,6 @@ const QString Stopped = QStringLiteral("Search stopped");
 // goes on answering.
 constexpr std::chrono::milliseconds Moment(50);
 constexpr int ProgressInterval = 100;
-
-// Writes the edits of a Replace all into the pane, one undo step.
-void ApplyEdits(PaneBox *pane, const std::vector<TextEdit> &edits)
-{
-    if (!edits.empty()) {
-        // One undo step; from the last match back, so that the places of
-        // the others stay as planned. The caret moves with the text.
-        QTextCursor cursor(pane->Widget()->document());
-        cursor.beginEditBlock();
-        for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
-            cursor.setPosition(int(edit->start));
-            cursor.setPosition(int(edit->start + edit->length), QTextCursor::KeepAnchor);
-            cursor.insertText(edit->text);
-        }
-        cursor.endEditBlock();
-    }
-}
 
 } // namespace
 
@@ -281,10 +263,7 @@ void FindWindow::Open(bool replace, bool forPane)
                                                               : selected);
     }
     // Beside the window, so that the Source line a match brings stays in sight.
-    MoveBesideOnce(this, m_placed);
-    show();
-    raise();
-    activateWindow();
+    OpenBeside(this, m_placed);
     QLineEdit *field = replace ? m_replace : m_find;
     field->setFocus(Qt::ShortcutFocusReason);
     field->selectAll();
@@ -442,9 +421,9 @@ void FindWindow::Finish()
         SetStatus(Refused);
         return;
     }
-    {
+    if (!plan.edits.empty()) {
         const WaitCursor wait;
-        ApplyEdits(pane, plan.edits);
+        pane->Apply(plan.edits, OffsetAfter(plan.edits, pane->SelStart()));
     }
     SetStatus(QString::number(plan.edits.size()) + QStringLiteral(" replaced"));
 }
@@ -481,11 +460,7 @@ void FindWindow::Replace()
         SetStatus(Refused);
         return;
     }
-    QTextCursor cursor = pane->Widget()->textCursor();
-    cursor.setPosition(int(match.start));
-    cursor.setPosition(int(match.End()), QTextCursor::KeepAnchor);
-    cursor.insertText(replacement);
-    pane->Widget()->setTextCursor(cursor);
+    pane->Apply({{match.start, match.End() - match.start, replacement}}, match.start + replacement.size());
     Find(search, pane, match.start + replacement.size(), true, true);
 }
 
