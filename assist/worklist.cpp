@@ -64,11 +64,9 @@ void Differences(const TranslationStatus *before, const TranslationStatus *now, 
 WorkListModel::WorkListModel(StatusMarks &marks, QObject *parent)
     : QAbstractTableModel(parent), m_marks(marks)
 {
-    connect(&marks, &StatusMarks::Recomputed, this, [this] {
-        if (m_active)
-            Rebuild();
-    });
+    connect(&marks, &StatusMarks::Recomputed, this, &WorkListModel::Rebuild);
     connect(&marks, &StatusMarks::LinesReplaced, this, &WorkListModel::Replaced);
+    Rebuild();
 }
 
 TranslationStatuses::LineReader WorkListModel::Reader() const
@@ -81,33 +79,42 @@ void WorkListModel::SetActive(bool active)
     if (active == m_active)
         return;
     m_active = active;
-    if (active) {
-        Rebuild();
-        return;
-    }
+    // The statuses and the tally are kept while the list is hidden.
     beginResetModel();
     m_rows = {};
-    m_shown = {};
     m_movedKeys = {};
+    if (active)
+        AddRows();
     endResetModel();
+    if (active)
+        emit Changed();
 }
 
-void WorkListModel::Rebuild()
+void WorkListModel::AddRows()
 {
-    const TranslationStatuses &statuses = m_marks.Statuses();
-    beginResetModel();
-    m_rows.clear();
-    m_movedKeys = {};
     for (StatusSide side : {StatusSide::Destination, StatusSide::Source}) {
-        m_shown[size_t(side)] = statuses.Statuses(side);
         const std::vector<TranslationStatus> &shown = m_shown[size_t(side)];
         for (size_t line = 0; line < shown.size(); ++line) {
             if (shown[line] != TranslationStatus::None)
                 m_rows.push_back({side, qint32(line)});
         }
     }
+}
+
+void WorkListModel::Rebuild()
+{
+    const TranslationStatuses &statuses = m_marks.Statuses();
+    if (m_active)
+        beginResetModel();
+    m_rows.clear();
+    m_movedKeys = {};
+    for (StatusSide side : {StatusSide::Destination, StatusSide::Source})
+        m_shown[size_t(side)] = statuses.Statuses(side);
     m_revision = statuses.Revision();
     m_tally.Build(statuses, Reader(), m_marks.Document(StatusSide::Source)->toRawText(), QChar::ParagraphSeparator);
+    if (!m_active)
+        return;
+    AddRows();
     endResetModel();
     emit Changed();
 }
@@ -229,15 +236,13 @@ void WorkListModel::ReasonsChanged(StatusSide side, int from, int to, qsizetype 
 
 void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed, qsizetype added)
 {
-    if (!m_active)
-        return;
-    emit Changing();
+    if (m_active)
+        emit Changing();
     const TranslationStatuses &statuses = m_marks.Statuses();
     const std::vector<TranslationStatus> &before = m_shown[size_t(side)];
     const std::vector<TranslationStatus> &now = statuses.Statuses(side);
     const std::vector<TranslationStatus> &otherBefore = m_shown[size_t(Other(side))];
     const std::vector<TranslationStatus> &otherNow = statuses.Statuses(Other(side));
-    const qsizetype paired = std::min(removed, added);
     const qsizetype delta = added - removed;
     const qsizetype after = qsizetype(before.size()) - first - removed;
     if (qsizetype(now.size()) != qsizetype(before.size()) + delta || otherNow.size() != otherBefore.size()) {
@@ -277,6 +282,21 @@ void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed
         Rebuild();
         return;
     }
+    if (m_active)
+        ReplaceRows(side, first, removed, added, others, prefix, suffix);
+    Tally(side, first, removed, added, others, prefix, suffix);
+}
+
+void WorkListModel::ReplaceRows(StatusSide side, qsizetype first, qsizetype removed, qsizetype added,
+                                const std::vector<qsizetype> &others, const std::vector<qsizetype> &prefix,
+                                const std::vector<qsizetype> &suffix)
+{
+    const TranslationStatuses &statuses = m_marks.Statuses();
+    const std::vector<TranslationStatus> &before = m_shown[size_t(side)];
+    const std::vector<TranslationStatus> &now = statuses.Statuses(side);
+    const std::vector<TranslationStatus> &otherBefore = m_shown[size_t(Other(side))];
+    const qsizetype paired = std::min(removed, added);
+    const qsizetype delta = added - removed;
 
     // The rows stand for the lines as they are now before any single row
     // is told of, so that whoever reads a row meanwhile (a sorting view
@@ -348,9 +368,7 @@ void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed
         if (const int row = translation < 0 ? -1 : RowOf(StatusSide::Destination, translation); row >= 0)
             emit dataChanged(index(row, ReasonColumn), index(row, ReasonColumn));
     };
-    const TranslationStatuses::LineReader read = Reader();
     if (side == StatusSide::Source) {
-        m_tally.ReplaceSource(statuses, read, first, removed, added);
         for (qsizetype line = first; line < first + added; ++line)
             translationChanged(line);
         for (const std::vector<qsizetype> *lines : {&prefix, &suffix}) {
@@ -361,6 +379,17 @@ void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed
         for (qsizetype line : others)
             translationChanged(line);
     }
+}
+
+void WorkListModel::Tally(StatusSide side, qsizetype first, qsizetype removed, qsizetype added,
+                          const std::vector<qsizetype> &others, const std::vector<qsizetype> &prefix,
+                          const std::vector<qsizetype> &suffix)
+{
+    const TranslationStatuses &statuses = m_marks.Statuses();
+    const StatusSide otherSide = Other(side);
+    const TranslationStatuses::LineReader read = Reader();
+    if (side == StatusSide::Source)
+        m_tally.ReplaceSource(statuses, read, first, removed, added);
     for (qsizetype line : others)
         m_tally.Touch(statuses, read, otherSide, line);
     for (const std::vector<qsizetype> *lines : {&prefix, &suffix}) {
@@ -372,10 +401,11 @@ void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed
     m_shown[0] = statuses.Statuses(StatusSide::Source);
     m_shown[1] = statuses.Statuses(StatusSide::Destination);
     m_revision = statuses.Revision();
-    if (m_duplicatesMoved)
+    if (m_duplicatesMoved && m_active)
         emit ReasonsMoved();
     m_duplicatesMoved = false;
-    emit Changed();
+    if (m_active)
+        emit Changed();
 }
 
 int WorkListModel::rowCount(const QModelIndex &parent) const

@@ -41,8 +41,8 @@ public:
 
     explicit WorkListModel(StatusMarks &marks, QObject *parent = nullptr);
 
-    // Rows are kept while the list is active; without it the model is empty
-    // and costs nothing.
+    // Rows are kept while the list is active; without it the model is empty,
+    // and only the statuses it last saw and the progress are kept.
     void SetActive(bool active);
     bool IsActive() const { return m_active; }
 
@@ -80,8 +80,19 @@ signals:
     void ReasonsMoved();
 
 private:
+    // The statuses and the tally anew, and the rows if active.
     void Rebuild();
+    void AddRows();
     void Replaced(StatusSide side, qsizetype first, qsizetype removed, qsizetype added);
+    // The parts of Replaced: `others`, `prefix` and `suffix` are the lines
+    // outside the edit whose status changed (of the other side, of the
+    // edited one before and after the edit), at their places now.
+    void ReplaceRows(StatusSide side, qsizetype first, qsizetype removed, qsizetype added,
+                     const std::vector<qsizetype> &others, const std::vector<qsizetype> &prefix,
+                     const std::vector<qsizetype> &suffix);
+    void Tally(StatusSide side, qsizetype first, qsizetype removed, qsizetype added,
+               const std::vector<qsizetype> &others, const std::vector<qsizetype> &prefix,
+               const std::vector<qsizetype> &suffix);
     // Line `line` of `side` went from status `before` to its status now.
     void Change(StatusSide side, qsizetype line, TranslationStatus before, bool edited);
     // The Reason cells of the duplicates of the keywords in m_movedKeys, or

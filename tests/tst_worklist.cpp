@@ -334,6 +334,7 @@ private slots:
     void theSelectionStaysOnItsLine();
     void aReasonIsShownAnewWhenAnotherSourceLineComesFirst();
     void duplicatesNameTheirNewFirstLine();
+    void randomEditsKeepTheListAsMadeAnew_data();
     void randomEditsKeepTheListAsMadeAnew();
     void sortedAndFilteredSessionsKeepTheListAsMadeAnew_data();
     void sortedAndFilteredSessionsKeepTheListAsMadeAnew();
@@ -787,10 +788,20 @@ void tst_worklist::duplicatesNameTheirNewFirstLine()
     table->viewport()->removeEventFilter(&watch);
 }
 
-// Random edits of both panes with the list open: after each, its rows,
-// counts and progress are those the reference works out from the texts.
+void tst_worklist::randomEditsKeepTheListAsMadeAnew_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("the list open") << false;
+    // The progress is kept while the list is hidden, not made on opening.
+    QTest::newRow("the list hidden between looks") << true;
+}
+
+// Random edits of both panes with the list open (or hidden, and opened
+// now and then): after each look, its rows, counts and progress are those
+// the reference works out from the texts.
 void tst_worklist::randomEditsKeepTheListAsMadeAnew()
 {
+    QFETCH(bool, hidden);
     Window w;
     QVERIFY(w.Ready());
     frmLanguage &window = w.window;
@@ -800,6 +811,8 @@ void tst_worklist::randomEditsKeepTheListAsMadeAnew()
     window.rtbD->SetText(";A;Open\r;B;Zu\r;C;x");
     QVERIFY(w.Open());
     SwitchChecksOff(w.list);
+    if (hidden)
+        w.list->Toggle();
     for (int step = 0; step < 500; ++step) {
         PaneBox *box = random.bounded(2) ? window.rtbS : window.rtbD;
         QTextDocument *document = box->Widget()->document();
@@ -811,12 +824,21 @@ void tst_worklist::randomEditsKeepTheListAsMadeAnew()
             cursor.removeSelectedText();
         else
             cursor.insertText(pieces[random.bounded(pieces.size())]);
+        if (hidden) {
+            if (step % 10 != 9)
+                continue;
+            QVERIFY(w.Open());
+        }
         const Reference reference = ReferenceOf(window);
         QCOMPARE(RowsOf(w.list->Table()), reference.Rows(AllStatuses(), QString(), -1, Qt::AscendingOrder));
         QCOMPARE(w.list->ProgressLabel()->text(), reference.Progress());
         for (TranslationStatus status : AllStatuses()) {
             QCOMPARE(w.list->StatusBox(status)->text(),
                      QString("%1 (%2)").arg(Reference::Name(status)).arg(reference.Count(status)));
+        }
+        if (hidden) {
+            w.list->Toggle();
+            QVERIFY(!w.list->isVisible());
         }
     }
 }
