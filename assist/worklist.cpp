@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,6 +28,9 @@ namespace {
 
 // More changed lines than this in one edit: the rows are made anew.
 constexpr qsizetype ChangesOfAnEdit = 2000;
+
+// As many rows as this or more are sorted on another thread.
+constexpr size_t RowsSortedAside = 20000;
 
 // The order of the check boxes, as a translator works through them.
 constexpr TranslationStatus Order[] = {TranslationStatus::Untranslated, TranslationStatus::Outdated,
@@ -170,6 +174,11 @@ void WorkListModel::ForEachFields(const std::function<void(int row, const EntryF
             each(int(row), SplitEntry(end < 0 ? rest : rest.first(end)));
         }
     }
+}
+
+QString WorkListModel::PaneText(StatusSide side) const
+{
+    return m_marks.Document(side)->toRawText();
 }
 
 qsizetype WorkListModel::Count(TranslationStatus status) const
@@ -482,6 +491,140 @@ WorkListFilter::WorkListFilter(WorkListModel *model, QObject *parent)
     SourceReset();
 }
 
+WorkListFilter::~WorkListFilter()
+{
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+// What a sort aside reads, a copy of its own, and what it gives.
+struct WorkListFilter::SortJob {
+    struct Item {
+        int row;
+        StatusSide side;
+        qint32 line;
+        TranslationStatus status;
+    };
+    int column;
+    Qt::SortOrder order;
+    quint64 generation;
+    // In the model's order: Destination lines first, each pane by line.
+    std::vector<Item> items;
+    std::array<QString, 2> texts;
+    std::vector<int> sorted;
+
+    void Run()
+    {
+        // Each row's key, case-folded, the pane's lines walked once.
+        std::vector<QString> keys(items.size());
+        if (column == WorkListModel::KeywordColumn || column == WorkListModel::TextColumn) {
+            size_t at = 0;
+            for (StatusSide side : {StatusSide::Destination, StatusSide::Source}) {
+                const QStringView text(texts[size_t(side)]);
+                qsizetype start = 0;
+                qint32 line = 0;
+                for (; at < items.size() && items[at].side == side; ++at) {
+                    for (; line < items[at].line && start <= text.size(); ++line) {
+                        const qsizetype end = text.indexOf(QChar::ParagraphSeparator, start);
+                        start = end < 0 ? text.size() + 1 : end + 1;
+                    }
+                    const QStringView rest = start < text.size() ? text.sliced(start) : QStringView();
+                    const qsizetype end = rest.indexOf(QChar::ParagraphSeparator);
+                    const EntryFields fields = SplitEntry(end < 0 ? rest : rest.first(end));
+                    keys[at] = (column == WorkListModel::KeywordColumn ? fields.keyword : fields.text)
+                                   .toString()
+                                   .toCaseFolded();
+                }
+            }
+        } else {
+            for (size_t i = 0; i < items.size(); ++i) {
+                keys[i] = column == WorkListModel::StatusColumn
+                    ? StatusName(items[i].status).toCaseFolded()
+                    : (items[i].side == StatusSide::Source ? QStringLiteral("source") : QStringLiteral("destination"));
+            }
+        }
+        // Rows that agree keep the model's order, which the items have.
+        std::vector<int> order(items.size());
+        std::iota(order.begin(), order.end(), 0);
+        const bool ascending = this->order == Qt::AscendingOrder;
+        std::stable_sort(order.begin(), order.end(), [&keys, ascending](int left, int right) {
+            const int compared = keys[size_t(left)].compare(keys[size_t(right)]);
+            return ascending ? compared < 0 : compared > 0;
+        });
+        sorted.resize(items.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            sorted[i] = items[size_t(order[i])].row;
+    }
+};
+
+bool WorkListFilter::SortsAside(size_t rows) const
+{
+    const int column = SortColumn();
+    return rows >= RowsSortedAside
+        && (column == WorkListModel::PaneColumn || column == WorkListModel::KeywordColumn
+            || column == WorkListModel::StatusColumn || column == WorkListModel::TextColumn);
+}
+
+void WorkListFilter::Defer()
+{
+    if (m_column < 0)
+        return;
+    m_pendingColumn = m_column;
+    m_column = -1;
+    m_allKnown = false;
+}
+
+void WorkListFilter::Launch()
+{
+    // One sort at a time: the one under way is taken up again when it ends.
+    if (m_thread || m_pendingColumn < 0)
+        return;
+    auto job = std::make_shared<SortJob>();
+    job->column = m_pendingColumn;
+    job->order = m_order;
+    job->generation = m_generation;
+    std::vector<int> rows = m_rows;
+    std::sort(rows.begin(), rows.end());
+    job->items.reserve(rows.size());
+    bool sides[2] = {false, false};
+    for (int row : rows) {
+        const WorkListModel::Row at = m_model->RowAt(row);
+        job->items.push_back({row, at.side, at.line, m_model->StatusAt(row)});
+        sides[size_t(at.side)] = true;
+    }
+    if (job->column == WorkListModel::KeywordColumn || job->column == WorkListModel::TextColumn) {
+        for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
+            if (sides[size_t(side)])
+                job->texts[size_t(side)] = m_model->PaneText(side);
+        }
+    }
+    m_job = job;
+    m_thread = QThread::create([job] { job->Run(); });
+    connect(m_thread, &QThread::finished, this, &WorkListFilter::Landed);
+    m_thread->start(QThread::LowPriority);
+}
+
+void WorkListFilter::Landed()
+{
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    const std::shared_ptr<SortJob> job = std::move(m_job);
+    if (m_pendingColumn < 0)
+        return;
+    // The rows changed meanwhile, or the order asked for: sorted anew.
+    if (job->generation != m_generation) {
+        Launch();
+        return;
+    }
+    m_column = m_pendingColumn;
+    m_pendingColumn = -1;
+    m_allKnown = false;
+    Relayout(std::move(job->sorted));
+}
+
 QModelIndex WorkListFilter::index(int row, int column, const QModelIndex &parent) const
 {
     if (parent.isValid() || row < 0 || row >= int(m_rows.size()) || column < 0 || column >= WorkListModel::ColumnCount)
@@ -531,6 +674,7 @@ void WorkListFilter::SetShown(TranslationStatus status, bool shown)
     if (m_shown[size_t(status)] == shown)
         return;
     m_shown[size_t(status)] = shown;
+    ++m_generation;
     Refilter(!shown);
 }
 
@@ -540,6 +684,7 @@ void WorkListFilter::SetText(const QString &text)
         return;
     const bool narrower = text.contains(m_text, Qt::CaseInsensitive);
     m_text = text;
+    ++m_generation;
     Refilter(narrower);
 }
 
@@ -547,12 +692,22 @@ void WorkListFilter::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= WorkListModel::ColumnCount)
         column = -1;
-    if (column == m_column && (order == m_order || column < 0))
+    if (column == SortColumn() && (order == m_order || column < 0))
         return;
+    // A sort aside under way is given up: the rows stand in the model's order.
+    m_pendingColumn = -1;
+    ++m_generation;
     m_column = column;
     m_order = order;
     m_allKnown = false;
     std::vector<int> rows = m_rows;
+    if (SortsAside(rows.size())) {
+        Defer();
+        std::sort(rows.begin(), rows.end());
+        Relayout(std::move(rows));
+        Launch();
+        return;
+    }
     Sort(rows);
     Relayout(std::move(rows));
 }
@@ -750,10 +905,15 @@ void WorkListFilter::Refilter(bool narrower)
     if (!m_allKnown) {
         m_all.resize(size_t(m_model->rowCount()));
         std::iota(m_all.begin(), m_all.end(), 0);
-        Sort(m_all);
+        // Many rows are sorted aside; meanwhile they stand in the model's order.
+        if (SortsAside(m_all.size()))
+            Defer();
+        else
+            Sort(m_all);
         m_allKnown = true;
     }
     Relayout(Passing(&m_all));
+    Launch();
 }
 
 void WorkListFilter::Relayout(std::vector<int> rows)
@@ -799,12 +959,16 @@ void WorkListFilter::KeepAll()
 
 void WorkListFilter::SourceReset()
 {
+    ++m_generation;
     m_allKnown = false;
+    if (SortsAside(size_t(m_model->rowCount())))
+        Defer();
     m_rows = Passing();
     Renumber(0);
     KeepAll();
     m_unsure.assign(m_place.size(), false);
     m_unsureRows.clear();
+    Launch();
 }
 
 void WorkListFilter::Unsure(int row)
@@ -900,6 +1064,7 @@ void WorkListFilter::Settle()
 
 void WorkListFilter::SourceInserted(int first, int last)
 {
+    ++m_generation;
     m_allKnown = false;
     const int count = last - first + 1;
     for (int &row : m_rows) {
@@ -937,6 +1102,7 @@ void WorkListFilter::SourceInserted(int first, int last)
 
 void WorkListFilter::SourceAboutToBeRemoved(int first, int last)
 {
+    ++m_generation;
     m_allKnown = false;
     std::vector<int> going;
     for (int row = first; row <= last; ++row) {
@@ -989,6 +1155,7 @@ void WorkListFilter::SourceRemoved(int first, int last)
 
 void WorkListFilter::SourceChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
 {
+    ++m_generation;
     const int first = topLeft.row();
     const int last = bottomRight.row();
     const int left = topLeft.column();
