@@ -1,0 +1,112 @@
+#include "check/checking.h"
+
+#include "analysis/analysis.h"
+#include "analysis/findings.h"
+#include "check/report.h"
+#include "files/languagefile.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+
+namespace {
+
+// `vek-language-check: cannot read "de.lan": No such file or directory`
+QString CannotRead(const QString &path, const QString &reason)
+{
+    return QStringLiteral("vek-language-check: cannot read \"%1\": %2\n").arg(path, reason);
+}
+
+void Write(std::FILE *to, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
+}
+
+// The file's text as a pane holds it, or the failure's message.
+LanguageFileText ReadAsPane(const QString &path, const QString &codePage)
+{
+    LanguageFileText read = ReadLanguageFile(path, codePage);
+    if (read.error.isEmpty())
+        read.text = WithPaneLineEnds(std::move(read.text));
+    else
+        read.error = CannotRead(path, read.reason);
+    return read;
+}
+
+PairReport CheckPair(const CheckOptions &options, const QString &source, const QString &destination)
+{
+    PairReport pair;
+    pair.destination = destination;
+    const LanguageFileText read = ReadAsPane(destination, options.codePage);
+    if (!read.error.isEmpty()) {
+        pair.failure = read.error;
+        return pair;
+    }
+    pair.findings = FindingsOf(source, read.text, LineSeparator);
+    std::vector<Finding> &list = pair.findings.list;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&options](const Finding &finding) {
+                                  return !options.kinds.contains(QString(finding.kind));
+                              }),
+               list.end());
+    if (options.format == ReportFormat::Text)
+        pair.text = TextFindings(options.source, pair);
+    return pair;
+}
+
+bool Fails(const PairReport &pair, bool strict)
+{
+    return std::any_of(pair.findings.list.begin(), pair.findings.list.end(), [strict](const Finding &finding) {
+        return strict || finding.severity == FindingSeverity::Error;
+    });
+}
+
+} // namespace
+
+int RunChecks(const CheckOptions &options, std::FILE *out, std::FILE *err)
+{
+    const LanguageFileText source = ReadAsPane(options.source, options.codePage);
+    if (!source.error.isEmpty()) {
+        Write(err, source.error.toUtf8());
+        return 2;
+    }
+    if (!options.earlierSource.isEmpty()) {
+        const LanguageFileText earlier = ReadAsPane(options.earlierSource, options.codePage);
+        if (!earlier.error.isEmpty()) {
+            Write(err, earlier.error.toUtf8());
+            return 2;
+        }
+    }
+
+    CheckReport report;
+    report.source = options.source;
+    for (const QString &kind : FindingKinds()) {
+        if (options.kinds.contains(kind))
+            report.kinds << kind;
+    }
+    const QString &sourceText = source.text;
+    report.pairs = QtConcurrent::blockingMapped<std::vector<PairReport>>(
+        options.destinations,
+        [&options, &sourceText](const QString &destination) { return CheckPair(options, sourceText, destination); });
+
+    int status = 0;
+    for (const PairReport &pair : report.pairs) {
+        if (!pair.failure.isEmpty()) {
+            Write(err, pair.failure.toUtf8());
+            status = 2;
+            continue;
+        }
+        if (options.format == ReportFormat::Text)
+            Write(out, pair.text);
+        Write(err, ProgressLine(pair));
+        if (status == 0 && Fails(pair, options.strict))
+            status = 1;
+    }
+    if (options.format == ReportFormat::Json)
+        Write(out, JsonReport(report));
+    else if (options.format == ReportFormat::Sarif)
+        Write(out, SarifReport(report));
+    std::fflush(out);
+    std::fflush(err);
+    return status;
+}
