@@ -1,0 +1,120 @@
+// The checker and the work list judge alike: the same files opened in the
+// real window with its aids give work list rows and a progress line that
+// are the checker's findings, row for row.
+
+#include "analysis/analysis.h"
+#include "analysis/findings.h"
+#include "assist/assists.h"
+#include "assist/worklist.h"
+#include "files/codepage.h"
+#include "files/languagefile.h"
+#include "tests/quiet_dialogs.h"
+#include "window/frmlanguage.h"
+#include "window/panebox.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+// "Line|Pane|Keyword|Status|Reason" of each row, in the table's order.
+QStringList RowsOf(const QTableView *table)
+{
+    QStringList rows;
+    const QAbstractItemModel *model = table->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = WorkListModel::LineColumn; column <= WorkListModel::ReasonColumn; ++column)
+            cells << model->index(row, column).data().toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+// The same of the checker's findings. A kind is its status's name in lower
+// case, a space made "-".
+QStringList RowsOf(const Findings &findings)
+{
+    QStringList rows;
+    for (const Finding &finding : findings.list) {
+        const QString status = StatusName(finding.status);
+        if (QString(finding.kind) != status.toLower().replace(u' ', u'-'))
+            return {QStringLiteral("kind %1 of status %2").arg(finding.kind, status)};
+        rows << QStringList{QString::number(finding.line + 1),
+                            finding.side == StatusSide::Source ? QStringLiteral("Source") : QStringLiteral("Destination"),
+                            finding.keyword, status, finding.message}
+                    .join(u'|');
+    }
+    return rows;
+}
+
+QString Fixture(const char *name)
+{
+    return QStringLiteral(VEK_TEST_FIXTURES "/") + QLatin1StringView(name);
+}
+
+} // namespace
+
+class tst_checkfindings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theCheckerFindsTheWorkListsRows_data();
+    void theCheckerFindsTheWorkListsRows();
+};
+
+void tst_checkfindings::theCheckerFindsTheWorkListsRows_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+
+    QTest::newRow("the statuses' pair") << Fixture("e2e/fixtures/pair/en.lan") << Fixture("e2e/fixtures/pair/de.lan");
+    QTest::newRow("the work list's pair") << Fixture("e2e/fixtures/worklist/en.lan")
+                                          << Fixture("e2e/fixtures/worklist/de.lan");
+    QTest::newRow("mixed line ends, prefixes, duplicates on both sides")
+        << Fixture("check/en.lan") << Fixture("check/de.lan");
+    QTest::newRow("a clean translation") << Fixture("check/base.lan") << Fixture("check/fr.lan");
+    QTest::newRow("warnings only") << Fixture("check/base.lan") << Fixture("check/it.lan");
+    QTest::newRow("another Source") << Fixture("check/en.lan") << Fixture("check/it.lan");
+    QTest::newRow("an empty Source") << Fixture("check/empty.lan") << Fixture("check/de.lan");
+    QTest::newRow("an empty translation") << Fixture("check/en.lan") << Fixture("check/empty.lan");
+    QTest::newRow("a file as its own translation") << Fixture("check/en.lan") << Fixture("check/en.lan");
+    QTest::newRow("pairs crossed") << Fixture("e2e/fixtures/pair/de.lan") << Fixture("e2e/fixtures/worklist/en.lan");
+}
+
+void tst_checkfindings::theCheckerFindsTheWorkListsRows()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+
+    // As the checker reads them, under the locale's code page.
+    const LanguageFileText sourceFile = ReadLanguageFile(source, SystemCodePage());
+    const LanguageFileText destinationFile = ReadLanguageFile(destination, SystemCodePage());
+    QCOMPARE(sourceFile.error, QString());
+    QCOMPARE(destinationFile.error, QString());
+    const Findings findings = FindingsOf(WithPaneLineEnds(sourceFile.text), WithPaneLineEnds(destinationFile.text),
+                                         LineSeparator);
+
+    // As a translator opens them: the Source (not filled into the
+    // Destination), then the Destination, then F8.
+    QuietDialogs dialogs(false);
+    frmLanguage window(&dialogs);
+    Assists *assists = new Assists(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.OpenSourceFile(source);
+    window.OpenDestinationFile(destination);
+    QVERIFY(!window.rtbS->Widget()->toPlainText().isEmpty() || sourceFile.text.isEmpty());
+    QTest::keyClick(window.rtbD->Widget(), Qt::Key_F8);
+    WorkList *list = assists->Work();
+    QVERIFY(list->isVisible());
+
+    QCOMPARE(RowsOf(findings), RowsOf(list->Table()));
+    QCOMPARE(ProgressText(findings.progress), list->ProgressLabel()->text());
+}
+
+QTEST_MAIN(tst_checkfindings)
+#include "tst_checkfindings.moc"
