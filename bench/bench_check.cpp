@@ -176,9 +176,9 @@ int main(int argc, char **argv)
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("the checker's CPU on a 16 MB pair / a bare QPlainTextEdit loading the translation",
-                        "BM_CheckerCpuBesideBareLoad/iterations:5", bench::RatioReporter::Unit::Milliseconds);
+                        "BM_CheckerCpuBesideBareLoad", bench::RatioReporter::Unit::Milliseconds);
     reporter.PrintRatio("50 translations of a 1 MB Source on all cores / one on one core times 50 / cores",
-                        "BM_FiftyOnAllCoresBesideOneOnOneCore/iterations:5", bench::RatioReporter::Unit::Milliseconds);
+                        "BM_FiftyOnAllCoresBesideOneOnOneCore", bench::RatioReporter::Unit::Milliseconds);
     benchmark::Shutdown();
     return 0;
 }
