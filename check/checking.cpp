@@ -76,6 +76,10 @@ int RunChecks(const CheckOptions &options, std::FILE *out, std::FILE *err)
             Write(err, earlier.error.toUtf8());
             return 2;
         }
+        // Refused rather than passed over: a pipeline must not believe it checked outdated lines.
+        Write(err, QByteArrayLiteral("vek-language-check: --earlier-source: outdated lines are not found by this "
+                                     "version yet\n"));
+        return 2;
     }
 
     CheckReport report;

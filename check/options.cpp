@@ -87,7 +87,8 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
                                       QStringLiteral("NAME"));
     const QCommandLineOption earlier(QStringLiteral("earlier-source"),
                                      QStringLiteral("The Source the translations were made from, to find their "
-                                                    "outdated lines."),
+                                                    "outdated lines (read, but not compared yet: this "
+                                                    "version refuses it with status 2)."),
                                      QStringLiteral("FILE"));
     parser.addOptions({help, version, format, only, skip, strict, codePage, earlier});
     parser.addPositionalArgument(QStringLiteral("SOURCE"), QStringLiteral("The reference language file."));

@@ -252,6 +252,9 @@ void tst_checker::badInputIsRefusedWithItsReason_data()
     QTest::newRow("a missing earlier Source")
         << L{"--earlier-source=old.lan", "en.lan", "de.lan"}
         << "vek-language-check: cannot read \"old.lan\": No such file or directory";
+    QTest::newRow("an earlier Source, not compared yet")
+        << L{"--earlier-source=en.lan", "en.lan", "de.lan"}
+        << "vek-language-check: --earlier-source: outdated lines are not found by this version yet";
     QTest::newRow("an unknown option") << L{"--frob", "en.lan", "de.lan"}
                                        << "vek-language-check: Unknown option 'frob'." + tryHelp;
     QTest::newRow("an option without its value") << L{"en.lan", "de.lan", "--only"}
