@@ -8,8 +8,12 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
+
+// What a pane takes as a line end besides the CR that reading leaves.
+constexpr char16_t OtherLineEnds[] = {u'\n', 0x2028, 0x2029, 0xFDD0, 0xFDD1};
 
 // `vek-language-check: cannot read "de.lan": No such file or directory`
 QString CannotRead(const QString &path, const QString &reason)
@@ -26,9 +30,14 @@ void Write(std::FILE *to, const QByteArray &bytes)
 LanguageFileText ReadAsPane(const QString &path, const QString &codePage)
 {
     LanguageFileText read = ReadLanguageFile(path, codePage);
-    if (read.error.isEmpty())
-        read.text = WithPaneLineEnds(std::move(read.text));
-    else
+    if (read.error.isEmpty()) {
+        // Only a line end other than CR changes what a pane holds; a search
+        // for each is quicker than a walk over every character.
+        const bool otherEnds = std::any_of(std::begin(OtherLineEnds), std::end(OtherLineEnds),
+                                           [&read](char16_t c) { return read.text.contains(QChar(c)); });
+        if (otherEnds)
+            read.text = WithPaneLineEnds(std::move(read.text));
+    } else
         read.error = CannotRead(path, read.reason);
     return read;
 }
