@@ -1,0 +1,108 @@
+// The work list's lines as findings: each status's kind, severity and field,
+// the column of that field, the order of the findings, and the progress.
+
+#include "analysis/findings.h"
+
+#include <QTest>
+
+namespace {
+
+// "side line column kind severity keyword | message", lines and columns from 1.
+QStringList Told(const Findings &findings)
+{
+    QStringList told;
+    for (const Finding &f : findings.list) {
+        told << QStringLiteral("%1 %2 %3 %4 %5 %6 | %7")
+                    .arg(f.side == StatusSide::Source ? "S" : "D")
+                    .arg(f.line + 1)
+                    .arg(f.column + 1)
+                    .arg(f.kind, f.severity == FindingSeverity::Error ? "error" : "warning", f.keyword, f.message);
+    }
+    return told;
+}
+
+} // namespace
+
+class tst_findings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachMarkedLineIsOneFinding_data();
+    void eachMarkedLineIsOneFinding();
+    void everyStatusHasOneKind();
+    void progressIsTheWorkListsFigures();
+};
+
+void tst_findings::eachMarkedLineIsOneFinding_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QStringList>("told");
+
+    using L = QStringList;
+    QTest::newRow("nothing to report") << ";A;Open\r;B;Close" << ";A;Auf\r;B;Zu" << L{};
+    QTest::newRow("the text's column, after a prefix")
+        << ";A;Open %s" << "pre;A;Auf" << L{"D 1 7 mismatched error A | Placeholders differ: %s missing"};
+    QTest::newRow("a keyword's column, after a prefix")
+        << ";A;Open" << "pre;A;Auf\rlong prefix;X;y"
+        << L{"D 2 13 unknown warning X | The Source has no line with this keyword"};
+    QTest::newRow("a line with only a keyword: its end")
+        << ";A;Open" << ";A" << L{"D 1 3 untranslated warning A | The text is empty"};
+    QTest::newRow("an empty text: where it would start")
+        << ";A;Open;info" << "xy;A;;info" << L{"D 1 6 untranslated warning A | The text is empty"};
+    QTest::newRow("the Destination's lines first, then the Source's, each by line")
+        << ";A;a\r;B;b\r;B;c\r;C;d" << ";X;x\r;A;a\r;X;z"
+        << L{"D 1 2 unknown warning X | The Source has no line with this keyword",
+             "D 2 4 untranslated warning A | The text is the Source's text",
+             "D 3 2 duplicate error X | The keyword is already on line 1",
+             "S 2 2 missing warning B | The Destination has no line with this keyword",
+             "S 3 2 duplicate error B | The keyword is already on line 2",
+             "S 4 2 missing warning C | The Destination has no line with this keyword"};
+    QTest::newRow("lines without a keyword are no finding")
+        << "no fields\r\r;;empty keyword" << "text only\r;;x\r" << L{};
+    QTest::newRow("without a Source only duplicates")
+        << "" << ";A;x\r;A;y" << L{"D 2 2 duplicate error A | The keyword is already on line 1"};
+}
+
+void tst_findings::eachMarkedLineIsOneFinding()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(QStringList, told);
+    QCOMPARE(Told(FindingsOf(source, destination, QChar(13))), told);
+}
+
+void tst_findings::everyStatusHasOneKind()
+{
+    const QStringList kinds = {"duplicate", "unknown", "untranslated", "mismatched", "missing"};
+    QCOMPARE(FindingKinds(), kinds);
+    for (const QString &kind : kinds) {
+        const StatusFinding *entry = FindingOfKind(kind);
+        QVERIFY(entry);
+        QCOMPARE(FindingOfStatus(entry->status), entry);
+        const bool error = kind == u"duplicate" || kind == u"mismatched";
+        QCOMPARE(entry->severity == FindingSeverity::Error, error);
+        const bool atKeyword = kind == u"duplicate" || kind == u"unknown" || kind == u"missing";
+        QCOMPARE(entry->field == FindingField::Keyword, atKeyword);
+        QVERIFY(!entry->summary.isEmpty());
+    }
+    QCOMPARE(FindingOfStatus(TranslationStatus::None), nullptr);
+    QCOMPARE(FindingOfKind(u"Duplicate"), nullptr);
+}
+
+void tst_findings::progressIsTheWorkListsFigures()
+{
+    // Three keywords with a Source text (C's is empty): A translated, B the
+    // Source's text (2 words left), D missing (3 words).
+    const Findings findings =
+        FindingsOf(u";A;One\r;B;Two words\r;C;\r;D;Three more words", u";A;Eins\r;B;Two words\r;C;x", QChar(13));
+    QCOMPARE(findings.progress.hasSource, true);
+    QCOMPARE(findings.progress.lines, 3);
+    QCOMPARE(findings.progress.translated, 1);
+    QCOMPARE(findings.progress.wordsLeft, 5);
+    QCOMPARE(FindingsOf(u"", u";A;x", QChar(13)).progress.hasSource, false);
+}
+
+QTEST_GUILESS_MAIN(tst_findings)
+#include "tst_findings.moc"
