@@ -5,6 +5,7 @@
 #include "check/report.h"
 #include "files/languagefile.h"
 
+#include <QFuture>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -97,24 +98,30 @@ int RunChecks(const CheckOptions &options, std::FILE *out, std::FILE *err)
         if (options.kinds.contains(kind))
             report.kinds << kind;
     }
+    // Each pair is told as soon as it and those before it are checked.
     const QString &sourceText = source.text;
-    report.pairs = QtConcurrent::blockingMapped<std::vector<PairReport>>(
+    QFuture<PairReport> checked = QtConcurrent::mapped(
         options.destinations,
         [&options, &sourceText](const QString &destination) { return CheckPair(options, sourceText, destination); });
-
     int status = 0;
-    for (const PairReport &pair : report.pairs) {
+    for (int i = 0; i < options.destinations.size(); ++i) {
+        PairReport pair = checked.resultAt(i);
         if (!pair.failure.isEmpty()) {
             Write(err, pair.failure.toUtf8());
             status = 2;
             continue;
         }
-        if (options.format == ReportFormat::Text)
+        if (options.format == ReportFormat::Text) {
             Write(out, pair.text);
+            std::fflush(out);
+        }
         Write(err, ProgressLine(pair));
         if (status == 0 && Fails(pair, options.strict))
             status = 1;
+        if (options.format != ReportFormat::Text)
+            report.pairs.push_back(std::move(pair));
     }
+    checked.waitForFinished();
     if (options.format == ReportFormat::Json)
         Write(out, JsonReport(report));
     else if (options.format == ReportFormat::Sarif)
