@@ -19,7 +19,7 @@ constexpr char16_t OtherLineEnds[] = {u'\n', 0x2028, 0x2029, 0xFDD0, 0xFDD1};
 // `vek-language-check: cannot read "de.lan": No such file or directory`
 QString CannotRead(const QString &path, const QString &reason)
 {
-    return QStringLiteral("vek-language-check: cannot read \"%1\": %2\n").arg(path, reason);
+    return QStringLiteral("%1: cannot read \"%2\": %3\n").arg(QLatin1StringView(CheckerName), path, reason);
 }
 
 void Write(std::FILE *to, const QByteArray &bytes)
@@ -38,8 +38,9 @@ LanguageFileText ReadAsPane(const QString &path, const QString &codePage)
                                            [&read](char16_t c) { return read.text.contains(QChar(c)); });
         if (otherEnds)
             read.text = WithPaneLineEnds(std::move(read.text));
-    } else
+    } else {
         read.error = CannotRead(path, read.reason);
+    }
     return read;
 }
 
@@ -87,8 +88,7 @@ int RunChecks(const CheckOptions &options, std::FILE *out, std::FILE *err)
             return 2;
         }
         // Refused rather than passed over: a pipeline must not believe it checked outdated lines.
-        Write(err, QByteArrayLiteral("vek-language-check: --earlier-source: outdated lines are not found by this "
-                                     "version yet\n"));
+        Write(err, QByteArray(CheckerName) + ": --earlier-source: outdated lines are not found by this version yet\n");
         return 2;
     }
 

@@ -11,7 +11,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("vek-language-check"));
+    QCoreApplication::setApplicationName(QString::fromLatin1(CheckerName));
     QCoreApplication::setApplicationVersion(QStringLiteral(VEK_VERSION));
 
     const ParsedCommandLine parsed = ParseCommandLine(QCoreApplication::arguments());

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString Program = QStringLiteral("vek-language-check");
+const QString Program = QString::fromLatin1(CheckerName);
 
 QStringList ErrorKinds()
 {

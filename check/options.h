@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+inline constexpr char CheckerName[] = "vek-language-check";
+
 enum class ReportFormat { Text, Json, Sarif };
 
 struct CheckOptions {

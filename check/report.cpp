@@ -1,5 +1,7 @@
 #include "check/report.h"
 
+#include "check/options.h"
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -111,7 +113,7 @@ QByteArray SarifReport(const CheckReport &report)
             });
         }
     }
-    const QJsonObject driver{{QStringLiteral("name"), QStringLiteral("vek-language-check")},
+    const QJsonObject driver{{QStringLiteral("name"), QString::fromLatin1(CheckerName)},
                              {QStringLiteral("version"), QStringLiteral(VEK_VERSION)},
                              {QStringLiteral("rules"), rules}};
     const QJsonObject run{{QStringLiteral("tool"), QJsonObject{{QStringLiteral("driver"), driver}}},
