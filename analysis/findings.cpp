@@ -44,23 +44,34 @@ const StatusFinding *FindingOfStatus(TranslationStatus status)
     return nullptr;
 }
 
-const StatusFinding *FindingOfKind(QStringView kind)
+const std::vector<FindingKind> &FindingKinds()
 {
-    for (const StatusFinding &entry : StatusFindings) {
-        if (entry.kind == kind)
-            return &entry;
-    }
-    return nullptr;
+    static const std::vector<FindingKind> kinds = [] {
+        std::vector<FindingKind> all;
+        for (int status = 0; status < TranslationStatusCount; ++status) {
+            if (const StatusFinding *entry = FindingOfStatus(TranslationStatus(status)))
+                all.push_back({QString(entry->kind), entry->status, entry->severity, entry->field, QString(entry->summary)});
+        }
+        return all;
+    }();
+    return kinds;
 }
 
-QStringList FindingKinds()
+QStringList FindingKindNames()
 {
-    QStringList kinds;
-    for (int status = 0; status < TranslationStatusCount; ++status) {
-        if (const StatusFinding *entry = FindingOfStatus(TranslationStatus(status)))
-            kinds << QString(entry->kind);
+    QStringList names;
+    for (const FindingKind &kind : FindingKinds())
+        names << kind.name;
+    return names;
+}
+
+const FindingKind *FindingOfKind(QStringView name)
+{
+    for (const FindingKind &kind : FindingKinds()) {
+        if (kind.name == name)
+            return &kind;
     }
-    return kinds;
+    return nullptr;
 }
 
 Findings ListFindings(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
@@ -77,7 +88,7 @@ Findings ListFindings(const TranslationStatuses &statuses, const TranslationStat
             const EntryFields fields = SplitEntry(text);
             const qsizetype keywordStart = fields.keyword.isNull() ? 0 : fields.keyword.data() - text.constData();
             const qsizetype column = entry->field == FindingField::Keyword ? keywordStart : fields.textStart;
-            findings.list.push_back({side, line, column, entry->status, entry->kind, entry->severity,
+            findings.list.push_back({side, line, column, entry->status, QString(entry->kind), entry->severity,
                                      fields.keyword.toString(), StatusReason(statuses, side, line, read)});
         }
     }

@@ -38,11 +38,21 @@ struct StatusFinding {
 // The entry of a status; nullptr for None.
 const StatusFinding *FindingOfStatus(TranslationStatus status);
 
-// The entry of a kind; nullptr for a name that is no kind.
-const StatusFinding *FindingOfKind(QStringView kind);
+// One kind of finding, as reports name and describe it.
+struct FindingKind {
+    QString name;
+    TranslationStatus status;
+    FindingSeverity severity;
+    FindingField field;
+    QString summary;
+};
 
 // Every kind a finding can have, in the order of the statuses.
-QStringList FindingKinds();
+const std::vector<FindingKind> &FindingKinds();
+// Their names.
+QStringList FindingKindNames();
+// The kind of a name; nullptr for a name that is no kind.
+const FindingKind *FindingOfKind(QStringView name);
 
 struct Finding {
     StatusSide side;
@@ -51,7 +61,7 @@ struct Finding {
     // Where the field concerned starts in the line, from 0.
     qsizetype column;
     TranslationStatus status;
-    QLatin1StringView kind;
+    QString kind;
     FindingSeverity severity;
     QString keyword;
     // The reason, as the work list words it.

@@ -57,7 +57,7 @@ PairReport CheckPair(const CheckOptions &options, const QString &source, const Q
     std::vector<Finding> &list = pair.findings.list;
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&options](const Finding &finding) {
-                                  return !options.kinds.contains(QString(finding.kind));
+                                  return !options.kinds.contains(finding.kind);
                               }),
                list.end());
     if (options.format == ReportFormat::Text)
@@ -94,7 +94,7 @@ int RunChecks(const CheckOptions &options, std::FILE *out, std::FILE *err)
 
     CheckReport report;
     report.source = options.source;
-    for (const QString &kind : FindingKinds()) {
+    for (const QString &kind : FindingKindNames()) {
         if (options.kinds.contains(kind))
             report.kinds << kind;
     }

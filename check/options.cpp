@@ -12,13 +12,12 @@ const QString Program = QString::fromLatin1(CheckerName);
 
 QStringList ErrorKinds()
 {
-    QStringList kinds;
-    for (int status = 0; status < TranslationStatusCount; ++status) {
-        const StatusFinding *entry = FindingOfStatus(TranslationStatus(status));
-        if (entry && entry->severity == FindingSeverity::Error)
-            kinds << QString(entry->kind);
+    QStringList names;
+    for (const FindingKind &kind : FindingKinds()) {
+        if (kind.severity == FindingSeverity::Error)
+            names << kind.name;
     }
-    return kinds;
+    return names;
 }
 
 QString Description()
@@ -34,13 +33,13 @@ QString Description()
                "\n"
                "Exit status: 0 when no finding is an error, 1 when one is (with --strict, when\n"
                "there is any finding), 2 for a usage error or a file that cannot be read.")
-        .arg(FindingKinds().join(QStringLiteral(", ")), ErrorKinds().join(QStringLiteral(", ")));
+        .arg(FindingKindNames().join(QStringLiteral(", ")), ErrorKinds().join(QStringLiteral(", ")));
 }
 
 // The kinds of a comma-separated list, or the first name that is no kind.
 QString ReadKinds(const QStringList &values, QSet<QString> &kinds)
 {
-    const QStringList known = FindingKinds();
+    const QStringList known = FindingKindNames();
     for (const QString &value : values) {
         for (const QString &name : value.split(u',', Qt::SkipEmptyParts)) {
             const QString kind = name.trimmed();
@@ -128,7 +127,7 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
         if (const QString wrong = ReadKinds(parser.values(only), chosen); !wrong.isEmpty())
             return Refused(QStringLiteral("unknown kind \"%1\" in --only").arg(wrong));
     } else {
-        const QStringList every = FindingKinds();
+        const QStringList every = FindingKindNames();
         chosen = QSet<QString>(every.begin(), every.end());
     }
     QSet<QString> skipped;

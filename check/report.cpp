@@ -62,7 +62,7 @@ QByteArray JsonReport(const CheckReport &report)
                 {QStringLiteral("line"), finding.line + 1},
                 {QStringLiteral("column"), finding.column + 1},
                 {QStringLiteral("severity"), SeverityName(finding.severity)},
-                {QStringLiteral("kind"), QString(finding.kind)},
+                {QStringLiteral("kind"), finding.kind},
                 {QStringLiteral("keyword"), finding.keyword},
                 {QStringLiteral("message"), finding.message},
             });
@@ -83,10 +83,10 @@ QByteArray SarifReport(const CheckReport &report)
 {
     QJsonArray rules;
     for (const QString &kind : report.kinds) {
-        const StatusFinding *entry = FindingOfKind(kind);
+        const FindingKind *entry = FindingOfKind(kind);
         rules.append(QJsonObject{
             {QStringLiteral("id"), kind},
-            {QStringLiteral("shortDescription"), QJsonObject{{QStringLiteral("text"), QString(entry->summary)}}},
+            {QStringLiteral("shortDescription"), QJsonObject{{QStringLiteral("text"), entry->summary}}},
             {QStringLiteral("defaultConfiguration"),
              QJsonObject{{QStringLiteral("level"), SeverityName(entry->severity)}}},
         });
@@ -105,8 +105,8 @@ QByteArray SarifReport(const CheckReport &report)
                                            UriOf(FileOf(finding, report.source, pair.destination))}}},
                              {QStringLiteral("region"), region}}}};
             results.append(QJsonObject{
-                {QStringLiteral("ruleId"), QString(finding.kind)},
-                {QStringLiteral("ruleIndex"), report.kinds.indexOf(QString(finding.kind))},
+                {QStringLiteral("ruleId"), finding.kind},
+                {QStringLiteral("ruleIndex"), report.kinds.indexOf(finding.kind)},
                 {QStringLiteral("level"), SeverityName(finding.severity)},
                 {QStringLiteral("message"), QJsonObject{{QStringLiteral("text"), finding.message}}},
                 {QStringLiteral("locations"), QJsonArray{location}},

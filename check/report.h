@@ -24,7 +24,7 @@ struct PairReport {
 
 struct CheckReport {
     QString source;
-    // The kinds asked for, in the order of FindingKinds().
+    // The kinds asked for, in the order of FindingKindNames().
     QStringList kinds;
     // In the order given.
     std::vector<PairReport> pairs;

@@ -40,7 +40,7 @@ QStringList RowsOf(const Findings &findings)
     QStringList rows;
     for (const Finding &finding : findings.list) {
         const QString status = StatusName(finding.status);
-        if (QString(finding.kind) != status.toLower().replace(u' ', u'-'))
+        if (finding.kind != status.toLower().replace(u' ', u'-'))
             return {QStringLiteral("kind %1 of status %2").arg(finding.kind, status)};
         rows << QStringList{QString::number(finding.line + 1),
                             finding.side == StatusSide::Source ? QStringLiteral("Source") : QStringLiteral("Destination"),

@@ -76,11 +76,11 @@ void tst_findings::eachMarkedLineIsOneFinding()
 void tst_findings::everyStatusHasOneKind()
 {
     const QStringList kinds = {"duplicate", "unknown", "untranslated", "mismatched", "missing"};
-    QCOMPARE(FindingKinds(), kinds);
+    QCOMPARE(FindingKindNames(), kinds);
     for (const QString &kind : kinds) {
-        const StatusFinding *entry = FindingOfKind(kind);
+        const FindingKind *entry = FindingOfKind(kind);
         QVERIFY(entry);
-        QCOMPARE(FindingOfStatus(entry->status), entry);
+        QCOMPARE(FindingOfStatus(entry->status)->kind, kind);
         const bool error = kind == u"duplicate" || kind == u"mismatched";
         QCOMPARE(entry->severity == FindingSeverity::Error, error);
         const bool atKeyword = kind == u"duplicate" || kind == u"unknown" || kind == u"missing";
