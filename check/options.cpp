@@ -126,6 +126,8 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     if (parser.isSet(only)) {
         if (const QString wrong = ReadKinds(parser.values(only), chosen); !wrong.isEmpty())
             return Refused(QStringLiteral("unknown kind \"%1\" in --only").arg(wrong));
+        if (chosen.isEmpty())
+            return Refused(QStringLiteral("--only needs a kind"));
     } else {
         const QStringList every = FindingKindNames();
         chosen = QSet<QString>(every.begin(), every.end());

@@ -264,6 +264,8 @@ void tst_checker::badInputIsRefusedWithItsReason_data()
     QTest::newRow("an unknown kind to report")
         << L{"--only=mismatched,typo", "en.lan", "de.lan"}
         << "vek-language-check: unknown kind \"typo\" in --only" + tryHelp;
+    QTest::newRow("no kind to report") << L{"--only=,", "en.lan", "de.lan"}
+                                       << "vek-language-check: --only needs a kind" + tryHelp;
     QTest::newRow("an unknown kind to skip") << L{"--skip=Missing", "en.lan", "de.lan"}
                                              << "vek-language-check: unknown kind \"Missing\" in --skip" + tryHelp;
     QTest::newRow("an unknown code page")
