@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <future>
+#include <limits>
 
 namespace {
 
@@ -26,6 +27,11 @@ size_t KeywordHash(QStringView keyword)
 // A side's status changes kept for the viewers of the statuses; more are
 // cheaper to show anew.
 constexpr size_t ChangesKept = 4096;
+
+// Line shifts a side keeps unsettled; reading a number that has seen none
+// of them costs a search among at most this many ranges, one that has seen
+// some a step for each of the rest.
+constexpr size_t ShiftsKept = 1024;
 
 // The marked lines' bits, 64 lines a word; the bits past the last line are 0.
 constexpr qsizetype WordBits = 64;
@@ -82,6 +88,7 @@ TranslationStatuses::TranslationStatuses(LineReader reader)
         Lines(side).status.assign(1, TranslationStatus::None);
         Lines(side).marked.assign(1, 0);
         Lines(side).counts[0] = 1;
+        ClearShifts(side);
     }
 }
 
@@ -133,7 +140,7 @@ qint32 TranslationStatuses::FindKey(QStringView keyword, size_t hash) const
         const Key &key = m_keys[size_t(id)];
         const StatusSide side = key.first[0] >= 0 ? StatusSide::Source : StatusSide::Destination;
         QString holder;
-        if (FieldsOf(side, key.first[size_t(side)], holder).keyword == keyword)
+        if (FieldsOf(side, First(id, side), holder).keyword == keyword)
             return id;
     }
     return -1;
@@ -160,7 +167,7 @@ qint32 TranslationStatuses::Intern(QStringView keyword, size_t hash)
         id = qint32(m_keys.size());
         m_keys.emplace_back();
     }
-    m_keys[size_t(id)] = {hash, {-1, -1}, {0, 0}};
+    m_keys[size_t(id)] = {hash, {-1, -1}, {0, 0}, {0, 0}};
     // At most half the slots are taken.
     if (2 * (m_keys.size() - m_freeKeys.size()) > m_slots.size()) {
         m_slots.assign(std::max<size_t>(64, 2 * m_slots.size()), 0);
@@ -201,13 +208,13 @@ void TranslationStatuses::Join(qint32 id, StatusSide side, qint32 line)
     Key &key = m_keys[size_t(id)];
     const size_t s = size_t(side);
     if (key.count[s] == 0) {
-        key.first[s] = line;
+        SetFirst(id, side, line);
     } else {
-        std::vector<qint32> &lines = Lines(side).repeated[id];
+        std::vector<qint32> &lines = RepeatedLines(side, Lines(side).repeated[id]);
         if (lines.empty())
-            lines.push_back(key.first[s]);
+            lines.push_back(First(id, side));
         lines.insert(std::upper_bound(lines.begin(), lines.end(), line), line);
-        key.first[s] = lines.front();
+        SetFirst(id, side, lines.front());
     }
     ++key.count[s];
 }
@@ -218,11 +225,11 @@ void TranslationStatuses::JoinRun(qint32 id, StatusSide side, const std::vector<
 {
     Key &key = m_keys[size_t(id)];
     const size_t s = size_t(side);
-    std::vector<qint32> &lines = Lines(side).repeated[id];
+    std::vector<qint32> &lines = RepeatedLines(side, Lines(side).repeated[id]);
     if (lines.empty())
-        lines.push_back(key.first[s]);
+        lines.push_back(First(id, side));
     lines.insert(std::upper_bound(lines.begin(), lines.end(), run.front()), run.begin(), run.end());
-    key.first[s] = lines.front();
+    SetFirst(id, side, lines.front());
     key.count[s] += qint32(run.size());
 }
 
@@ -236,30 +243,118 @@ void TranslationStatuses::LeaveRange(qint32 id, StatusSide side, qint32 from, qi
     if (entry == repeated.end()) {
         // The key's only line.
         key.count[s] = 0;
-        key.first[s] = -1;
+        SetFirst(id, side, -1);
         return;
     }
-    std::vector<qint32> &lines = entry->second;
+    std::vector<qint32> &lines = RepeatedLines(side, entry->second);
     const auto begin = std::lower_bound(lines.begin(), lines.end(), from);
     const auto end = std::lower_bound(begin, lines.end(), to);
     key.count[s] -= qint32(end - begin);
     lines.erase(begin, end);
-    key.first[s] = lines.empty() ? -1 : lines.front();
+    SetFirst(id, side, lines.empty() ? -1 : lines.front());
     if (lines.size() <= 1)
         repeated.erase(entry);
 }
 
+// Lines from `from` on move by `delta`. Only the side's shifts learn it; the
+// numbers kept per key follow when they are read (Moved), so that a new line
+// costs the same in a long text as in a short one.
 void TranslationStatuses::Shift(StatusSide side, qint32 from, qint32 delta)
+{
+    LineShifts &shifts = Lines(side).shifts;
+    if (shifts.log.size() >= ShiftsKept)
+        SettleShifts(side);
+    if (shifts.sinceBase.empty())
+        shifts.sinceBase.emplace_back(std::numeric_limits<qint32>::min(), 0);
+    // Of each range of numbers that have seen no shift, those whose place is
+    // now `from` or later move.
+    std::vector<std::pair<qint32, qint32>> moved;
+    moved.reserve(shifts.sinceBase.size() + 1);
+    const auto add = [&moved](qint64 start, qint32 by) {
+        if (moved.empty() || moved.back().second != by)
+            moved.emplace_back(qint32(start), by);
+    };
+    for (size_t i = 0; i < shifts.sinceBase.size(); ++i) {
+        const auto [start, by] = shifts.sinceBase[i];
+        const qint64 end = i + 1 < shifts.sinceBase.size() ? shifts.sinceBase[i + 1].first
+                                                           : std::numeric_limits<qint64>::max();
+        const qint64 split = qint64(from) - by;
+        if (split <= start) {
+            add(start, by + delta);
+        } else if (split >= end) {
+            add(start, by);
+        } else {
+            add(start, by);
+            add(split, by + delta);
+        }
+    }
+    shifts.sinceBase.swap(moved);
+    shifts.log.push_back({from, delta});
+}
+
+// Where line `line` stands now that saw the first `stamp` of the side's shifts.
+qint32 TranslationStatuses::Moved(StatusSide side, qint32 line, quint32 stamp) const
+{
+    const LineShifts &shifts = Lines(side).shifts;
+    if (line < 0 || stamp >= shifts.log.size())
+        return line;
+    if (stamp == 0) {
+        const auto range = std::upper_bound(shifts.sinceBase.begin(), shifts.sinceBase.end(), line,
+                                            [](qint32 each, const auto &start) { return each < start.first; });
+        return line + std::prev(range)->second;
+    }
+    for (size_t i = stamp; i < shifts.log.size(); ++i) {
+        if (line >= shifts.log[i].from)
+            line += shifts.log[i].delta;
+    }
+    return line;
+}
+
+qint32 TranslationStatuses::First(qint32 id, StatusSide side) const
+{
+    const Key &key = m_keys[size_t(id)];
+    return Moved(side, key.first[size_t(side)], key.stamp[size_t(side)]);
+}
+
+void TranslationStatuses::SetFirst(qint32 id, StatusSide side, qint32 line)
+{
+    Key &key = m_keys[size_t(id)];
+    key.first[size_t(side)] = line;
+    key.stamp[size_t(side)] = quint32(Lines(side).shifts.log.size());
+}
+
+std::vector<qint32> &TranslationStatuses::RepeatedLines(StatusSide side, Repeated &repeated)
+{
+    const quint32 now = quint32(Lines(side).shifts.log.size());
+    if (repeated.stamp != now) {
+        for (qint32 &line : repeated.lines)
+            line = Moved(side, line, repeated.stamp);
+        repeated.stamp = now;
+    }
+    return repeated.lines;
+}
+
+// Every number of the side is moved to where its line stands now, and the
+// shifts start anew.
+void TranslationStatuses::SettleShifts(StatusSide side)
 {
     const size_t s = size_t(side);
     for (Key &key : m_keys) {
-        if (key.first[s] >= from)
-            key.first[s] += delta;
+        key.first[s] = Moved(side, key.first[s], key.stamp[s]);
+        key.stamp[s] = 0;
     }
-    for (auto &[id, lines] : Lines(side).repeated) {
-        for (auto it = std::lower_bound(lines.begin(), lines.end(), from); it != lines.end(); ++it)
-            *it += delta;
+    for (auto &[id, repeated] : Lines(side).repeated) {
+        RepeatedLines(side, repeated);
+        repeated.stamp = 0;
     }
+    ClearShifts(side);
+}
+
+void TranslationStatuses::ClearShifts(StatusSide side)
+{
+    LineShifts &shifts = Lines(side).shifts;
+    shifts.log.clear();
+    shifts.sinceBase.clear();
 }
 
 TranslationStatus TranslationStatuses::Judged(StatusSide side, qsizetype line) const
@@ -268,7 +363,7 @@ TranslationStatus TranslationStatuses::Judged(StatusSide side, qsizetype line) c
     if (id < 0)
         return TranslationStatus::None;
     const Key &key = m_keys[size_t(id)];
-    if (key.first[size_t(side)] != line)
+    if (First(id, side) != line)
         return TranslationStatus::Duplicate;
     if (!HoldsText(Other(side)))
         return TranslationStatus::None;
@@ -278,7 +373,7 @@ TranslationStatus TranslationStatuses::Judged(StatusSide side, qsizetype line) c
         return TranslationStatus::Unknown;
     QString sourceHolder;
     QString ownHolder;
-    const EntryFields source = FieldsOf(StatusSide::Source, key.first[0], sourceHolder);
+    const EntryFields source = FieldsOf(StatusSide::Source, First(id, StatusSide::Source), sourceHolder);
     const EntryFields own = FieldsOf(side, line, ownHolder);
     if (!source.text.isEmpty() && (own.text.isEmpty() || own.text == source.text))
         return TranslationStatus::Untranslated;
@@ -349,6 +444,8 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
     m_keys.clear();
     m_freeKeys.clear();
     m_slots.clear();
+    for (StatusSide side : Sides)
+        ClearShifts(side);
     // The fields of every line, split once; a long Source's on a thread of its own.
     const auto split = [separator](QStringView text) {
         std::vector<EntryFields> lines;
@@ -419,7 +516,7 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
             id = Lines(StatusSide::Source).key[next++];
         } else {
             id = Intern(keyword, KeywordHash(keyword));
-            if (const qint32 inSource = m_keys[size_t(id)].first[0]; inSource >= 0)
+            if (const qint32 inSource = First(id, StatusSide::Source); inSource >= 0)
                 next = size_t(inSource) + 1;
         }
         Lines(StatusSide::Destination).key[i] = id;
@@ -474,7 +571,6 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
         || LineCount(side) - removed + added.size() < 1)
         return false;
     const bool heldText[] = {HoldsText(StatusSide::Source), HoldsText(StatusSide::Destination)};
-    const size_t s = size_t(side);
     const qint32 delta = qint32(added.size() - removed);
 
     // The keys of the old lines leave, each key all its lines at once; a
@@ -530,7 +626,7 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
             continue;
         const qint32 id = Intern(keyword, KeywordHash(keyword));
         const qint32 line = qint32(first + i);
-        const qint32 former = m_keys[size_t(id)].first[s];
+        const qint32 former = First(id, side);
         lines.key[size_t(line)] = id;
         affected.push_back(id);
         if (former < 0) {
@@ -562,7 +658,7 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
     affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
     for (qint32 id : affected) {
         for (StatusSide each : Sides) {
-            if (const qint32 line = m_keys[size_t(id)].first[size_t(each)]; line >= 0)
+            if (const qint32 line = First(id, each); line >= 0)
                 Judge(each, line);
         }
     }
@@ -596,5 +692,5 @@ qsizetype TranslationStatuses::FirstLineWith(StatusSide side, QStringView keywor
     if (keyword.isEmpty())
         return -1;
     const qint32 id = FindKey(keyword, KeywordHash(keyword));
-    return id < 0 ? -1 : m_keys[size_t(id)].first[size_t(side)];
+    return id < 0 ? -1 : First(id, side);
 }

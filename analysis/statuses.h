@@ -92,10 +92,7 @@ public:
     // until the next change.
     qint32 KeyOf(StatusSide side, qsizetype line) const { return Lines(side).key[size_t(line)]; }
     // The first line of `side` with the keyword numbered `key`, -1 for none.
-    qsizetype FirstLineOfKey(StatusSide side, qint32 key) const
-    {
-        return m_keys[size_t(key)].first[size_t(side)];
-    }
+    qsizetype FirstLineOfKey(StatusSide side, qint32 key) const { return First(key, side); }
     // The first line of `side` with `keyword`, -1 for none or an empty keyword.
     qsizetype FirstLineWith(StatusSide side, QStringView keyword) const;
     // Whether `side` holds any text: more than one line, or a line that is not empty.
@@ -104,8 +101,30 @@ public:
 private:
     struct Key {
         size_t hash;
-        std::array<qint32, 2> first;  // first line of each side with the keyword, or -1
+        // First line of each side with the keyword, or -1, as it stood
+        // after `stamp` of that side's line shifts (see LineShifts).
+        std::array<qint32, 2> first;
         std::array<qint32, 2> count;  // lines of each side with the keyword
+        std::array<quint32, 2> stamp;
+    };
+    // The lines of a key that its side holds more than once, in order, as
+    // they stood after `stamp` of the side's line shifts.
+    struct Repeated {
+        quint32 stamp = 0;
+        std::vector<qint32> lines;
+    };
+    // Lines inserted or removed move every later line number. The numbers
+    // kept per key are not moved at once: each holds the count of shifts it
+    // has seen, and is moved by the rest when read. `sinceBase` moves a
+    // number that has seen none (stamp 0) by all of them at once: sorted
+    // starts of ranges of such numbers, each with what is added to it.
+    struct LineShift {
+        qint32 from;
+        qint32 delta;
+    };
+    struct LineShifts {
+        std::vector<LineShift> log;
+        std::vector<std::pair<qint32, qint32>> sinceBase;
     };
     struct SideLines {
         std::vector<qint32> key;      // key of each line, -1 for none
@@ -116,7 +135,8 @@ private:
         std::vector<std::pair<quint64, qint32>> changes;
         quint64 logStart = 0;
         // The lines, in order, of each key that the side holds more than once.
-        std::unordered_map<qint32, std::vector<qint32>> repeated;
+        std::unordered_map<qint32, Repeated> repeated;
+        LineShifts shifts;
         bool firstLineEmpty = true;
         std::array<qsizetype, TranslationStatusCount> counts{};
     };
@@ -134,6 +154,12 @@ private:
     void JoinRun(qint32 key, StatusSide side, const std::vector<qint32> &run);
     void LeaveRange(qint32 key, StatusSide side, qint32 from, qint32 to);
     void Shift(StatusSide side, qint32 from, qint32 delta);
+    qint32 Moved(StatusSide side, qint32 line, quint32 stamp) const;
+    qint32 First(qint32 key, StatusSide side) const;
+    void SetFirst(qint32 key, StatusSide side, qint32 line);
+    std::vector<qint32> &RepeatedLines(StatusSide side, Repeated &repeated);
+    void SettleShifts(StatusSide side);
+    void ClearShifts(StatusSide side);
     void Judge(StatusSide side, qsizetype line);
     TranslationStatus Judged(StatusSide side, qsizetype line) const;
     void SetStatus(StatusSide side, qsizetype line, TranslationStatus status);

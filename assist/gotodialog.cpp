@@ -6,16 +6,81 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStringListModel>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QThreadPool>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+void KeywordCompletions::SetKeywords(Keywords sorted)
+{
+    beginResetModel();
+    m_keywords = std::move(sorted);
+    m_first = m_end = 0;
+    endResetModel();
+}
+
+void KeywordCompletions::SetPrefix(QStringView prefix)
+{
+    beginResetModel();
+    m_first = m_end = 0;
+    if (m_keywords && !prefix.isEmpty()) {
+        const std::vector<QString> &all = *m_keywords;
+        const auto first = std::lower_bound(all.begin(), all.end(), prefix,
+                                            [](const QString &each, QStringView p) { return QStringView(each) < p; });
+        const auto end = std::partition_point(first, all.end(),
+                                              [prefix](const QString &each) { return each.startsWith(prefix); });
+        m_first = first - all.begin();
+        m_end = end - all.begin();
+    }
+    endResetModel();
+}
+
+int KeywordCompletions::WidestEntry(const QFontMetrics &metrics) const
+{
+    if (m_first == m_end)
+        return 0;
+    const std::vector<QString> &all = *m_keywords;
+    // Widths follow lengths closely: the longest entries are measured, at
+    // most a few hundred of them.
+    qsizetype longest = 0;
+    for (qsizetype i = m_first; i < m_end; ++i)
+        longest = std::max(longest, all[size_t(i)].size());
+    constexpr int Measured = 400;
+    int widest = 0;
+    int measured = 0;
+    for (qsizetype i = m_first; i < m_end && measured < Measured; ++i) {
+        if (all[size_t(i)].size() + 4 >= longest) {
+            widest = std::max(widest, metrics.horizontalAdvance(all[size_t(i)]));
+            ++measured;
+        }
+    }
+    return widest;
+}
+
+int KeywordCompletions::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_end - m_first);
+}
+
+QVariant KeywordCompletions::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_end - m_first || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return (*m_keywords)[size_t(m_first + index.row())];
+}
 
 GoToDialog::GoToDialog(frmLanguage &window)
     : QDialog(&window), m_window(window)
@@ -25,12 +90,20 @@ GoToDialog::GoToDialog(frmLanguage &window)
 
     m_field = new QLineEdit(this);
     m_field->setAccessibleName(QStringLiteral("Line or keyword"));
-    m_keywords = new QStringListModel(this);
-    auto *completer = new QCompleter(m_keywords, this);
-    completer->setCaseSensitivity(Qt::CaseSensitive);
-    m_field->setCompleter(completer);
+    m_keywords = new KeywordCompletions(this);
+    // The model holds the completions of what was typed: the completer
+    // shows them as they are and filters nothing.
+    m_completer = new QCompleter(m_keywords, this);
+    m_completer->setCaseSensitivity(Qt::CaseSensitive);
+    m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    m_completer->setWidget(m_field);
+    if (auto *list = qobject_cast<QListView *>(m_completer->popup()))
+        list->setUniformItemSizes(true);
+    connect(m_completer, qOverload<const QString &>(&QCompleter::activated), m_field, &QLineEdit::setText);
+    connect(m_completer, qOverload<const QString &>(&QCompleter::highlighted), m_field, &QLineEdit::setText);
+    connect(m_field, &QLineEdit::textEdited, this, &GoToDialog::ShowCompletions);
     // Enter in the list of completions goes at once, not only closes the list.
-    completer->popup()->installEventFilter(this);
+    m_completer->popup()->installEventFilter(this);
 
     m_status = new QLabel(this);
     m_status->setAccessibleDescription(QStringLiteral("Status"));
@@ -61,18 +134,56 @@ GoToDialog::GoToDialog(frmLanguage &window)
 void GoToDialog::Open()
 {
     m_pane = m_window.rtbS->Widget()->hasFocus() ? m_window.rtbS : m_window.rtbD;
-    m_keywords->setStringList(Keywords(m_pane->Text()));
+    // The keywords are gathered and sorted aside; the completions come
+    // once they are there.
+    m_keywords->SetKeywords(nullptr);
+    const quint64 gathering = ++m_gathering;
+    QThreadPool::globalInstance()->start([text = m_pane->Text(), gathering, dialog = QPointer(this)] {
+        QStringList found = Keywords(text);
+        auto sorted = std::make_shared<std::vector<QString>>(std::make_move_iterator(found.begin()),
+                                                             std::make_move_iterator(found.end()));
+        std::sort(sorted->begin(), sorted->end());
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [dialog, gathering, sorted = KeywordCompletions::Keywords(std::move(sorted))] {
+                if (!dialog || dialog->m_gathering != gathering)
+                    return;
+                dialog->m_keywords->SetKeywords(sorted);
+                // What was typed meanwhile gets its completions now.
+                if (dialog->isVisible() && dialog->m_field->isModified())
+                    dialog->ShowCompletions();
+            },
+            Qt::QueuedConnection);
+    });
     m_status->clear();
     show();
     raise();
     activateWindow();
     m_field->setFocus(Qt::ShortcutFocusReason);
     m_field->selectAll();
+    m_field->setModified(false);
+}
+
+void GoToDialog::ShowCompletions()
+{
+    const QString typed = m_field->text().trimmed();
+    m_keywords->SetPrefix(typed);
+    QAbstractItemView *popup = m_completer->popup();
+    if (m_keywords->rowCount() == 0) {
+        popup->hide();
+        return;
+    }
+    // As wide as the widest entry, at least as the field, at most as the screen.
+    int width = m_keywords->WidestEntry(popup->fontMetrics()) + 2 * popup->frameWidth() + 16
+        + popup->verticalScrollBar()->sizeHint().width();
+    if (const QScreen *screen = m_field->screen())
+        width = std::min(width, screen->availableGeometry().width());
+    width = std::max(width, m_field->width());
+    m_completer->complete(QRect(0, 0, width, m_field->height()));
 }
 
 bool GoToDialog::Go()
 {
-    const QString typed = m_field->text();
+    const QString typed = m_field->text().trimmed();
     if (typed.trimmed().isEmpty() || !m_pane)
         return false;
     const LineTarget target = LineByNumberOrKeyword(m_pane->Text(), typed);
@@ -101,7 +212,7 @@ bool GoToDialog::eventFilter(QObject *watched, QEvent *event)
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return QDialog::eventFilter(watched, event);
-    QAbstractItemView *popup = m_field->completer()->popup();
+    QAbstractItemView *popup = m_completer->popup();
     if (popup->currentIndex().isValid())
         m_field->setText(popup->currentIndex().data().toString());
     popup->hide();

@@ -6,13 +6,43 @@
 // keyword begins with it); that line's text field is selected and scrolled
 // to the middle of the pane. Without such a line the dialog stays and says so.
 
+#include <QAbstractListModel>
 #include <QDialog>
+
+#include <memory>
+#include <vector>
 
 class frmLanguage;
 class PaneBox;
+class QCompleter;
 class QLabel;
 class QLineEdit;
-class QStringListModel;
+
+// The keywords of a pane that begin with what was typed: a stretch of the
+// pane's keywords sorted, looked up as each character is typed, so that no
+// list of every keyword is handed over or filtered.
+class KeywordCompletions : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using Keywords = std::shared_ptr<const std::vector<QString>>;
+    using QAbstractListModel::QAbstractListModel;
+
+    void SetKeywords(Keywords sorted);
+    bool HasKeywords() const { return bool(m_keywords); }
+    // The keywords that begin with `prefix`; none for an empty one.
+    void SetPrefix(QStringView prefix);
+    // The widest entry in `metrics`' font: the widest of the longest few.
+    int WidestEntry(const QFontMetrics &metrics) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    Keywords m_keywords;
+    qsizetype m_first = 0;
+    qsizetype m_end = 0;
+};
 
 class GoToDialog : public QDialog
 {
@@ -29,14 +59,22 @@ public:
     bool Go();
 
     QString Status() const;
+    // Whether the pane's keywords are gathered for the completions.
+    bool KeywordsReady() const { return m_keywords->HasKeywords(); }
+    QCompleter *Completer() const { return m_completer; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void ShowCompletions();
+
     frmLanguage &m_window;
     PaneBox *m_pane = nullptr;
     QLineEdit *m_field = nullptr;
-    QStringListModel *m_keywords = nullptr;
+    KeywordCompletions *m_keywords = nullptr;
+    QCompleter *m_completer = nullptr;
     QLabel *m_status = nullptr;
+    // Counts the gatherings of keywords; one that a later one overtook is dropped.
+    quint64 m_gathering = 0;
 };

@@ -1,5 +1,6 @@
 #include "assist/instepcommands.h"
 
+#include "analysis/analysis.h"
 #include "analysis/instep.h"
 #include "analysis/statuses.h"
 #include "assist/panemenu.h"
@@ -7,6 +8,7 @@
 #include "window/panebox.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -15,10 +17,16 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace {
 
 const QKeySequence CopyKeys(Qt::CTRL | Qt::Key_B);
+
+// Texts longer than this together are counted aside for the menu.
+constexpr qsizetype CountedAtOnce = qsizetype(1) << 20;
 
 // A command's text, with its count, or disabled without it when there is nothing to do.
 QAction *AddCounted(QMenu &menu, const QString &withCount, const QString &withoutCount, qsizetype count)
@@ -88,18 +96,8 @@ void InStepCommands::AddSection(QMenu &menu, int position)
     QAction *copy = menu.addAction(tr("Copy the Source te&xt"), this, [this, line] { CopySourceText(line); });
     copy->setShortcut(CopyKeys);
     copy->setEnabled(statuses.FirstWithKeyword(StatusSide::Destination, line, StatusSide::Source) >= 0);
-
-    // The texts are read once for the fills and the offers, and not kept.
-    const QString sourceText = SourceDocument()->toRawText();
-    const QString destinationText = DestinationDocument()->toRawText();
-    const std::vector<EntryLine> sourceLines = SplitLines(sourceText, QChar::ParagraphSeparator);
-    const std::vector<EntryLine> destinationLines = SplitLines(destinationText, QChar::ParagraphSeparator);
-    for (const Offer &offer : OffersFor(statuses, sourceLines, destinationLines, line)) {
-        const QString text = offer.translation.toString();
-        menu.addAction(tr("Use “%1” (as for %2)").arg(AsMenuText(menu, text), AsMenuText(menu, offer.keyword)),
-                       this, [this, line, text] { UseTranslation(line, text); });
-    }
-    menu.addSeparator();
+    // The offers go in here, once they are known.
+    QAction *offersEnd = menu.addSeparator();
 
     connect(AddCounted(menu, tr("&Add %1 lines missing from the Source"), tr("&Add lines missing from the Source"),
                        statuses.Count(StatusSide::Source, TranslationStatus::Missing)),
@@ -108,10 +106,62 @@ void InStepCommands::AddSection(QMenu &menu, int position)
                        tr("Re&move lines the Source does not have"),
                        statuses.Count(StatusSide::Destination, TranslationStatus::Unknown)),
             &QAction::triggered, this, &InStepCommands::RemoveUnknown);
-    connect(AddCounted(menu, tr("&Fill %1 lines from identical Source texts"),
-                       tr("&Fill lines from identical Source texts"),
-                       qsizetype(PlanFill(statuses, sourceLines, destinationLines).size())),
-            &QAction::triggered, this, &InStepCommands::FillIdentical);
+    // Disabled, without its number, until it is counted.
+    QAction *fill = AddCounted(menu, QString(), tr("&Fill lines from identical Source texts"), 0);
+    connect(fill, &QAction::triggered, this, &InStepCommands::FillIdentical);
+
+    // The fills and the offers need both texts, read and split; long ones
+    // are counted aside, so that the menu opens at once.
+    const QString source = m_source->Text();
+    const QString destination = m_destination->Text();
+    if (source.size() + destination.size() <= CountedAtOnce) {
+        ShowCounted(menu, offersEnd, fill, line, Count(statuses, source, destination, line));
+        emit SectionCompleted(&menu);
+        return;
+    }
+    auto snapshot = std::make_shared<const TranslationStatuses>(statuses);
+    QThreadPool::globalInstance()->start([snapshot, source, destination, line, commands = QPointer(this),
+                                          menu = QPointer(&menu), offersEnd = QPointer(offersEnd),
+                                          fill = QPointer(fill)] {
+        Counted counted = Count(*snapshot, source, destination, line);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [=, counted = std::move(counted)] {
+                // The menu may have closed, or the texts changed, meanwhile.
+                if (!commands || !menu || !offersEnd || !fill || !commands->m_source->Text().isSharedWith(source)
+                    || !commands->m_destination->Text().isSharedWith(destination))
+                    return;
+                commands->ShowCounted(*menu, offersEnd, fill, line, counted);
+                emit commands->SectionCompleted(menu);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+InStepCommands::Counted InStepCommands::Count(const TranslationStatuses &statuses, const QString &source,
+                                              const QString &destination, int line)
+{
+    Counted counted;
+    const std::vector<EntryLine> sourceLines = SplitLines(source, LineSeparator);
+    const std::vector<EntryLine> destinationLines = SplitLines(destination, LineSeparator);
+    for (const Offer &offer : OffersFor(statuses, sourceLines, destinationLines, line))
+        counted.offers.emplace_back(offer.translation.toString(), offer.keyword.toString());
+    counted.fill = qsizetype(PlanFill(statuses, sourceLines, destinationLines).size());
+    return counted;
+}
+
+void InStepCommands::ShowCounted(QMenu &menu, QAction *offersEnd, QAction *fill, int line, const Counted &counted)
+{
+    for (const auto &[text, keyword] : counted.offers) {
+        auto *offer = new QAction(tr("Use “%1” (as for %2)").arg(AsMenuText(menu, text), AsMenuText(menu, keyword)),
+                                  &menu);
+        connect(offer, &QAction::triggered, this, [this, line, text] { UseTranslation(line, text); });
+        menu.insertAction(offersEnd, offer);
+    }
+    if (counted.fill > 0) {
+        fill->setText(tr("&Fill %1 lines from identical Source texts").arg(counted.fill));
+        fill->setEnabled(true);
+    }
 }
 
 int InStepCommands::SetTextField(QTextCursor &cursor, int line, QStringView text)

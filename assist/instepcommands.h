@@ -13,8 +13,12 @@
 #include <QShortcut>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class PaneBox;
 class PaneMenu;
+class QAction;
 class QMenu;
 class QTextCursor;
 class QTextDocument;
@@ -46,7 +50,22 @@ public:
     // The line of the Destination's caret.
     int CaretLine() const;
 
+signals:
+    // The section of `menu` shows its counts and offers: at once for short
+    // texts, once they are counted aside for long ones.
+    void SectionCompleted(QMenu *menu);
+
 private:
+    // What the section shows that needs the texts: the offers of the line
+    // (each translation and its keyword) and the number of lines to fill.
+    struct Counted {
+        std::vector<std::pair<QString, QString>> offers;
+        qsizetype fill = 0;
+    };
+    static Counted Count(const TranslationStatuses &statuses, const QString &source, const QString &destination,
+                         int line);
+    // The offers go in before `offersEnd`, the count into `fill`.
+    void ShowCounted(QMenu &menu, QAction *offersEnd, QAction *fill, int line, const Counted &counted);
     void AddSection(QMenu &menu, int position);
     const TranslationStatuses &Statuses() const;
     QTextDocument *SourceDocument() const;

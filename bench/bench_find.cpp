@@ -6,7 +6,10 @@
 //    it: plain, match case, whole words, a regular expression, and anywhere
 //    in the lines;
 //  - Replace all of the 100,000 matches, one undo step, as the user gives it;
-//  - opening Go to, which gathers the keywords of the pane for completion.
+//  - opening Go to, which gathers the keywords of the pane for completion
+//    aside, and each character typed into its field once they are there
+//    (the completions of what was typed, looked up and shown), with the time
+//    the gathering took aside.
 // Each pair runs by turns in one loop, so that the load of a shared machine
 // falls on both alike; the load after each search or replacement also puts
 // the text back (two files that differ at both ends, each loaded over the
@@ -24,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCompleter>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -201,6 +205,47 @@ void BM_GoToOpenVersusLoading(benchmark::State &state)
     });
 }
 
+void BM_GoToKeyVersusLoading(benchmark::State &state)
+{
+    const QString typed = QStringLiteral("Menu.Item012345");
+    Load();
+    double keySeconds = 0;
+    double loadSeconds = 0;
+    double gatherSeconds = 0;
+    qint64 turns = 0;
+    for (auto _ : state) {
+        GoToDialog *goTo = Assists::Of(Window())->GoTo();
+        auto *field = goTo->findChild<QLineEdit *>();
+        const Clock::time_point opened = Clock::now();
+        goTo->Open();
+        while (!goTo->KeywordsReady())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        gatherSeconds += std::chrono::duration<double>(Clock::now() - opened).count();
+        field->clear();
+        QCoreApplication::processEvents();
+        const Clock::time_point start = Clock::now();
+        for (QChar c : typed) {
+            QTest::keyClick(field, c.toLatin1());
+            QCoreApplication::processEvents();
+        }
+        const Clock::time_point middle = Clock::now();
+        if (goTo->Completer()->completionCount() != 10)
+            qFatal("Go to offered %d completions", goTo->Completer()->completionCount());
+        goTo->hide();
+        Window().rtbD->Widget()->setFocus();
+        QCoreApplication::processEvents();
+        const Clock::time_point loading = Clock::now();
+        Load();
+        QCoreApplication::processEvents();
+        keySeconds += std::chrono::duration<double>(middle - start).count() / double(typed.size());
+        loadSeconds += std::chrono::duration<double>(Clock::now() - loading).count();
+        ++turns;
+    }
+    state.counters["first_us"] = keySeconds / double(turns) * 1e6;
+    state.counters["second_us"] = loadSeconds / double(turns) * 1e6;
+    state.counters["ratio"] = keySeconds / loadSeconds;
+    state.counters["gather_us"] = gatherSeconds / double(turns) * 1e6;
+}
 
 } // namespace
 
@@ -211,6 +256,7 @@ BENCHMARK(BM_FindNothingRegexVersusLoading)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_FindNothingAnywhereVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReplaceAllVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoToOpenVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoToKeyVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
@@ -235,6 +281,8 @@ int main(int argc, char **argv)
     reporter.PrintRatio("  anywhere in the lines", "BM_FindNothingAnywhereVersusLoading", bench::RatioReporter::Unit::Milliseconds);
     reporter.PrintRatio("Replace all of 100,000 / loading", "BM_ReplaceAllVersusLoading", bench::RatioReporter::Unit::Milliseconds);
     reporter.PrintRatio("Opening Go to / loading", "BM_GoToOpenVersusLoading", bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("A character typed into Go to / loading", "BM_GoToKeyVersusLoading",
+                        bench::RatioReporter::Unit::Milliseconds);
     benchmark::Shutdown();
     return 0;
 }

@@ -10,7 +10,10 @@
 //    untranslated ones, each beside loading the Destination;
 //  - adding the missing lines and taking them back with one undo, beside the same;
 //  - opening the Destination's context menu (its counts read the texts),
-//    beside the same.
+//    beside the same; and, after a character typed at the end of the
+//    Destination (so that its text is read anew), opening it until it shows
+//    (the long texts' fill count and offers still counted aside) and until
+//    it shows them.
 
 #include "assist/assists.h"
 #include "assist/instepcommands.h"
@@ -27,6 +30,8 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -42,6 +47,9 @@ constexpr qsizetype FileSize = qsizetype(16) << 20;
 
 QString g_source;
 QString g_destination;
+// The same translation with another first and last character: loading one
+// over the other replaces the whole text.
+QString g_otherDestination;
 
 QByteArray Entry(const QByteArray &keyword, const QByteArray &text)
 {
@@ -84,8 +92,13 @@ bool WriteFiles()
     }
     QFile sourceFile(g_source);
     QFile destinationFile(g_destination);
+    QFile otherFile(g_otherDestination);
+    QByteArray other = destination;
+    other[0] = ' ';
+    other[other.size() - 3] = 'y';
     return sourceFile.open(QIODevice::WriteOnly) && sourceFile.write(source) == source.size()
-           && destinationFile.open(QIODevice::WriteOnly) && destinationFile.write(destination) == destination.size();
+           && destinationFile.open(QIODevice::WriteOnly) && destinationFile.write(destination) == destination.size()
+           && otherFile.open(QIODevice::WriteOnly) && otherFile.write(other) == other.size();
 }
 
 std::unique_ptr<frmLanguage> g_window;
@@ -184,6 +197,47 @@ void BM_MenuVersusLoading(benchmark::State &state)
         StatusSide::Destination, TranslationStatus::Duplicate);
 }
 
+// Arg 0: until the menu shows; arg 1: until its counts and offers are there.
+void BM_MenuAfterEditVersusLoading(benchmark::State &state)
+{
+    frmLanguage &window = Window();
+    const bool counted = state.range(0) != 0;
+    double menuSeconds = 0;
+    double loadingSeconds = 0;
+    qint64 turns = 0;
+    bool completed = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(&Commands(window), &InStepCommands::SectionCompleted, [&completed] { completed = true; });
+    for (auto _ : state) {
+        QPlainTextEdit *edit = window.rtbD->Widget();
+        QTextCursor cursor = edit->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("x"));
+        QCoreApplication::processEvents();
+        completed = false;
+        const Clock::time_point start = Clock::now();
+        std::unique_ptr<QMenu> menu(Assists::Of(window)->Menu(DestinationPane)->Build(0, QPoint(1, 1)));
+        QCoreApplication::processEvents();
+        while (counted && !completed)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const Clock::time_point middle = Clock::now();
+        menu.reset();
+        // The count aside ends before the load.
+        while (!counted && QThreadPool::globalInstance()->activeThreadCount() > 0)
+            QThreadPool::globalInstance()->waitForDone(5);
+        QCoreApplication::processEvents();
+        const Clock::time_point loading = Clock::now();
+        LoadFile(window, turns % 2 ? g_destination : g_otherDestination, DestinationPane);
+        QCoreApplication::processEvents();
+        menuSeconds += std::chrono::duration<double>(middle - start).count();
+        loadingSeconds += std::chrono::duration<double>(Clock::now() - loading).count();
+        ++turns;
+    }
+    QObject::disconnect(connection);
+    state.counters["first_us"] = menuSeconds / double(turns) * 1e6;
+    state.counters["second_us"] = loadingSeconds / double(turns) * 1e6;
+    state.counters["ratio"] = menuSeconds / loadingSeconds;
+}
 
 } // namespace
 
@@ -192,6 +246,7 @@ BENCHMARK(BM_RemoveVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FillVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AddAndUndoVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MenuVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MenuAfterEditVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
 
 int main(int argc, char **argv)
 {
@@ -201,6 +256,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     g_source = dir.filePath(QStringLiteral("en.lan"));
     g_destination = dir.filePath(QStringLiteral("de.lan"));
+    g_otherDestination = dir.filePath(QStringLiteral("de-other.lan"));
     if (!dir.isValid() || !WriteFiles())
         return 1;
 
@@ -213,6 +269,10 @@ int main(int argc, char **argv)
     reporter.PrintRatio("Fill from identical texts / loading the Destination", "BM_FillVersusLoading", bench::RatioReporter::Unit::Milliseconds);
     reporter.PrintRatio("Add and its undo / loading the Destination", "BM_AddAndUndoVersusLoading", bench::RatioReporter::Unit::Milliseconds);
     reporter.PrintRatio("Opening the menu / loading the Destination", "BM_MenuVersusLoading", bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("After an edit, the menu shown / loading", "BM_MenuAfterEditVersusLoading/0/iterations:3",
+                        bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("After an edit, the menu counted / loading", "BM_MenuAfterEditVersusLoading/1/iterations:3",
+                        bench::RatioReporter::Unit::Milliseconds);
     benchmark::Shutdown();
     return 0;
 }

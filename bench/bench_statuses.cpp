@@ -9,6 +9,9 @@
 //    in a window without the statuses (its StatusMarks taken away);
 //  - the resident memory of a window holding the pair, with and without the
 //    statuses, each measured in a process of its own (--resident=with|without);
+//  - Enter at the end of a Destination line's text (the line's info moves to
+//    a line of its own, every later line moves down), beside the same in a
+//    window holding a 1 KB pair of the same lines;
 //  - deleting (all selected, then Delete) and clearing (the Clear command,
 //    answered Yes) 300,000 and 800,000 Destination lines that share one
 //    keyword, beside the 16 MB Source, against loading them.
@@ -53,6 +56,8 @@ constexpr int Stretch = 100;
 QString g_source;
 QString g_destination;
 QString g_otherDestination;
+QString g_smallSource;
+QString g_smallDestination;
 
 // Line i of the Source or of its translation; every 7th translation is the
 // Source's text, every 50th drops a placeholder, every 97th has a keyword
@@ -100,15 +105,15 @@ public:
     bool ShowSave(QWidget *, FileDialogState &) override { return false; }
 };
 
-std::unique_ptr<frmLanguage> WindowWith(bool source, bool marks)
+std::unique_ptr<frmLanguage> WindowWith(bool source, bool marks, bool small = false)
 {
     auto window = std::make_unique<frmLanguage>();
     if (marks)
         new Assists(*window);
     window->show();
     if (source)
-        LoadFile(*window, g_source, SourcePane);
-    LoadFile(*window, g_destination, DestinationPane);
+        LoadFile(*window, small ? g_smallSource : g_source, SourcePane);
+    LoadFile(*window, small ? g_smallDestination : g_destination, DestinationPane);
     if (!QTest::qWaitForWindowExposed(window.get()))
         qFatal("The window did not appear");
     window->rtbD->Widget()->setFocus();
@@ -122,6 +127,7 @@ std::unique_ptr<frmLanguage> WindowWith(bool source, bool marks)
 std::map<std::pair<bool, bool>, std::unique_ptr<frmLanguage>> windows;
 YesDialogs g_yes;
 std::unique_ptr<frmLanguage> g_removing;
+std::unique_ptr<frmLanguage> g_small;
 
 frmLanguage &Window(bool source, bool marks)
 {
@@ -187,6 +193,22 @@ void BM_TypingWithVersusWithoutSource(benchmark::State &state)
         [&pair, &alone, marked = state.range(0) != 0] {
             BackToTypingPlace(pair, marked);
             BackToTypingPlace(alone, marked);
+        },
+        Stretch);
+}
+
+void BM_EnterInLargeVersusSmall(benchmark::State &state)
+{
+    frmLanguage &large = Window(true, true);
+    if (!g_small)
+        g_small = WindowWith(true, true, true);
+    frmLanguage &small = *g_small;
+    ByTurns(
+        state, [&large] { QTest::keyClick(large.rtbD->Widget(), Qt::Key_Return); },
+        [&small] { QTest::keyClick(small.rtbD->Widget(), Qt::Key_Return); },
+        [&large, &small] {
+            BackToTypingPlace(large);
+            BackToTypingPlace(small);
         },
         Stretch);
 }
@@ -297,6 +319,7 @@ qint64 ResidentOfPair(const QString &program, const char *marks)
 BENCHMARK(BM_StatusesVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Into a line without a mark (0) and into a mismatched one (1).
 BENCHMARK(BM_TypingWithVersusWithoutSource)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
+BENCHMARK(BM_EnterInLargeVersusSmall)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RightWithVersusWithoutStatuses)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PageScrollWithVersusWithoutStatuses)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeletingVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(300000)->Arg(800000);
@@ -322,19 +345,27 @@ int main(int argc, char **argv)
     g_destination = dir.filePath(QStringLiteral("de.lan"));
     g_folder = dir.path();
     g_otherDestination = dir.filePath(QStringLiteral("de-other.lan"));
+    g_smallSource = dir.filePath(QStringLiteral("small-en.lan"));
+    g_smallDestination = dir.filePath(QStringLiteral("small-de.lan"));
+    const auto small = [](const QString &path, bool translation) {
+        return bench::WriteLanguageFile(path, 1 << 10, [translation](qsizetype i) { return Line(i, translation); });
+    };
     if (!dir.isValid() || !WriteFile(g_source, false) || !WriteFile(g_destination, true)
-        || !WriteFile(g_otherDestination, true, true))
+        || !WriteFile(g_otherDestination, true, true) || !small(g_smallSource, false)
+        || !small(g_smallDestination, true))
         return 1;
 
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     windows.clear();
+    g_small.reset();
     g_removing.reset();
     reporter.PrintRatio("Statuses of the pair / loading the Destination", "BM_StatusesVersusLoading");
     reporter.PrintRatio("Typed character with / without a Source", "BM_TypingWithVersusWithoutSource/0");
     reporter.PrintRatio("Typed character into a marked line with / without a Source",
                         "BM_TypingWithVersusWithoutSource/1");
+    reporter.PrintRatio("Enter in the 16 MB / the 1 KB pair", "BM_EnterInLargeVersusSmall");
     reporter.PrintRatio("Right key with / without statuses", "BM_RightWithVersusWithoutStatuses");
     reporter.PrintRatio("Page scroll with / without statuses", "BM_PageScrollWithVersusWithoutStatuses");
     for (const char *lines : {"300000", "800000"}) {

@@ -19,6 +19,10 @@ round after round, and prints each round's costs, their ratio, and the medians:
                    text field of a Source line in the lower half, each of
                    which brings the Destination to its line; what was typed
                    is taken away (not counted) after each round.
+  enter            The same windows: Enter at the end of the text field of a
+                   Destination line in the lower half (its info goes to a
+                   line of its own, every later line moves down); the new
+                   line breaks are taken away (not counted) after each round.
   worklist-type    A 16 MB Source beside a 16 MB Destination with about
                    100,000 marked lines (as bench_worklist writes them):
                    characters typed at the end of the text field of a
@@ -31,6 +35,13 @@ round after round, and prints each round's costs, their ratio, and the medians:
                    dialog; two translations that differ at both ends, by turns,
                    since loading the text a pane holds changes nothing). The
                    list is closed again (not counted) before each load.
+  menu-open        The same pair in one window: the Menu key in the
+                   Destination until its context menu is shown and the window
+                   idle (the fill count and the offers counted aside
+                   included), against loading the Destination as above; the
+                   CPU time of the window's own thread for the menu is printed
+                   too. Each menu is the first after a load, so the texts are
+                   read anew; Esc closes it (not counted).
 
 Run as: /usr/bin/python3 bench/bench_window_aids.py --executable build/vek-language
         [--scenario NAME ...] [--rounds 7] [--keys 48] [--line marked|plain]
@@ -43,13 +54,14 @@ for each stretch of presses (FILE....<round>.<stretch>).
 
 import contextlib
 import os
+import statistics
 import shutil
 import tempfile
 
 import window_bench
 from window_bench import FILE_SIZE
 
-SCENARIOS = ("autoselect-down", "autoselect-type", "worklist-type", "worklist-open")
+SCENARIOS = ("autoselect-down", "autoselect-type", "enter", "worklist-type", "worklist-open", "menu-open")
 ENV = {"LC_ALL": "C.UTF-8"}
 # Down presses from the top line before the caret goes back there: fewer
 # than the lines a pane shows.
@@ -190,6 +202,32 @@ def type_in_source(apps, options):
                                 {"large": "a key in the 16 MB pair", "small": "a key in the 1 KB pair"})
 
 
+def enter_in_destination(apps, options):
+    places = {}
+    for name, (app, pair, panes) in apps.items():
+        line = len(pair.lines["Destination"]) * 5 // 8
+        entry = pair.lines["Destination"][line]
+        places[name] = pair.offset("Destination", line, entry.index(";", text_field(entry)))
+        app.place_caret(panes["Destination"], places[name])
+        window_bench.wait_idle(app.pid)
+
+    def measure(name, number):
+        app, pair, panes = apps[name]
+        profile = profile_file(options, "enter", name, number)
+        spent = window_bench.cost(app, lambda: app.key(*(["Return"] * options.keys)), profile)
+        text = panes["Destination"].queryText()
+        typed = text.getText(places[name], places[name] + options.keys)
+        if typed != "\n" * options.keys:
+            raise AssertionError("the %s window typed %r" % (name, typed))
+        panes["Destination"].queryEditableText().deleteText(places[name], places[name] + options.keys)
+        app.place_caret(panes["Destination"], places[name])
+        return spent / options.keys
+
+    print("Enter in a Destination line, CPU time of the window:")
+    return window_bench.compare(options.rounds, measure, ("large", "small"), "ms",
+                                {"large": "a key in the 16 MB pair", "small": "a key in the 1 KB pair"})
+
+
 # -- Work list -----------------------------------------------------------------
 
 def work_source_line(i):
@@ -269,27 +307,10 @@ def opening_the_list(folder, stack, options):
         app.key("F8")
         app.wait_until(lambda: list_window(app), "the work list shown")
 
-    def load(number, profile):
-        app.click_on(app.find("Open destination", "push button"))
-        dialog = app.find_top_level("dialog", "Open")
-        field = app.find(name="File name:", role="text", within=dialog)
-        app.click_on(field)
-        app.wait_until(lambda: app.has_state(field, "focused"), "the file name field focused")
-        app.key("ctrl+a")
-        path = destinations[number % 2]
-        app.type_text(path)
-        app.wait_until(lambda: app.text_of(field) == path, "the typed path")
-        spent = window_bench.cost(app, lambda: app.key("Return"), profile)
-        app.wait_until(lambda: "Open" not in [w.name for w in app.top_levels()], "the file dialog closed")
-        first = pane.queryText().getText(0, 1)
-        if first != (" " if number % 2 == 0 else ";"):
-            raise AssertionError("the Destination holds %r first" % first)
-        return spent
-
     def measure(name, number):
         profile = profile_file(options, "worklist-open", name, number)
         if name == "loading":
-            return load(number, profile)
+            return load_destination(app, pane, destinations, number, profile)
         app.focus_window()
         spent = window_bench.cost(app, open_list, profile)
         work = app.find_top_level(name="Work list")
@@ -305,6 +326,64 @@ def opening_the_list(folder, stack, options):
           "CPU time of the window:")
     return window_bench.compare(options.rounds, measure, ("opening", "loading"), "s",
                                 {"opening": "opening the list", "loading": "loading"})
+
+
+def load_destination(app, pane, destinations, number, profile):
+    """Loads destinations[number % 2] through the file dialog; the cost from
+    the Return in the dialog."""
+    app.click_on(app.find("Open destination", "push button"))
+    dialog = app.find_top_level("dialog", "Open")
+    field = app.find(name="File name:", role="text", within=dialog)
+    app.click_on(field)
+    app.wait_until(lambda: app.has_state(field, "focused"), "the file name field focused")
+    app.key("ctrl+a")
+    path = destinations[number % 2]
+    app.type_text(path)
+    app.wait_until(lambda: app.text_of(field) == path, "the typed path")
+    spent = window_bench.cost(app, lambda: app.key("Return"), profile)
+    app.wait_until(lambda: "Open" not in [w.name for w in app.top_levels()], "the file dialog closed")
+    first = pane.queryText().getText(0, 1)
+    if first != (" " if number % 2 == 0 else ";"):
+        raise AssertionError("the Destination holds %r first" % first)
+    return spent
+
+
+def opening_the_menu(folder, stack, options):
+    pair = work_pair(folder, other=True)
+    app = stack.enter_context(window_bench.App(screen=WIDE_SCREEN, extra_env=ENV))
+    pane = pair.open_in(app)
+    destinations = [pair.other_destination, pair.destination]
+    main_thread = []
+
+    def changed_pixels(before):
+        after = app.screenshot()
+        whole = (0, 0, min(before.width, after.width), min(before.height, after.height))
+        return sum(1 for a, b in zip(before.region(*whole), after.region(*whole)) if a != b)
+
+    def measure(name, number):
+        profile = profile_file(options, "menu-open", name, number)
+        if name == "loading":
+            return load_destination(app, pane, destinations, number, profile)
+        app.focus_window()
+        app.click_on(pane)
+        app.wait_until(lambda: app.has_state(pane, "focused"), "the Destination focused")
+        window_bench.wait_idle(app.pid)
+        before = app.screenshot()
+        main_before = window_bench.main_thread_seconds(app.pid)
+        spent = window_bench.cost(app, lambda: app.key("Menu"), profile)
+        main_thread.append(window_bench.main_thread_seconds(app.pid) - main_before)
+        if changed_pixels(before) <= 2000:
+            raise AssertionError("no context menu was shown")
+        app.key("Escape")
+        window_bench.wait_idle(app.pid)
+        return spent
+
+    print("Opening the Destination's context menu against loading the 16 MB Destination beside a 16 MB "
+          "Source, CPU time of the window:")
+    ratio = window_bench.compare(options.rounds, measure, ("opening", "loading"), "s",
+                                 {"opening": "opening the menu", "loading": "loading"})
+    print("the window's own thread while the menu opened: median %.3f s" % statistics.median(main_thread))
+    return ratio
 
 
 def list_window(app):
@@ -327,19 +406,24 @@ def run(options):
     ratios = {}
     try:
         scenarios = options.scenario or list(SCENARIOS)
-        if any(each.startswith("autoselect") for each in scenarios):
+        if any(each.startswith("autoselect") or each == "enter" for each in scenarios):
             with contextlib.ExitStack() as stack:
                 apps = auto_select_windows(folder, stack)
                 if "autoselect-down" in scenarios:
                     ratios["autoselect-down"] = down_in_destination(apps, options)
                 if "autoselect-type" in scenarios:
                     ratios["autoselect-type"] = type_in_source(apps, options)
+                if "enter" in scenarios:
+                    ratios["enter"] = enter_in_destination(apps, options)
         if "worklist-type" in scenarios:
             with contextlib.ExitStack() as stack:
                 ratios["worklist-type"] = typing_with_the_list(folder, stack, options)
         if "worklist-open" in scenarios:
             with contextlib.ExitStack() as stack:
                 ratios["worklist-open"] = opening_the_list(folder, stack, options)
+        if "menu-open" in scenarios:
+            with contextlib.ExitStack() as stack:
+                ratios["menu-open"] = opening_the_menu(folder, stack, options)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     for name, ratio in ratios.items():

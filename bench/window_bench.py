@@ -33,6 +33,13 @@ def cpu_seconds(pid):
     return time.clock_gettime(((~pid) << 3) | 2)
 
 
+def main_thread_seconds(pid):
+    """The time the main thread of process `pid` (the window's thread) ran on
+    a CPU, from the scheduler's statistics."""
+    with open("/proc/%d/task/%d/schedstat" % (pid, pid)) as stats:
+        return int(stats.read().split()[0]) / 1e9
+
+
 def wait_idle(pid, quiet=0.5):
     """Waits until the process has used (almost) no CPU time for `quiet`
     seconds, and returns its CPU time then. The caret's blinking alone costs

@@ -715,6 +715,10 @@ std::pair<QStringList, QStringList> GeneratedPair()
     return {source, destination};
 }
 
+// Every line of both panes is visited, the caret put into its text field:
+// the other pane ends where the model of the rules puts it (the same offset
+// when the line there has the keyword, else the first line with it, else
+// where it was), with the line in view.
 void tst_Caret::everyMoveOnAGeneratedPairFindsTheKeyword()
 {
     const auto [source, destination] = GeneratedPair();
@@ -722,38 +726,43 @@ void tst_Caret::everyMoveOnAGeneratedPairFindsTheKeyword()
     m_window->rtbD->SetText(destination.join(QChar(13)));
     ClickAutoSelect();
 
-    int found = 0;
+    // How the other pane followed, by the model: each way is met.
+    int sameOffset = 0;
+    int firstLine = 0;
     int stayed = 0;
     for (Pane pane : {DestinationPane, SourcePane}) {
         PaneBox *moved = PaneOf(pane);
-        PaneBox *other = PaneOf(pane == SourcePane ? DestinationPane : SourcePane);
-        const QList<ModelLine> lines = LinesOf(moved->Text());
-        const QList<ModelLine> otherLines = LinesOf(other->Text());
-        for (const ModelLine &line : lines) {
-            const QString keyword = KeywordOf(line);
-            if (keyword.isEmpty())
+        const Pane otherPane = pane == SourcePane ? DestinationPane : SourcePane;
+        PaneBox *other = PaneOf(otherPane);
+        for (const ModelLine &line : LinesOf(moved->Text())) {
+            if (KeywordOf(line).isEmpty())
                 continue;
             // Into the text field, a character behind its start.
             const qsizetype caret = TextStartOf(line) + 1;
-            const qsizetype otherBefore = other->SelStart();
+            TrackingModel model = ModelOfNow();
+            const TrackingModel::PaneState before = model.panes[otherPane - 1];
+            model.panes[pane - 1].start = caret;
+            model.panes[pane - 1].length = 0;
+            model.Run(pane);
+            const TrackingModel::PaneState &expected = model.panes[otherPane - 1];
+
             moved->SetSelStart(caret);
             QCOMPARE(moved->SelStart(), caret);
             QCOMPARE(moved->SelLength(), 0);
-            const bool known = std::any_of(otherLines.begin(), otherLines.end(),
-                                           [&](const ModelLine &each) { return KeywordOf(each) == keyword; });
-            if (known) {
-                ++found;
-                QCOMPARE(KeywordOf(ModelLineAt(other->Text(), other->SelStart())), keyword);
-                QVERIFY(other->Widget()->viewport()->rect().contains(other->Widget()->cursorRect()));
-            } else {
+            QCOMPARE(other->SelStart(), expected.start);
+            QCOMPARE(other->SelLength(), expected.length);
+            if (expected == before) {
                 ++stayed;
-                QCOMPARE(other->SelStart(), otherBefore);
+            } else {
+                QCOMPARE(KeywordOf(ModelLineAt(other->Text(), other->SelStart())), KeywordOf(line));
+                QVERIFY(other->Widget()->viewport()->rect().contains(other->Widget()->cursorRect()));
+                ++(expected.start == caret && expected.length == 0 ? sameOffset : firstLine);
             }
         }
     }
-    // Missing, unknown and duplicate keys were all met.
-    QVERIFY(found > 600);
-    QVERIFY(stayed > 40);
+    QVERIFY(sameOffset > 0);
+    QVERIFY(firstLine > 0);
+    QVERIFY(stayed > 0);
 }
 
 void tst_Caret::counterShowsOffsetsBeyondSixteenBits()

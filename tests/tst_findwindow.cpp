@@ -599,14 +599,17 @@ void tst_FindWindow::goToCompletesTheFocusedPanesKeywords()
     w.Edit(w.window.rtbD)->setFocus();
     QTest::keyClick(w.Edit(w.window.rtbD), Qt::Key_G, Qt::ControlModifier);
     QTRY_VERIFY(field->hasFocus());
+    // The keywords are gathered aside.
+    QTRY_VERIFY(w.GoTo().KeywordsReady());
     QTest::keyClicks(field, "Menu.");
-    QCompleter *completer = field->completer();
+    QCompleter *completer = w.GoTo().Completer();
     QStringList offered;
     for (int row = 0; row < completer->completionCount(); ++row) {
         completer->setCurrentRow(row);
         offered << completer->currentCompletion();
     }
-    QCOMPARE(offered, (QStringList{"Menu.Open", "Menu.Close", "Menu.Save", "Menu.Quit"}));
+    // In the order of the keywords, each once.
+    QCOMPARE(offered, (QStringList{"Menu.Close", "Menu.Open", "Menu.Quit", "Menu.Save"}));
     // Enter goes to what is typed, the list of completions open or not.
     QTest::keyClicks(field, "Q");
     QTRY_VERIFY(completer->popup()->isVisible());
@@ -619,6 +622,7 @@ void tst_FindWindow::goToCompletesTheFocusedPanesKeywords()
     w.Edit(w.window.rtbD)->setFocus();
     QTest::keyClick(w.Edit(w.window.rtbD), Qt::Key_G, Qt::ControlModifier);
     QTRY_VERIFY(field->hasFocus());
+    QTRY_VERIFY(w.GoTo().KeywordsReady());
     field->clear();
     QTest::keyClicks(field, "Menu.");
     QTRY_VERIFY(completer->popup()->isVisible());
@@ -626,13 +630,14 @@ void tst_FindWindow::goToCompletesTheFocusedPanesKeywords()
     QTest::keyClick(completer->popup(), Qt::Key_Down);
     QTest::keyClick(completer->popup(), Qt::Key_Return);
     QTRY_VERIFY(!w.GoTo().isVisible());
-    QCOMPARE(w.Selected(w.window.rtbD), QStringLiteral("Datei schließen"));
+    QCOMPARE(w.Selected(w.window.rtbD), QStringLiteral("Datei öffnen"));
     QVERIFY(w.BackToTheWindow());
 
     // The Source has no Menu.Quit.
     w.Edit(w.window.rtbS)->setFocus();
     QTest::keyClick(w.Edit(w.window.rtbS), Qt::Key_G, Qt::ControlModifier);
     QTRY_VERIFY(field->hasFocus());
+    QTRY_VERIFY(w.GoTo().KeywordsReady());
     field->clear();
     QTest::keyClicks(field, "Menu.Q");
     QCOMPARE(completer->completionCount(), 0);

@@ -1,6 +1,7 @@
 #include "analysis/reasons.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -18,6 +19,51 @@ struct Texts {
 ProgressFigures Figures(bool hasSource, qsizetype lines, qsizetype translated, qsizetype wordsLeft)
 {
     return {hasSource, lines, translated, wordsLeft};
+}
+
+// The progress read straight off its description from both sides' lines,
+// each split at its ';': the keywords whose first Source line has a text,
+// those of them whose first Destination line has a text other than the
+// Source's, and the words (runs of letters and digits) of the others' texts.
+ProgressFigures ReferenceProgress(const QStringList &source, const QStringList &destination)
+{
+    const auto holdsText = [](const QStringList &lines) { return lines.size() > 1 || !lines.at(0).isEmpty(); };
+    ProgressFigures figures;
+    figures.hasSource = holdsText(source);
+    if (!figures.hasSource)
+        return figures;
+    const auto firstLine = [](const QStringList &lines, const QString &keyword) -> const QString * {
+        for (const QString &line : lines) {
+            if (line.split(u';').value(1) == keyword)
+                return &line;
+        }
+        return nullptr;
+    };
+    QSet<QString> seen;
+    for (const QString &line : source) {
+        const QStringList fields = line.split(u';');
+        const QString keyword = fields.value(1);
+        if (keyword.isEmpty() || seen.contains(keyword))
+            continue;
+        seen.insert(keyword);
+        const QString text = fields.value(2);
+        if (text.isEmpty())
+            continue;
+        ++figures.lines;
+        const QString *translation = holdsText(destination) ? firstLine(destination, keyword) : nullptr;
+        const QString translated = translation ? translation->split(u';').value(2) : QString();
+        if (!translated.isEmpty() && translated != text) {
+            ++figures.translated;
+            continue;
+        }
+        bool inWord = false;
+        for (QChar c : text) {
+            if (c.isLetterOrNumber() && !inWord)
+                ++figures.wordsLeft;
+            inWord = c.isLetterOrNumber();
+        }
+    }
+    return figures;
 }
 
 } // namespace
@@ -257,7 +303,11 @@ void tst_reasons::theTallyFollowsEditsAsAComputationAnew()
                     tally.Touch(model, texts.Reader(), each, line);
             }
         }
-        const ProgressFigures expected = ComputeProgress(model, texts.Reader());
+        const ProgressFigures expected = ReferenceProgress(texts.lines[0], texts.lines[1]);
+        QVERIFY2(ComputeProgress(model, texts.Reader()) == expected,
+                 qPrintable(QString("step %1: computed anew %2 instead of %3")
+                                .arg(step)
+                                .arg(ProgressText(ComputeProgress(model, texts.Reader())), ProgressText(expected))));
         QVERIFY2(tally.Figures() == expected, qPrintable(QString("step %1: %2 instead of %3")
                                                              .arg(step)
                                                              .arg(ProgressText(tally.Figures()),

@@ -1,8 +1,8 @@
 #include "analysis/analysis.h"
-#include "analysis/placeholders.h"
 #include "analysis/statuses.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -16,11 +16,45 @@ QString NameOf(TranslationStatus status)
     return QString::fromLatin1(Names[int(status)]);
 }
 
+// A line's fields as the format describes them: `prefix;KEYWORD;TEXT;INFO`.
+struct ReferenceFields {
+    QString keyword;
+    QString text;
+};
+
+ReferenceFields ReferenceFieldsOf(const QString &line)
+{
+    const QStringList fields = line.split(u';');
+    return {fields.value(1), fields.value(2)};
+}
+
+// The placeholders of a text, sorted, read with one pattern written from the
+// format's description: the literal %%, a % after a digit, {{, }} and \\ are
+// matched first and dropped, so that they hide nothing after them.
+QStringList ReferencePlaceholders(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((%%|(?<=[0-9])%|\{\{|\}\}|\\\\)|(%([0-9]+\$)?[-+#0]*(\*|[0-9]+)?(\.(\*|[0-9]*))?)"
+                       R"([hlLqjzt]*[diouxXeEfFgGaAcspn]|%[1-9][0-9]?|\{[A-Za-z0-9_]+(:[^{}]*)?\}|\\[ntr]))"));
+    QStringList found;
+    for (const QRegularExpressionMatch &match : pattern.globalMatch(text)) {
+        if (match.capturedLength(1) == 0)
+            found << match.captured(2);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool ReferenceSpace(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
 // The rules read straight off their description, line by line, over the
-// whole texts split into lines and fields by AnalyzeLine.
+// whole texts split into lines and fields by the reference above.
 QStringList ReferenceStatuses(const QStringList &own, const QStringList &other, bool destination)
 {
-    const auto fieldsOf = [](const QString &line) { return AnalyzeLine(line, 0); };
+    const auto fieldsOf = ReferenceFieldsOf;
     const bool otherHoldsText = !other.join(QChar(13)).isEmpty();
     // The first line of each keyword, of either side.
     const auto firstLines = [&fieldsOf](const QStringList &lines) {
@@ -36,7 +70,7 @@ QStringList ReferenceStatuses(const QStringList &own, const QStringList &other, 
     const QHash<QString, qsizetype> firstInOther = firstLines(other);
     QStringList result;
     for (qsizetype i = 0; i < own.size(); ++i) {
-        const LineFields fields = fieldsOf(own[i]);
+        const ReferenceFields fields = fieldsOf(own[i]);
         QString status = "-";
         const bool earlier = firstInOwn.value(fields.keyword) < i;
         const qsizetype inOther = firstInOther.value(fields.keyword, -1);
@@ -54,10 +88,12 @@ QStringList ReferenceStatuses(const QStringList &own, const QStringList &other, 
             const QString source = fieldsOf(other[inOther]).text;
             if (!source.isEmpty() && (fields.text.isEmpty() || fields.text == source))
                 status = "untranslated";
-            else if (PlaceholderMultiset(fields.text) != PlaceholderMultiset(source)
+            else if (ReferencePlaceholders(fields.text) != ReferencePlaceholders(source)
                      || own[i].count(u';') != other[inOther].count(u';')
-                     || fields.text.startsWith(u' ') != source.startsWith(u' ')
-                     || fields.text.endsWith(u' ') != source.endsWith(u' '))
+                     || (!fields.text.isEmpty() && ReferenceSpace(fields.text.front()))
+                         != (!source.isEmpty() && ReferenceSpace(source.front()))
+                     || (!fields.text.isEmpty() && ReferenceSpace(fields.text.back()))
+                         != (!source.isEmpty() && ReferenceSpace(source.back())))
                 status = "mismatched";
         }
         result << status;
@@ -107,6 +143,9 @@ private slots:
     void runsOfOneKeywordComeAndGo();
     void longTextsAreJudgedThroughout_data();
     void longTextsAreJudgedThroughout();
+    void manyLineShiftsKeepTheFirstLines();
+    void aComputationAnewTellsItsChanges_data();
+    void aComputationAnewTellsItsChanges();
 };
 
 void tst_statuses::splitEntryFindsTheFieldsOfAnalyzeLine_data()
@@ -534,12 +573,17 @@ void tst_statuses::longTextsAreJudgedThroughout()
 {
     QFETCH(int, lines);
     QFETCH(bool, everyStatus);
+    // Line i of each side and, by construction, its status.
+    const char *const destinationStatus[] = {"untranslated", "-", "mismatched", "unknown", "duplicate", "-"};
+    const char *const sourceStatus[] = {"-", "-", "-", "missing", "missing", "missing"};
     QStringList source;
     QStringList destination;
+    QStringList expected[2];
     for (int i = 0; i < lines; ++i) {
         const QString key = QString("Key.%1").arg(i);
+        const int kind = everyStatus ? i % 6 : 0;
         source << ";" + key + ";Open %s";
-        switch (everyStatus ? i % 6 : 0) {
+        switch (kind) {
         case 0:
             destination << ";" + key + ";Open %s";
             break;
@@ -553,24 +597,126 @@ void tst_statuses::longTextsAreJudgedThroughout()
             destination << ";Other." + key + ";Offen %s";
             break;
         case 4:
-            destination << QString(";Key.%1;Auf %s").arg(i - 1);
+            // The keyword of the line four before, whose kind is 0.
+            destination << QString(";Key.%1;Auf %s").arg(i - 4);
             break;
         default:
             destination << "no entry";
         }
+        expected[0] << sourceStatus[kind];
+        expected[1] << destinationStatus[kind];
     }
     Texts texts;
     TranslationStatuses model(texts.Reader());
     model.Recompute(source.join(QChar(13)), destination.join(QChar(13)), QChar(13));
 
-    const QStringList expected[] = {ReferenceStatuses(source, destination, false),
-                                    ReferenceStatuses(destination, source, true)};
-    if (!everyStatus)
-        QCOMPARE(expected[1].count("untranslated"), lines);
+    QCOMPARE(ReferenceStatuses(destination, source, true), expected[1]);
     for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
-        QCOMPARE(StatusesOf(model, side), expected[int(side)]);
+        const QStringList statuses = StatusesOf(model, side);
+        // Line by line, so that a failure names the first wrong line.
+        for (int i = 0; i < lines; ++i) {
+            if (statuses[i] != expected[int(side)][i])
+                QFAIL(qPrintable(QString("line %1 of side %2: %3 instead of %4")
+                                     .arg(i)
+                                     .arg(int(side))
+                                     .arg(statuses[i], expected[int(side)][i])));
+        }
         for (int status = 0; status < TranslationStatusCount; ++status)
             QCOMPARE(model.Count(side, TranslationStatus(status)), expected[int(side)].count(Names[status]));
+    }
+}
+
+// Lines going in and out one at a time, far more often than the line numbers
+// are settled at once: every keyword's first line on each side and every
+// status stay those a reader of the lines finds.
+void tst_statuses::manyLineShiftsKeepTheFirstLines()
+{
+    QRandomGenerator random(7);
+    Texts texts;
+    for (int i = 0; i < 300; ++i) {
+        texts.lines[0] << QString(";K%1;Open %s").arg(i % 120);
+        texts.lines[1] << QString(";K%1;Offen %s").arg((i * 7) % 150);
+    }
+    TranslationStatuses model(texts.Reader());
+    model.Recompute(texts.lines[0].join(QChar(13)), texts.lines[1].join(QChar(13)), QChar(13));
+    for (int step = 0; step < 5000; ++step) {
+        const StatusSide side = random.bounded(3) ? StatusSide::Destination : StatusSide::Source;
+        QStringList &lines = texts.lines[int(side)];
+        const qsizetype at = random.bounded(int(lines.size()));
+        // An empty line in, a line out, or a line in with a keyword.
+        switch (lines.size() > 200 ? random.bounded(3) : 2) {
+        case 0:
+            lines.insert(at, QString());
+            QVERIFY(model.Replace(side, at, 0, {QString()}));
+            break;
+        case 1:
+            lines.remove(at);
+            QVERIFY(model.Replace(side, at, 1, {}));
+            break;
+        default: {
+            const QString line = QString(";K%1;Neu").arg(random.bounded(160));
+            lines.insert(at, line);
+            QVERIFY(model.Replace(side, at, 0, {line}));
+        }
+        }
+        if (step % 50 != 49)
+            continue;
+        for (StatusSide each : {StatusSide::Source, StatusSide::Destination}) {
+            const QStringList &own = texts.lines[int(each)];
+            for (int key = 0; key < 160; ++key) {
+                const QString keyword = QString("K%1").arg(key);
+                qsizetype first = -1;
+                for (qsizetype i = 0; i < own.size() && first < 0; ++i) {
+                    if (ReferenceFieldsOf(own[i]).keyword == keyword)
+                        first = i;
+                }
+                QCOMPARE(model.FirstLineWith(each, keyword), first);
+            }
+        }
+        QCOMPARE(StatusesOf(model, StatusSide::Destination),
+                 ReferenceStatuses(texts.lines[1], texts.lines[0], true));
+        QCOMPARE(StatusesOf(model, StatusSide::Source), ReferenceStatuses(texts.lines[0], texts.lines[1], false));
+    }
+}
+
+void tst_statuses::aComputationAnewTellsItsChanges_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("changes");
+
+    // The Destination keeps its number of lines.
+    QTest::newRow("a translation made untranslated") << ";A;Auf\r;B;Zu" << ";A;Open\r;B;Zu" << true;
+    QTest::newRow("a keyword the Source lacks") << ";A;Auf\r;B;Zu" << ";A;Auf\r;X;Zu" << true;
+    QTest::newRow("another translation, no status changes") << ";A;Auf\r;B;Zu" << ";A;Offen\r;B;Zu" << false;
+}
+
+// After a computation anew the viewers of the statuses learn which lines
+// changed, or that any may have; a viewer that was told nothing changed
+// would show stale marks.
+void tst_statuses::aComputationAnewTellsItsChanges()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, changes);
+    const QString source = ";A;Open\r;B;Close";
+    Texts texts;
+    TranslationStatuses model(texts.Reader());
+    model.Recompute(source, before, QChar(13));
+    const std::vector<TranslationStatus> was = model.Statuses(StatusSide::Destination);
+    const quint64 revision = model.Revision();
+    model.Recompute(source, after, QChar(13));
+    const std::vector<TranslationStatus> &now = model.Statuses(StatusSide::Destination);
+    QCOMPARE(now != was, changes);
+    QCOMPARE(model.Revision() != revision, changes);
+    std::vector<qint32> told;
+    if (model.ChangedSince(StatusSide::Destination, revision, told)) {
+        for (size_t line = 0; line < now.size(); ++line) {
+            if (now[line] != was[line])
+                QVERIFY2(std::count(told.begin(), told.end(), qint32(line)), qPrintable(QString::number(line)));
+        }
+    } else {
+        QVERIFY(changes);
     }
 }
 
