@@ -139,13 +139,13 @@ std::vector<Offer> OffersFor(const TranslationStatuses &statuses, const std::vec
     return offers;
 }
 
-std::optional<FieldEdit> TextFieldEdit(QStringView line, QStringView text)
+std::optional<TextEdit> TextFieldEdit(QStringView line, QStringView text)
 {
     const EntryFields fields = SplitEntry(line);
     if (fields.keyword.isEmpty())
         return std::nullopt;
     // With a second ';' the line has a text field, if an empty one.
     if (fields.fieldCount >= 3)
-        return FieldEdit{fields.textStart, fields.text.size(), text.toString()};
-    return FieldEdit{fields.textStart, 0, FieldSeparator + text.toString()};
+        return TextEdit{fields.textStart, fields.text.size(), text.toString()};
+    return TextEdit{fields.textStart, 0, FieldSeparator + text.toString()};
 }

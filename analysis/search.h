@@ -12,6 +12,8 @@
 // The text is searched in place: a search reads the lines it passes and
 // copies none of them. Pure text logic; nothing here touches a widget.
 
+#include "analysis/textedit.h"
+
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -42,13 +44,6 @@ struct SearchMatch {
 struct FoundMatch {
     SearchMatch match;
     bool wrapped = false;
-};
-
-// One replacement of Replace all: `length` characters at `start` become `text`.
-struct TextEdit {
-    qsizetype start;
-    qsizetype length;
-    QString text;
 };
 
 struct ReplacePlan {

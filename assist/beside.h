@@ -1,8 +1,10 @@
 #pragma once
 
-// Where the aids' tool windows open: beside the main window rather than over
-// its panes, so that the line a tool window selects stays in sight.
+// Where the aids' tool windows and dialogs open: beside the main window rather
+// than over its panes, so that the line a tool window selects stays in sight,
+// and always wholly inside the free part of the screen.
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -15,6 +17,16 @@ class QWidget;
 // with more room; level with the window's top, kept on the screen.
 QPoint PlaceBeside(const QRect &window, const QSize &size, const QRect &available);
 
-// Moves `tool` beside its parent's window the first time it is asked
-// (`placed` false); after that the tool window stays where the user left it.
-void MoveBesideOnce(QWidget *tool, bool &placed);
+// The size a window of `size` (without its frame `frame`) may have on a screen
+// whose free part is `available`: `size` where it fits, else as much as the
+// screen leaves for it once the frame is around it (at least one pixel).
+QSize FitInside(const QSize &size, const QMargins &frame, const QRect &available);
+
+// Shows, raises and activates the tool window or dialog `tool` (whose parent is
+// in the main window). It is laid out first and sized down to fit the screen
+// of the main window when it is larger; the first time (`placed` false) it
+// goes beside the main window, after that it stays where the user left it as
+// long as it lies on that screen. Its frame lies wholly inside the screen's
+// free part, whatever its font and the screen's size. Every tool window and
+// dialog of the aids opens through this.
+void OpenBeside(QWidget *tool, bool &placed);

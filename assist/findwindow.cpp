@@ -16,8 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -154,10 +152,7 @@ void FindWindow::Open(bool replace, bool forPane)
                                                               : selected);
     }
     // Beside the window, so that the Source line a match brings stays in sight.
-    MoveBesideOnce(this, m_placed);
-    show();
-    raise();
-    activateWindow();
+    OpenBeside(this, m_placed);
     QLineEdit *field = replace ? m_replace : m_find;
     field->setFocus(Qt::ShortcutFocusReason);
     field->selectAll();
@@ -247,11 +242,7 @@ void FindWindow::Replace()
         SetStatus(Refused);
         return;
     }
-    QTextCursor cursor = pane->Widget()->textCursor();
-    cursor.setPosition(int(match.start));
-    cursor.setPosition(int(match.End()), QTextCursor::KeepAnchor);
-    cursor.insertText(replacement);
-    pane->Widget()->setTextCursor(cursor);
+    pane->Apply({{match.start, match.End() - match.start, replacement}}, match.start + replacement.size());
     Find(search, pane, match.start + replacement.size(), true);
     if (Status().isEmpty())
         SetStatus(QStringLiteral("1 replaced"));
@@ -269,18 +260,8 @@ void FindWindow::ReplaceAll()
         SetStatus(Refused);
         return;
     }
-    if (!plan.edits.empty()) {
-        // One undo step; from the last match back, so that the places of
-        // the others stay as planned. The caret moves with the text.
-        QTextCursor cursor(pane->Widget()->document());
-        cursor.beginEditBlock();
-        for (auto edit = plan.edits.rbegin(); edit != plan.edits.rend(); ++edit) {
-            cursor.setPosition(int(edit->start));
-            cursor.setPosition(int(edit->start + edit->length), QTextCursor::KeepAnchor);
-            cursor.insertText(edit->text);
-        }
-        cursor.endEditBlock();
-    }
+    if (!plan.edits.empty())
+        pane->Apply(plan.edits, OffsetAfter(plan.edits, pane->SelStart()));
     SetStatus(QString::number(plan.edits.size()) + QStringLiteral(" replaced"));
 }
 

@@ -1,6 +1,7 @@
 #include "assist/gotodialog.h"
 
 #include "analysis/lines.h"
+#include "assist/beside.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 
@@ -155,9 +156,8 @@ void GoToDialog::Open()
             Qt::QueuedConnection);
     });
     m_status->clear();
-    show();
-    raise();
-    activateWindow();
+    // Beside the window, so that the line it brings stays in sight.
+    OpenBeside(this, m_placed);
     m_field->setFocus(Qt::ShortcutFocusReason);
     m_field->selectAll();
     m_field->setModified(false);

@@ -71,6 +71,8 @@ private:
 
     frmLanguage &m_window;
     PaneBox *m_pane = nullptr;
+    // Placed beside the window when first shown; the user's place after that.
+    bool m_placed = false;
     QLineEdit *m_field = nullptr;
     KeywordCompletions *m_keywords = nullptr;
     QCompleter *m_completer = nullptr;

@@ -501,10 +501,7 @@ void WorkList::Bring()
 {
     // Beside the window, so that the panes stay in sight while the list is
     // used: it is larger than the window.
-    MoveBesideOnce(this, m_placed);
-    show();
-    raise();
-    activateWindow();
+    OpenBeside(this, m_placed);
 }
 
 void WorkList::Activate(const QModelIndex &index)

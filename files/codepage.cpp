@@ -450,3 +450,28 @@ EncodedText FileBytesFromPane(QStringView paneText, const QString &codePage)
     text += LF;
     return EncodeText(text, codePage);
 }
+
+bool LooksLikeUtf8(QByteArrayView bytes)
+{
+    const auto isHigh = [](char c) { return uchar(c) >= 0x80; };
+    const auto first = std::find_if(bytes.begin(), bytes.end(), isHigh);
+    if (first == bytes.end())
+        return false;
+    // In pieces, so that a large file is never held twice; each piece ends
+    // in front of a character's first byte, so that no sequence is cut.
+    constexpr qsizetype Piece = qsizetype(1) << 16;
+    const auto isContinuation = [](char c) { return (uchar(c) & 0xC0) == 0x80; };
+    qsizetype at = first - bytes.begin();
+    while (at < bytes.size()) {
+        qsizetype end = std::min(bytes.size(), at + Piece);
+        // A well-formed sequence has at most three continuation bytes.
+        for (int back = 0; back < 3 && end < bytes.size() && end > at + 1 && isContinuation(bytes[end]); ++back)
+            --end;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+        const QString piece = decoder.decode(bytes.sliced(at, end - at));
+        if (decoder.hasError())
+            return false;
+        at = end;
+    }
+    return true;
+}

@@ -65,3 +65,13 @@ QString PaneTextFromFile(QByteArrayView bytes, const QString &codePage, qsizetyp
 // The bytes written for a pane's text: the text, then CR LF, which takes the
 // place of the text's own last line end (CR LF, CR or LF) where it has one.
 EncodedText FileBytesFromPane(QStringView paneText, const QString &codePage);
+
+// Whether the bytes read as UTF-8 text rather than as a code page's: all of
+// them are well-formed UTF-8 (no overlong form, no surrogate, nothing past
+// U+10FFFF, no sequence cut short) and at least one character takes more than
+// one byte. Pure ASCII reads the same either way and is not UTF-8 in this
+// sense. Text in a code page is almost never well-formed UTF-8 once it holds
+// a letter above ASCII (German "Größe" is not: "ö" is followed by "ß", no
+// continuation byte); where it is ("Ã¤" written on purpose), it is taken for
+// UTF-8.
+bool LooksLikeUtf8(QByteArrayView bytes);

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -251,20 +252,21 @@ LanguageFileText ReadLanguageFile(const QString &path, const QString &codePage)
         return failure;
     qsizetype lines = 0;
     QString text = PaneTextFromFile(bytes, codePage, &lines);
-    bytes.clear();
     if (lines > LineLimit)
         return Unopened(path, TooManyLines(lines));
-    return {std::move(text), {}, {}};
+    LanguageFileText read{std::move(text), {}, {}};
+    read.looksLikeUtf8 = LooksLikeUtf8(bytes);
+    return read;
 }
 
-void LoadFile(FileHost &host, const QString &path, Pane pane)
+LoadOutcome LoadFile(FileHost &host, const QString &path, Pane pane)
 {
     const QFileInfo info(path);
     if (!info.isFile() || info.isHidden())
-        return;
+        return {};
     if (info.size() > LoadLimit) {
         host.ShowMessage(CannotOpen(path, TooLarge(info.size())));
-        return;
+        return {};
     }
     LanguageFileText read;
     {
@@ -273,8 +275,19 @@ void LoadFile(FileHost &host, const QString &path, Pane pane)
         if (read.error.isEmpty() && (pane == SourcePane || pane == DestinationPane))
             host.SetPaneText(pane, read.text);
     }
-    if (!read.error.isEmpty())
+    if (!read.error.isEmpty()) {
         host.ShowMessage(read.error);
+        return {};
+    }
+    return {true, read.looksLikeUtf8};
+}
+
+QString Utf8Warning(const QString &codePage)
+{
+    return QStringLiteral("This file looks like UTF-8 text. It is read in the code page %1, as every language "
+                          "file is: its accented letters show as two characters, and letters typed into it are "
+                          "saved in %1.")
+        .arg(codePage);
 }
 
 SaveOutcome SaveDestination(FileHost &host, const QString &path)
@@ -284,24 +297,40 @@ SaveOutcome SaveDestination(FileHost &host, const QString &path)
     const QFileInfo target(path);
     if (target.isDir())
         return Failed(CannotSave(path, SystemReason(EISDIR)));
-    if (target.exists()) {
-        // Nothing to ask about what cannot be replaced anyway.
-        if (!IsReplaceable(path))
-            return Failed(CannotSave(path, QStringLiteral("Not a regular file")));
+    const bool exists = target.exists();
+    // Nothing to ask about what cannot be replaced anyway.
+    if (exists && !IsReplaceable(path))
+        return Failed(CannotSave(path, QStringLiteral("Not a regular file")));
+
+    // Nor about a text that cannot be written: it is encoded before the
+    // question, so that a Yes is never followed by a refusal.
+    const QString codePage = SystemCodePage();
+    if (!CodePageAvailable(codePage))
+        return Failed(CannotSave(path, CodePageMissing(codePage)));
+    QString text = host.PaneText(DestinationPane);
+    std::optional<BusyCursor> busy;
+    busy.emplace(host, text.size() >= BusyThreshold);
+    EncodedText encoded = FileBytesFromPane(text, codePage);
+    if (encoded.unencodable)
+        return Failed(Unencodable(path, codePage, *encoded.unencodable));
+
+    if (exists) {
+        // No busy cursor over a question.
+        busy.reset();
         if (!host.Ask(OverwriteQuestion))
             return {SaveResult::Declined, {}};
         if (QString fault = ExistingTargetFault(path); !fault.isEmpty())
             return Failed(fault);
+        // What the pane holds once the question is answered is what is written.
+        QString answered = host.PaneText(DestinationPane);
+        busy.emplace(host, answered.size() >= BusyThreshold);
+        if (answered != text) {
+            text = std::move(answered);
+            encoded = FileBytesFromPane(text, codePage);
+            if (encoded.unencodable)
+                return Failed(Unencodable(path, codePage, *encoded.unencodable));
+        }
     }
-
-    const QString codePage = SystemCodePage();
-    if (!CodePageAvailable(codePage))
-        return Failed(CannotSave(path, CodePageMissing(codePage)));
-    const QString text = host.PaneText(DestinationPane);
-    const BusyCursor busy(host, text.size() >= BusyThreshold);
-    const EncodedText encoded = FileBytesFromPane(text, codePage);
-    if (encoded.unencodable)
-        return Failed(Unencodable(path, codePage, *encoded.unencodable));
     const QString failure = IsCharacterDevice(path) ? WriteDirectly(path, encoded.bytes)
                                                     : WriteSafely(path, encoded.bytes);
     if (!failure.isEmpty())

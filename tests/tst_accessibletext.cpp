@@ -7,6 +7,7 @@
 #include "tests/quiet_dialogs.h"
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
+#include "window/accessibletext.h"
 #include "window/panebox.h"
 
 #include <QAccessible>
@@ -81,6 +82,10 @@ private slots:
     void caretRectangleFollowsTheCaret();
     void everythingElseIsQtsPlainTextEditor();
     void editingGoesThroughToThePane();
+    void lineEndStandsWhereTheCaretDoes();
+    void offsetsBeyondTheTextAreClamped();
+    void rangeCoversItsCharacters_data();
+    void rangeCoversItsCharacters();
 
 private:
     QPlainTextEdit *Pane(const QString &name) const
@@ -313,6 +318,102 @@ void tst_AccessibleText::editingGoesThroughToThePane()
     QCOMPARE(edit->textCursor().selectedText(), QStringLiteral("New"));
     iface->textInterface()->setCursorPosition(6);
     QCOMPARE(edit->textCursor().position(), 6);
+}
+
+// Where no character stands (the end of a line, the end of the text), the
+// caret does: its place and width, never a rectangle of no width, which a
+// magnifier could not follow.
+void tst_AccessibleText::lineEndStandsWhereTheCaretDoes()
+{
+    QPlainTextEdit *edit = Pane("Destination");
+    QAccessibleTextInterface *text = TextOf(edit);
+    QList<int> ends;
+    for (QTextBlock block = edit->document()->firstBlock(); block.isValid(); block = block.next())
+        ends << block.position() + block.length() - 1;
+    QVERIFY(ends.size() > 5);
+    for (const int end : ends) {
+        const QRect rect = text->characterRect(end);
+        const QRect caret = CaretOnScreen(edit, end);
+        const QString where = QStringLiteral("line end %1: %2,%3 %4x%5, caret %6,%7")
+                                  .arg(end).arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())
+                                  .arg(caret.x()).arg(caret.y());
+        // The caret's width, on whole pixels.
+        QVERIFY2(rect.width() >= edit->cursorWidth() && rect.width() <= edit->cursorWidth() + 1, qPrintable(where));
+        QVERIFY2(qAbs(rect.left() - caret.left()) <= 1 && qAbs(rect.top() - caret.top()) <= 1, qPrintable(where));
+        QVERIFY2(qAbs(rect.height() - caret.height()) <= 1, qPrintable(where));
+    }
+}
+
+void tst_AccessibleText::offsetsBeyondTheTextAreClamped()
+{
+    QPlainTextEdit *edit = Pane("Destination");
+    QAccessibleTextInterface *text = TextOf(edit);
+    const int count = text->characterCount();
+    QCOMPARE(count, edit->document()->characterCount() - 1);
+    QCOMPARE(text->characterRect(count + 1), QRect());
+    QCOMPARE(text->characterRect(INT_MAX), QRect());
+    QCOMPARE(text->characterRect(INT_MIN), QRect());
+    QCOMPARE(text->text(INT_MIN, INT_MAX), text->text(0, count));
+    QCOMPARE(text->text(INT_MIN, 5), edit->toPlainText().left(5));
+    text->setSelection(0, -40, INT_MAX);
+    QCOMPARE(edit->textCursor().selectionStart(), 0);
+    QCOMPARE(edit->textCursor().selectionEnd(), count);
+    text->setCursorPosition(INT_MAX);
+    QCOMPARE(edit->textCursor().position(), count);
+    int start = -1, end = -1;
+    QCOMPARE(text->textAtOffset(INT_MAX, QAccessible::CharBoundary, &start, &end),
+             text->textAtOffset(count, QAccessible::CharBoundary, &start, &end));
+}
+
+void tst_AccessibleText::rangeCoversItsCharacters_data()
+{
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<int>("fromLine"); // the range from this line's start
+    QTest::addColumn<int>("from");     // and this many characters on
+    QTest::addColumn<int>("toLine");   // up to, not with, this line's
+    QTest::addColumn<int>("to");       // character
+    QTest::newRow("one character") << "Source" << 1 << 4 << 1 << 5;
+    QTest::newRow("part of a line") << "Source" << 2 << 3 << 2 << 9;
+    QTest::newRow("a line and its end") << "Source" << 1 << 0 << 2 << 0;
+    QTest::newRow("a line's end alone") << "Source" << 1 << 15 << 2 << 0;
+    QTest::newRow("the wrapped line") << "Source" << 3 << 0 << 3 << 299;
+    QTest::newRow("from inside the wrapped line on") << "Source" << 3 << 200 << 6 << 5;
+    QTest::newRow("several lines") << "Destination" << 0 << 2 << 6 << 7;
+    QTest::newRow("the whole Destination") << "Destination" << 0 << 0 << 8 << 0;
+}
+
+// Against every character's rectangle joined one by one, as the bridge would.
+void tst_AccessibleText::rangeCoversItsCharacters()
+{
+    QFETCH(QString, pane);
+    QFETCH(int, fromLine);
+    QFETCH(int, from);
+    QFETCH(int, toLine);
+    QFETCH(int, to);
+    QPlainTextEdit *edit = Pane(pane);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(edit);
+    QAccessibleTextInterface *text = iface->textInterface();
+    const auto offset = [edit](int line, int column) {
+        const QTextBlock block = edit->document()->findBlockByNumber(line);
+        return block.isValid() ? block.position() + column : edit->document()->characterCount() - 1;
+    };
+    const int start = offset(fromLine, from);
+    const int end = offset(toLine, to);
+    QRect joined;
+    for (int i = start; i < end; ++i)
+        joined |= text->characterRect(i);
+    QVERIFY(!joined.isEmpty());
+    QCOMPARE(PaneRangeExtents(iface, start, end), joined);
+    // Beyond the text on either side: the same, clamped; -1 is the text's end.
+    if (end == text->characterCount()) {
+        QCOMPARE(PaneRangeExtents(iface, start, INT_MAX), joined);
+        QCOMPARE(PaneRangeExtents(iface, start, -1), joined);
+        if (start == 0)
+            QCOMPARE(PaneRangeExtents(iface, INT_MIN, INT_MAX), joined);
+    }
+    QCOMPARE(PaneRangeExtents(iface, end, start), QRect());
+    QCOMPARE(PaneRangeExtents(iface, start, start), QRect());
+    QCOMPARE(PaneRangeExtents(QAccessible::queryAccessibleInterface(m_window.get()), start, end), QRect());
 }
 
 QTEST_MAIN(tst_AccessibleText)

@@ -94,6 +94,8 @@ private slots:
     void openSourceThatCannotBeRead_data();
     void openSourceThatCannotBeRead();
     void openDestination();
+    void utf8FileIsSaidOnce_data();
+    void utf8FileIsSaidOnce();
     void busyCursorWhileALargeFileLoads_data();
     void busyCursorWhileALargeFileLoads();
     void cancelledDialogEndsTheCommand_data();
@@ -231,6 +233,70 @@ void tst_Commands::openDestination()
     QCOMPARE(m_window->cmdlgD.FileName, Path("de.lan"));
 }
 
+void tst_Commands::utf8FileIsSaidOnce_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("text"); // as the pane shows it
+
+    const auto said = [](const char *codePage) {
+        return QStringLiteral("message: This file looks like UTF-8 text. It is read in the code page %1, as every "
+                              "language file is: its accented letters show as two characters, and letters typed "
+                              "into it are saved in %1.")
+            .arg(QLatin1StringView(codePage));
+    };
+    const QByteArray utf8(";Vol;Lautst\xC3\xA4rke;Menu\r\n;Ok;OK;\r\n");
+    const QString open = "open from \"\"";
+    QTest::newRow("Destination") << QByteArray("C.UTF-8") << "open_destination" << utf8
+                                 << QStringList{open, said("windows-1252")}
+                                 << u";Vol;Lautst\u00C3\u00A4rke;Menu\r;Ok;OK;\r"_qs;
+    // Once, though filling the Destination reads the file a second time.
+    QTest::newRow("Source, then filled") << QByteArray("C.UTF-8") << "open_source" << utf8
+                                         << QStringList{open, said("windows-1252"), FillQuestion}
+                                         << u";Vol;Lautst\u00C3\u00A4rke;Menu\r;Ok;OK;\r"_qs;
+    QTest::newRow("the code page's name") << QByteArray("ru_RU.UTF-8") << "open_destination"
+                                          << QByteArray(";K;\xD0\x9E\xD0\xBA;\r\n")
+                                          << QStringList{open, said("windows-1251")}
+                                          << u";K;\u0420\u045B\u0420\u0454;\r"_qs;
+    QTest::newRow("pure ASCII: nothing said") << QByteArray("C.UTF-8") << "open_destination"
+                                              << QByteArray(";Ok;OK;\r\n") << QStringList{open}
+                                              << u";Ok;OK;\r"_qs;
+    QTest::newRow("code page text: nothing said")
+        << QByteArray("C.UTF-8") << "open_source" << QByteArray(";Vol;Lautst\xE4rke;\r\n")
+        << QStringList{open, FillQuestion} << u";Vol;Lautst\u00E4rke;\r"_qs;
+}
+
+void tst_Commands::utf8FileIsSaidOnce()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QString, command);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, log);
+    QFETCH(QString, text);
+
+    qputenv("LC_ALL", locale);
+    WriteBytes(Path("file.lan"), bytes);
+    m_dialogs.choices = {Path("file.lan")};
+    Click(*m_window, command);
+    QCOMPARE(m_dialogs.log, log);
+    // Read in the code page all the same, byte for byte.
+    PaneBox *pane = command == u"open_source" ? m_window->rtbS : m_window->rtbD;
+    QCOMPARE(pane->Text(), text);
+    // Saved as it came, in the pane's line ends (CR, CR LF after the last line).
+    m_dialogs.log.clear();
+    m_dialogs.choices = {Path("saved.lan")};
+    if (command == u"open_destination") {
+        Click(*m_window, "save_destination");
+        QByteArray saved = bytes;
+        saved.replace("\r\n", "\r");
+        saved.chop(1);
+        QCOMPARE(ReadBytes(Path("saved.lan")), saved + "\r\n");
+        QCOMPARE(m_dialogs.log, QStringList{"save from \"" + Path("file.lan") + "\""});
+    }
+}
+
 void tst_Commands::busyCursorWhileALargeFileLoads_data()
 {
     QTest::addColumn<qsizetype>("size");
@@ -338,12 +404,19 @@ void tst_Commands::saveDestination_data()
     QTest::newRow("directory: the failure is shown")
         << "folder.lan" << "A" << QList<bool>{} << QStringList{dialog, "message: Cannot save %1: Is a directory"}
         << QByteArray();
-    QTest::newRow("character the code page lacks: shown, nothing written")
+    // Refused before the overwrite question: a Yes is never followed by a No.
+    QTest::newRow("character the code page lacks: shown, nothing asked or written")
         << "de.lan" << u"A\r\u0100"_qs << QList<bool>{true}
-        << QStringList{dialog, OverwriteQuestion,
+        << QStringList{dialog,
                        "message: Cannot save %1: The character \"\u0100\" (U+0100) in line 2, column 1 is not "
                        "in the code page windows-1252"}
         << QByteArray(";A;a\r\n;B;b\r\n");
+    QTest::newRow("character the code page lacks, new file: shown, nothing written")
+        << "new.lan" << u"\u20AC \u0100"_qs << QList<bool>{}
+        << QStringList{dialog,
+                       "message: Cannot save %1: The character \"\u0100\" (U+0100) in line 1, column 3 is not "
+                       "in the code page windows-1252"}
+        << QByteArray();
 }
 
 void tst_Commands::saveDestination()

@@ -38,6 +38,7 @@ public:
     bool Ask(const QString &question) override
     {
         questions << question;
+        askedWhileBusy = askedWhileBusy || busy;
         return answers.isEmpty() || answers.takeFirst();
     }
     void SetBusy(bool on) override
@@ -53,6 +54,7 @@ public:
     QList<bool> busyCalls;
     bool busy = false;
     bool storedWhileBusy = false;
+    bool askedWhileBusy = false;
     int stores = 0;
 };
 
@@ -135,6 +137,9 @@ private slots:
 
     void loadMakesEveryLineEndOneCr_data();
     void loadMakesEveryLineEndOneCr();
+    void looksLikeUtf8_data();
+    void looksLikeUtf8();
+    void loadTellsWhetherTheFileLooksLikeUtf8();
     void loadIgnoresWhatIsNoOrdinaryFile_data();
     void loadIgnoresWhatIsNoOrdinaryFile();
     void loadIntoNoPaneStoresNothing_data();
@@ -576,6 +581,81 @@ void tst_Files::loadMakesEveryLineEndOneCr()
     QCOMPARE(host.questions, QStringList());
 }
 
+// Bytes written out by hand: UTF-8 sequences and code page bytes as the
+// standards give them.
+void tst_Files::looksLikeUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("empty") << QByteArray() << false;
+    QTest::newRow("pure ASCII") << QByteArray(";Vol;Volume;Menu\r\n;Ok;OK;\r\n") << false;
+    QTest::newRow("UTF-8 umlaut") << QByteArray(";Vol;Lautst\xC3\xA4rke;\r\n") << true;
+    QTest::newRow("UTF-8 with a BOM") << QByteArray("\xEF\xBB\xBF;K;Gr\xC3\xB6\xC3\x9F" "e;\r\n") << true;
+    QTest::newRow("UTF-8 euro sign, three bytes") << QByteArray(";K;5 \xE2\x82\xAC;\r\n") << true;
+    QTest::newRow("UTF-8 outside the BMP, four bytes") << QByteArray(";K;\xF0\x9F\x98\x80;\r\n") << true;
+    QTest::newRow("UTF-8 Cyrillic") << QByteArray(";K;\xD0\x9E\xD0\xBA;\r\n") << true;
+    QTest::newRow("windows-1252 German") << QByteArray(";K;Gr\xF6\xDF" "e \xE4ndern;\r\n") << false;
+    QTest::newRow("windows-1252 umlaut at the end") << QByteArray(";K;Men\xFC") << false;
+    QTest::newRow("windows-1252 euro sign") << QByteArray(";K;5 \x80;") << false;
+    QTest::newRow("windows-1251 Russian") << QByteArray(";K;\xCE\xF2\xEA\xF0\xFB\xF2\xFC;") << false;
+    QTest::newRow("UTF-8 with one windows-1252 letter") << QByteArray(";K;Lautst\xC3\xA4rke;\r\n;L;M\xFC;") << false;
+    QTest::newRow("sequence cut at the end") << QByteArray(";K;ok \xE2\x82") << false;
+    QTest::newRow("overlong slash") << QByteArray(";K;\xC0\xAF;") << false;
+    QTest::newRow("encoded surrogate") << QByteArray(";K;\xED\xA0\x80;") << false;
+    QTest::newRow("past U+10FFFF") << QByteArray(";K;\xF4\x90\x80\x80;") << false;
+    QTest::newRow("lone continuation byte") << QByteArray(";K;a\xA4;") << false;
+    // "Ã¤" in windows-1252 is the UTF-8 of "ä": text in a code page that is
+    // well-formed UTF-8 is taken for UTF-8, as a reader would take it.
+    QTest::newRow("windows-1252 that is well-formed UTF-8") << QByteArray(";K;\xC3\xA4;") << true;
+    // Far past the first piece the check reads at once, and with sequences
+    // across the places where pieces meet.
+    QByteArray longUtf8;
+    while (longUtf8.size() < 300000)
+        longUtf8 += ";K;x\xE2\x82\xAC\xC3\xA4\xF0\x9F\x98\x80;\r\n";
+    QTest::newRow("long UTF-8") << longUtf8 << true;
+    QTest::newRow("long UTF-8, a windows-1252 letter at its end") << longUtf8 + "\xFC" << false;
+    QByteArray longAscii(300000, 'a');
+    QTest::newRow("long ASCII, then UTF-8") << longAscii + "\xC3\xA4" << true;
+    QTest::newRow("long ASCII, then a cut sequence") << longAscii + "\xC3" << false;
+    // A four-byte sequence over each place 64 KiB after the first letter
+    // above ASCII, where a reader in pieces of that size might cut it.
+    for (int before = 1; before <= 4; ++before) {
+        const QByteArray across = "\xC3\xA4" + QByteArray(65536 - 2 - before, 'a') + "\xF0\x9F\x98\x80;";
+        QTest::addRow("sequence across 64 KiB, %d bytes before", before) << across << true;
+    }
+}
+
+void tst_Files::looksLikeUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, expected);
+    QCOMPARE(LooksLikeUtf8(bytes), expected);
+}
+
+// Loading reads UTF-8 in the code page as it reads every file and only
+// says what it found; nothing of the text changes.
+void tst_Files::loadTellsWhetherTheFileLooksLikeUtf8()
+{
+    TestHost host;
+    WriteBytes(Path("utf8.lan"), ";Vol;Lautst\xC3\xA4rke;\r\n");
+    const LoadOutcome utf8 = LoadFile(host, Path("utf8.lan"), DestinationPane);
+    QVERIFY(utf8.loaded);
+    QVERIFY(utf8.looksLikeUtf8);
+    QCOMPARE(host.texts[DestinationPane], u";Vol;Lautst\u00C3\u00A4rke;\r"_qs);
+    QCOMPARE(host.messages, QStringList());
+
+    WriteBytes(Path("cp.lan"), ";Vol;Lautst\xE4rke;\r\n");
+    const LoadOutcome codePage = LoadFile(host, Path("cp.lan"), SourcePane);
+    QVERIFY(codePage.loaded);
+    QVERIFY(!codePage.looksLikeUtf8);
+    QCOMPARE(host.texts[SourcePane], u";Vol;Lautst\u00E4rke;\r"_qs);
+
+    const LoadOutcome missing = LoadFile(host, Path("missing.lan"), SourcePane);
+    QVERIFY(!missing.loaded);
+    QVERIFY(!missing.looksLikeUtf8);
+}
+
 void tst_Files::loadIgnoresWhatIsNoOrdinaryFile_data()
 {
     QTest::addColumn<QString>("name");
@@ -911,11 +991,12 @@ void tst_Files::saveFailureLeavesEverythingAsItWas_data()
         << "new.lan" << u";A;a\r;B;\u0100b"_qs << 0
         << "Cannot save %1: The character \"\u0100\" (U+0100) in line 2, column 4 is not in the code page "
            "windows-1252";
+    // Refused before the overwrite question, which is not asked.
     QTest::newRow("unencodable character over a file")
-        << "plain.lan" << u"\r\n\r\n\u200E"_qs << 1
+        << "plain.lan" << u"\r\n\r\n\u200E"_qs << 0
         << "Cannot save %1: The character U+200E in line 3, column 1 is not in the code page windows-1252";
     QTest::newRow("unencodable pair")
-        << "plain.lan" << u"x\U0001F600"_qs << 1
+        << "plain.lan" << u"x\U0001F600"_qs << 0
         << "Cannot save %1: The character \"\U0001F600\" (U+1F600) in line 1, column 2 is not in the code "
            "page windows-1252";
 }
@@ -1013,6 +1094,15 @@ void tst_Files::busyCursorWhileSavingLargeTexts()
     QCOMPARE(SaveDestination(host, Path("large.lan")).result, SaveResult::Written);
     QCOMPARE(host.busyCalls, (QList<bool>{true, false}));
     QCOMPARE(QFileInfo(Path("large.lan")).size(), BusyThreshold + 2);
+
+    // Over the file just written: busy while it is encoded and while it is
+    // written, not while the question waits for the user.
+    host.busyCalls.clear();
+    host.answers = {true};
+    QCOMPARE(SaveDestination(host, Path("large.lan")).result, SaveResult::Written);
+    QCOMPARE(host.busyCalls, (QList<bool>{true, false, true, false}));
+    QCOMPARE(host.questions.size(), 1);
+    QVERIFY(!host.askedWhileBusy);
 
     host.busyCalls.clear();
     host.texts[DestinationPane] = "small";

@@ -298,7 +298,8 @@ void tst_FindWindow::opensBesideTheWindowThenWhereItWasLeft()
     QCOMPARE(w.Find().frameGeometry().top(), w.window.frameGeometry().top());
     QVERIFY(w.window.screen()->availableGeometry().contains(w.Find().frameGeometry().topLeft()));
     QVERIFY(w.BackToTheWindow());
-    const QPoint moved = w.Find().pos() + QPoint(11, 5);
+    // Moved by the user to another place on the screen.
+    const QPoint moved = w.Find().pos() + QPoint(-11, 5);
     w.Find().move(moved);
     w.Search(w.window.rtbD, QStringLiteral("Datei"));
     QCOMPARE(w.Find().pos(), moved);

@@ -5,6 +5,7 @@ set -u
 setup="$1"
 fake=$(mktemp -d)
 trap 'rm -rf "$fake"' EXIT
+mkdir "$fake/root"
 
 cat > "$fake/id" <<'SH'
 #!/bin/sh
@@ -39,5 +40,46 @@ echo "$out" | grep -qx 'sudo apt-get install hunspell-en-us hunspell-de-de' || {
 out=$(PATH="$fake:$PATH" FAKE_MISSING="hunspell-en-us hunspell-de-de" bash "$setup" 2>&1)
 rc=$?
 [ $rc -eq 0 ] && [ -z "$out" ] || { echo "FAIL: dictionaries should not be needed to build: rc=$rc $out"; fail=1; }
+
+# As root: every apt-get call waits for the package manager's lock, and the
+# script says so; a lock still held at the end fails with a clear message.
+# apt-get and id are fakes here, so nothing is installed.
+cat > "$fake/root/id" <<'SH'
+#!/bin/sh
+echo 0
+SH
+cat > "$fake/root/apt-get" <<'SH'
+#!/bin/sh
+echo "$*" >> "$FAKE_LOG"
+if [ -n "${FAKE_LOCKED:-}" ]; then
+    echo "E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 (unattended-upgr)" >&2
+    exit 100
+fi
+SH
+chmod +x "$fake/root/id" "$fake/root/apt-get"
+log="$fake/apt.log"
+out=$(PATH="$fake/root:$fake:$PATH" FAKE_LOG="$log" FAKE_MISSING="xdotool" VEK_SETUP_LOCK_WAIT=42 \
+      bash "$setup" --test 2>&1)
+rc=$?
+[ $rc -eq 0 ] || { echo "FAIL: install as root: rc=$rc $out"; fail=1; }
+[ "$(grep -c . "$log")" -eq 2 ] || { echo "FAIL: expected update and install: $(cat "$log")"; fail=1; }
+grep -q -- '-o DPkg::Lock::Timeout=42 update' "$log" || { echo "FAIL: update does not wait: $(cat "$log")"; fail=1; }
+grep -q -- '-o DPkg::Lock::Timeout=42 install .*xdotool' "$log" || { echo "FAIL: install does not wait: $(cat "$log")"; fail=1; }
+echo "$out" | grep -q "waiting up to 42 s" || { echo "FAIL: does not say it waits: $out"; fail=1; }
+
+rm -f "$log"
+out=$(PATH="$fake/root:$fake:$PATH" FAKE_LOG="$log" FAKE_MISSING="xdotool" FAKE_LOCKED=1 \
+      bash "$setup" --test 2>&1)
+rc=$?
+[ $rc -ne 0 ] || { echo "FAIL: a held lock should fail"; fail=1; }
+grep -q -- '-o DPkg::Lock::Timeout=600 update' "$log" || { echo "FAIL: default wait: $(cat "$log")"; fail=1; }
+[ "$(grep -c . "$log")" -eq 1 ] || { echo "FAIL: went on after update failed: $(cat "$log")"; fail=1; }
+echo "$out" | grep -q "'apt-get update' failed (exit 100)" || { echo "FAIL: no clear message: $out"; fail=1; }
+echo "$out" | grep -q "lock" || { echo "FAIL: message does not name the lock: $out"; fail=1; }
+
+out=$(PATH="$fake/root:$fake:$PATH" FAKE_LOG="$log" FAKE_MISSING="xdotool" VEK_SETUP_LOCK_WAIT=soon \
+      bash "$setup" --test 2>&1)
+rc=$?
+[ $rc -ne 0 ] && echo "$out" | grep -q "number of seconds" || { echo "FAIL: bad wait accepted: rc=$rc $out"; fail=1; }
 
 if [ $fail -eq 0 ]; then echo "1 passed, 0 failed"; else exit 1; fi

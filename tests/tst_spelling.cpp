@@ -245,6 +245,10 @@ void tst_Spelling::wordsToCheck_data()
     QTest::newRow("joined to a number by a percent sign")
         << ";K;100%ige Sicherheit, 50%iger Rabatt, 50%off;I" << QStringList{"Sicherheit", "Rabatt"};
     QTest::newRow("joined to a number") << ";K;3D und x64 und 2fach;I" << QStringList{"und", "und"};
+    // Only a number joins the word after a percent sign to it: between two
+    // words both are checked.
+    QTest::newRow("percent sign between words") << ";K;Fehler%Warnung, 100%ige Datei%Ordner;I"
+                                                << QStringList{"Fehler", "Warnung", "Datei", "Ordner"};
     QTest::newRow("percent sign after a word's number") << ";K;zu 100% sicher;I" << QStringList{"zu", "sicher"};
     QTest::newRow("accelerator inside a word") << ";K;Ö&ffnen;I" << QStringList{"Ö&ffnen"};
     QTest::newRow("accelerator in front of a word") << ";K;&Datei speichern;I" << QStringList{"&Datei", "speichern"};

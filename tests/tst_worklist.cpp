@@ -198,6 +198,8 @@ void tst_worklist::theListKeepsThePlaceItWasMovedTo()
     const QRect screen = w.window.screen()->availableGeometry();
     QVERIFY(screen.contains(w.list->pos()));
     QTest::keyClick(w.list->Table(), Qt::Key_F8);
+    // Made smaller and moved by the user, still on the screen.
+    w.list->resize(w.list->size() / 2);
     const QPoint moved = w.list->pos() + QPoint(13, 7);
     w.list->move(moved);
     QVERIFY(w.Open());

@@ -3,10 +3,18 @@
 #include "window/paneedit.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QFontMetrics>
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,35 +59,47 @@ public:
         return m_qt->interface_cast(type);
     }
 
+    // Offsets from a screen reader are clamped to the text, so that no call
+    // walks or warns over offsets the text does not have.
     void selection(int index, int *start, int *end) const override { QtText()->selection(index, start, end); }
     int selectionCount() const override { return QtText()->selectionCount(); }
-    void addSelection(int start, int end) override { QtText()->addSelection(start, end); }
+    void addSelection(int start, int end) override { QtText()->addSelection(Clamped(start), Clamped(end)); }
     void removeSelection(int index) override { QtText()->removeSelection(index); }
-    void setSelection(int index, int start, int end) override { QtText()->setSelection(index, start, end); }
+    void setSelection(int index, int start, int end) override
+    {
+        QtText()->setSelection(index, Clamped(start), Clamped(end));
+    }
     int cursorPosition() const override { return QtText()->cursorPosition(); }
-    void setCursorPosition(int position) override { QtText()->setCursorPosition(position); }
-    QString text(int start, int end) const override { return QtText()->text(start, end); }
+    void setCursorPosition(int position) override { QtText()->setCursorPosition(Clamped(position)); }
+    QString text(int start, int end) const override { return QtText()->text(Clamped(start), Clamped(end)); }
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
     {
-        return QtText()->textBeforeOffset(offset, type, start, end);
+        return QtText()->textBeforeOffset(Clamped(offset), type, start, end);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
     {
-        return QtText()->textAfterOffset(offset, type, start, end);
+        return QtText()->textAfterOffset(Clamped(offset), type, start, end);
     }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
     {
-        return QtText()->textAtOffset(offset, type, start, end);
+        return QtText()->textAtOffset(Clamped(offset), type, start, end);
     }
     int characterCount() const override { return QtText()->characterCount(); }
-    void scrollToSubstring(int start, int end) override { QtText()->scrollToSubstring(start, end); }
-    QString attributes(int offset, int *start, int *end) const override { return QtText()->attributes(offset, start, end); }
+    void scrollToSubstring(int start, int end) override { QtText()->scrollToSubstring(Clamped(start), Clamped(end)); }
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        return QtText()->attributes(Clamped(offset), start, end);
+    }
 
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint &point) const override;
+    QRect RangeRect(int start, int end) const;
 
 private:
     QAccessibleTextInterface *QtText() const { return m_qt->textInterface(); }
+    // The text's characters and the place after the last one.
+    int Count() const { return m_edit ? m_edit->document()->characterCount() - 1 : 0; }
+    int Clamped(int offset) const { return std::clamp(offset, 0, std::max(0, Count())); }
 
     QPointer<PaneEdit> m_edit;
     QAccessibleInterface *m_qt;
@@ -95,7 +115,7 @@ private:
 // cost stays that of a screenful.
 QRect PaneTextAccessible::characterRect(int offset) const
 {
-    if (!m_edit || offset < 0)
+    if (!m_edit || offset < 0 || offset > Count())
         return {};
     const QTextBlock block = m_edit->document()->findBlock(offset);
     if (!block.isValid())
@@ -114,6 +134,53 @@ QRect PaneTextAccessible::characterRect(int offset) const
     const QPointF topLeft = blockAt + layout->position() + QPointF(left, line.y());
     const QRect local = QRectF(topLeft, QSizeF(width, line.height())).toAlignedRect();
     return QRect(m_edit->viewport()->mapToGlobal(local.topLeft()), local.size());
+}
+
+// What the rectangles of the characters from `start` up to `end` (the first
+// offset past the range, as AT-SPI counts; -1 for the text's end) cover
+// together, clamped to the text and found from its lines: on each line of the range that stands near
+// the viewport, its first and last character in the range; for the lines
+// beyond, the range's first and last character, which stand beyond the pane's
+// edge where those lines do. The cost is that of the lines in view, not of
+// the characters asked for.
+QRect PaneTextAccessible::RangeRect(int start, int end) const
+{
+    if (!m_edit)
+        return {};
+    if (end == -1)
+        end = Count();
+    start = Clamped(start);
+    end = Clamped(end);
+    if (end <= start)
+        return {};
+    // From here on the range's last character.
+    --end;
+    QRect united = characterRect(start) | characterRect(end);
+    const QTextDocument *document = m_edit->document();
+    const int viewHeight = m_edit->viewport()->height();
+    QTextBlock block = m_edit->firstVisibleBlock();
+    const QTextBlock first = document->findBlock(start);
+    if (first.isValid() && first.blockNumber() > block.blockNumber())
+        block = first;
+    for (; block.isValid() && block.position() <= end; block = block.next()) {
+        const QRectF place = m_edit->blockBoundingGeometry(block).translated(m_edit->contentOffset());
+        if (place.top() > 2 * viewHeight)
+            break;
+        if (!block.isVisible())
+            continue;
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            // The line's characters and, on the block's last line, its end.
+            const int lineStart = block.position() + line.textStart();
+            const int lineEnd = lineStart + line.textLength() - (i + 1 < layout->lineCount() ? 1 : 0);
+            const int from = std::max(start, lineStart);
+            const int to = std::min(end, lineEnd);
+            if (from <= to)
+                united |= characterRect(from) | characterRect(to);
+        }
+    }
+    return united;
 }
 
 // The character drawn under a point of the screen, -1 where none is: outside
@@ -146,6 +213,88 @@ int PaneTextAccessible::offsetAtPoint(const QPoint &point) const
     return -1;
 }
 
+// The AT-SPI bridge answers GetRangeExtents by asking the rectangle of every
+// offset from the start to the end it is given, unclamped: a screen reader's
+// (INT_MIN, INT_MAX) keeps the window busy for a minute and more. This stands
+// in front of the bridge's object on the accessibility bus, answers that call
+// for a pane from the pane's lines, and hands every other message to the
+// bridge as it came.
+class RangeExtentsFront : public QDBusVirtualObject
+{
+public:
+    explicit RangeExtentsFront(QDBusVirtualObject *bridge) : QDBusVirtualObject(bridge), m_bridge(bridge) {}
+
+    QString introspect(const QString &path) const override { return m_bridge ? m_bridge->introspect(path) : QString(); }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        if (!m_bridge)
+            return false;
+        if (message.type() == QDBusMessage::MethodCallMessage && message.member() == u"GetRangeExtents"
+            && message.interface() == u"org.a11y.atspi.Text") {
+            const QList<QVariant> arguments = message.arguments();
+            if (const PaneTextAccessible *pane = PaneAt(message.path()); pane && arguments.size() == 3) {
+                QRect rect = pane->RangeRect(arguments[0].toInt(), arguments[1].toInt());
+                // AT-SPI's coordinates of the window, as the bridge gives them.
+                constexpr uint WindowCoordinates = 1;
+                if (arguments[2].toUInt() == WindowCoordinates && pane->object())
+                    rect.translate(-static_cast<QWidget *>(pane->object())->window()->mapToGlobal(QPoint(0, 0)));
+                connection.send(message.createReply(QList<QVariant>{rect.x(), rect.y(), rect.width(), rect.height()}));
+                return true;
+            }
+        }
+        return m_bridge->handleMessage(message, connection);
+    }
+
+    static inline const QString Path = QStringLiteral("/org/a11y/atspi/accessible");
+
+private:
+    // The pane's interface at a path of the bridge ("<Path>/<id>"), if it is one.
+    static const PaneTextAccessible *PaneAt(const QString &path)
+    {
+        if (!path.startsWith(Path + u'/'))
+            return nullptr;
+        bool number = false;
+        const QAccessible::Id id = QStringView(path).sliced(Path.size() + 1).toUInt(&number);
+        if (!number)
+            return nullptr;
+        return dynamic_cast<const PaneTextAccessible *>(QAccessible::accessibleInterface(id));
+    }
+
+    QPointer<QDBusVirtualObject> m_bridge;
+};
+
+// Puts the front before the bridge's object once the bridge has registered
+// it on the accessibility bus; once is enough.
+void PutFrontBeforeTheBridge()
+{
+    static QPointer<RangeExtentsFront> front;
+    if (front)
+        return;
+    QDBusConnection bus(QStringLiteral("a11y"));
+    if (!bus.isConnected())
+        return;
+    auto *bridge = qobject_cast<QDBusVirtualObject *>(bus.objectRegisteredAt(RangeExtentsFront::Path));
+    if (!bridge)
+        return;
+    bus.unregisterObject(RangeExtentsFront::Path, QDBusConnection::UnregisterTree);
+    front = new RangeExtentsFront(bridge);
+    if (!bus.registerVirtualObject(RangeExtentsFront::Path, front, QDBusConnection::SubPath)) {
+        delete front;
+        bus.registerVirtualObject(RangeExtentsFront::Path, bridge, QDBusConnection::SubPath);
+    }
+}
+
+// The bridge registers its object right after it makes accessibility active.
+class BridgeWatch : public QAccessible::ActivationObserver
+{
+public:
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (active)
+            QTimer::singleShot(0, qApp, &PutFrontBeforeTheBridge);
+    }
+};
+
 QAccessibleInterface *PaneTextFactory(const QString &className, QObject *object)
 {
     auto *edit = qobject_cast<PaneEdit *>(object);
@@ -163,7 +312,17 @@ void InstallAccessibleText()
 {
     static const bool installed = [] {
         QAccessible::installFactory(PaneTextFactory);
+        static BridgeWatch watch;
+        QAccessible::installActivationObserver(&watch);
+        if (QAccessible::isActive())
+            QTimer::singleShot(0, qApp, &PutFrontBeforeTheBridge);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+QRect PaneRangeExtents(QAccessibleInterface *pane, int start, int end)
+{
+    const auto *ours = dynamic_cast<const PaneTextAccessible *>(pane);
+    return ours ? ours->RangeRect(start, end) : QRect();
 }

@@ -11,3 +11,15 @@
 
 // Installs the interface of PaneEdit; once is enough, more calls change nothing.
 void InstallAccessibleText();
+
+#include <QRect>
+
+class QAccessibleInterface;
+
+// What the characters of a pane's interface from `start` up to `end` (the
+// first offset past the range, -1 for the text's end; clamped to the text)
+// cover on the screen, as a screen reader asks
+// it of a range (AT-SPI's GetRangeExtents, which the panes answer so); found
+// from the lines in and near the view, whatever the range's length. Empty for
+// an interface that is not a pane's.
+QRect PaneRangeExtents(QAccessibleInterface *pane, int start, int end);

@@ -3,6 +3,7 @@
 #include "window/frmlanguage.h"
 
 #include "analysis/analysis.h"
+#include "files/codepage.h"
 #include "files/languagefile.h"
 #include "window/panebox.h"
 #include "window/picturebox.h"
@@ -63,17 +64,27 @@ void frmLanguage::OpenDestination()
         OpenDestinationFile(cmdlgD.FileName);
 }
 
-// Loading reports its own failures, so the question comes in any case.
+// Loading reports its own failures, so the question comes in any case. A
+// file that looks like UTF-8 is said so once, when it is opened: filling the
+// Destination reads the same file again.
 void frmLanguage::OpenSourceFile(const QString &path)
 {
-    LoadFile(*this, path, SourcePane);
+    WarnOfUtf8(LoadFile(*this, path, SourcePane));
     if (Ask(FillQuestion))
         LoadFile(*this, path, DestinationPane);
 }
 
 void frmLanguage::OpenDestinationFile(const QString &path)
 {
-    LoadFile(*this, path, DestinationPane);
+    WarnOfUtf8(LoadFile(*this, path, DestinationPane));
+}
+
+// The file is read in the code page like every language file; the user is
+// told why its accented letters look wrong.
+void frmLanguage::WarnOfUtf8(const LoadOutcome &loaded)
+{
+    if (loaded.loaded && loaded.looksLikeUtf8)
+        ShowMessage(Utf8Warning(SystemCodePage()));
 }
 
 void frmLanguage::SaveDestinationCommand()

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+struct LoadOutcome;
 class PaneBox;
 class PaneStatuses;
 class PictureBox;
@@ -97,6 +98,7 @@ private:
     void OpenDestination();
     void SaveDestinationCommand();
     void ShowHelp(bool pressed);
+    void WarnOfUtf8(const LoadOutcome &loaded);
 
     PaneStatuses *m_statuses = nullptr;
     // While a link of Auto select moves a caret, the runs that it raises link nothing.

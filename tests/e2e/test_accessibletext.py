@@ -102,6 +102,35 @@ class AccessibleTextTest(unittest.TestCase):
             x, y, width, height = self.extents(offset_of(39, len(LINES[39]) - 1))
             self.assertEqual(self.text.getOffsetAtPoint(x + width + 30, y + height // 2, self.coords), -1)
 
+    def test_range_extents_of_the_whole_text(self):
+        """A range's extents as a screen reader asks them, over all offsets an
+        integer holds: the program answers (without the fix the bridge asks
+        every offset's rectangle and the call times out), with the rectangle
+        that the lines in view cover, in screen and in window coordinates."""
+        import pyatspi
+        with harness.App() as app:
+            self.app = app
+            self.pane = app.find("Source", "text")
+            self.pane.queryEditableText().setTextContents(TEXT)
+            self.text = self.pane.queryText()
+            app.wait_until(lambda: self.text.characterCount == len(TEXT), "the text in the Source pane")
+            x, y, width, height = tuple(self.text.getRangeExtents(-2 ** 31, 2 ** 31 - 1, self.coords))
+            # It holds the first character and the long wrapped line's last row.
+            for offset in (0, offset_of(1, 3), offset_of(2, len(LINES[2]) - 1)):
+                cx, cy, cw, ch = self.extents(offset)
+                self.assertTrue(x <= cx and cx + cw <= x + width and y <= cy and cy + ch <= y + height,
+                                (offset, (cx, cy, cw, ch), (x, y, width, height)))
+            # One line: from its first character to its last.
+            line = tuple(self.text.getRangeExtents(offset_of(1, 0), offset_of(1, len(LINES[1])), self.coords))
+            first = self.extents(offset_of(1, 0))
+            end = self.extents(offset_of(1, len(LINES[1]) - 1))
+            self.assertEqual((line[0], line[1], line[3]), (first[0], first[1], first[3]))
+            self.assertEqual(line[0] + line[2], end[0] + end[2])
+            # In the window's coordinates: the same rectangle, moved.
+            inside = tuple(self.text.getRangeExtents(offset_of(1, 0), offset_of(1, len(LINES[1])),
+                                                     pyatspi.WINDOW_COORDS))
+            self.assertEqual(inside[2:], line[2:])
+
 
 if __name__ == "__main__":
     harness.main()
