@@ -22,6 +22,17 @@ QString CannotRead(const QString &path, const QString &reason)
     return QStringLiteral("%1: cannot read \"%2\": %3\n").arg(QLatin1StringView(CheckerName), path, reason);
 }
 
+// What the window says of such a file, as a note that fails nothing.
+QByteArray Utf8Note(const QString &path, const LanguageFileText &read, const QString &codePage)
+{
+    if (!read.looksLikeUtf8)
+        return {};
+    return QStringLiteral("%1: note: \"%2\" looks like UTF-8 text; it is read in the code page %3, as every language "
+                          "file is\n")
+        .arg(QLatin1StringView(CheckerName), path, codePage)
+        .toUtf8();
+}
+
 void Write(std::FILE *to, const QByteArray &bytes)
 {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
@@ -53,6 +64,7 @@ PairReport CheckPair(const CheckOptions &options, const QString &source, const Q
         pair.failure = read.error;
         return pair;
     }
+    pair.note = Utf8Note(destination, read, options.codePage);
     pair.findings = FindingsOf(source, read.text, LineSeparator);
     std::vector<Finding> &list = pair.findings.list;
     list.erase(std::remove_if(list.begin(), list.end(),
@@ -81,6 +93,7 @@ int RunChecks(const CheckOptions &options, std::FILE *out, std::FILE *err)
         Write(err, source.error.toUtf8());
         return 2;
     }
+    Write(err, Utf8Note(options.source, source, options.codePage));
     if (!options.earlierSource.isEmpty()) {
         const LanguageFileText earlier = ReadAsPane(options.earlierSource, options.codePage);
         if (!earlier.error.isEmpty()) {
@@ -111,6 +124,7 @@ int RunChecks(const CheckOptions &options, std::FILE *out, std::FILE *err)
             status = 2;
             continue;
         }
+        Write(err, pair.note);
         if (options.format == ReportFormat::Text) {
             Write(out, pair.text);
             std::fflush(out);

@@ -16,6 +16,8 @@ struct PairReport {
     QString destination;
     // Why the file could not be read; empty when it was checked.
     QString failure;
+    // What standard error says of the file before its findings, if anything.
+    QByteArray note;
     // The findings of the kinds asked for.
     Findings findings;
     // The findings in GCC's form, when they are told so.

@@ -180,6 +180,16 @@ void tst_checker::findingsAreToldInGccForm_data()
     QTest::newRow("skipping every kind, strict")
         << L{"--skip=duplicate,unknown,untranslated,mismatched,missing", "--strict", "en.lan", "de.lan"} << L{}
         << L{GermanProgress} << 0;
+    const QString utf8Note = "vek-language-check: note: \"utf8.lan\" looks like UTF-8 text; it is read in the code "
+                             "page windows-1252, as every language file is";
+    QTest::newRow("a translation that looks like UTF-8: a note, no failure")
+        << L{"base.lan", "utf8.lan", "fr.lan"} << L{}
+        << L{utf8Note, "utf8.lan: 4 of 4 lines translated (100%), 0 words left",
+             "fr.lan: 4 of 4 lines translated (100%), 0 words left"}
+        << 0;
+    QTest::newRow("a Source that looks like UTF-8")
+        << L{"--only=duplicate", "utf8.lan", "fr.lan"} << L{}
+        << L{utf8Note, "fr.lan: 1 of 4 lines translated (25%), 5 words left"} << 0;
     QTest::newRow("an empty Source compares nothing")
         << L{"empty.lan", "de.lan"} << L{"de.lan:6:2: error: The keyword is already on line 5 [duplicate]"}
         << L{"de.lan: No Source to compare with"} << 1;
