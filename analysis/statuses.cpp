@@ -377,6 +377,8 @@ TranslationStatus TranslationStatuses::Judged(StatusSide side, qsizetype line) c
     const EntryFields own = FieldsOf(side, line, ownHolder);
     if (!source.text.isEmpty() && (own.text.isEmpty() || own.text == source.text))
         return TranslationStatus::Untranslated;
+    if (m_earlier && m_earlier->Outdated(own, source))
+        return TranslationStatus::Outdated;
     return EntriesAgree(own, source) ? TranslationStatus::None : TranslationStatus::Mismatched;
 }
 
@@ -673,6 +675,28 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
         ++m_revision;
     m_changed = false;
     return true;
+}
+
+void TranslationStatuses::JudgeAgain(StatusSide side, qsizetype first, qsizetype count)
+{
+    first = std::max<qsizetype>(first, 0);
+    const qsizetype end = std::min(first + std::max<qsizetype>(count, 0), LineCount(side));
+    for (qsizetype line = first; line < end; ++line)
+        Judge(side, line);
+    if (m_changed)
+        ++m_revision;
+    m_changed = false;
+}
+
+void TranslationStatuses::JudgeAgain(StatusSide side, const std::vector<qsizetype> &lines)
+{
+    for (qsizetype line : lines) {
+        if (line >= 0 && line < LineCount(side))
+            Judge(side, line);
+    }
+    if (m_changed)
+        ++m_revision;
+    m_changed = false;
 }
 
 qsizetype TranslationStatuses::NextMarked(StatusSide side, qsizetype line, bool forward) const

@@ -8,6 +8,8 @@
 //   Unknown       the Source holds text and has no line with the keyword
 //   Untranslated  the Source's text for the keyword (its first line's) is not
 //                 empty, and this text is empty or the same
+//   Outdated      an earlier Source is compared (SetEarlier) and finds the
+//                 translation made for another text of the keyword
 //   Mismatched    the placeholders of the two texts differ as multisets, the
 //                 lines have different numbers of fields, or one text begins
 //                 (ends) with white space and the other does not (EntriesAgree)
@@ -40,10 +42,27 @@ enum class TranslationStatus : quint8 {
     Duplicate,
     Unknown,
     Untranslated,
+    Outdated,
     Mismatched,
     Missing,
 };
-inline constexpr int TranslationStatusCount = 6;
+inline constexpr int TranslationStatusCount = 7;
+
+// An earlier version of the Source, against which the translated Destination
+// lines are judged: one that was translated for another text of its keyword
+// is Outdated. Asked from several threads at once, so it answers without
+// changing itself.
+class EarlierTexts
+{
+public:
+    virtual ~EarlierTexts() = default;
+    // Whether translated Destination entry `own` is outdated against the
+    // current Source entry `source` of its keyword.
+    virtual bool Outdated(const EntryFields &own, const EntryFields &source) const = 0;
+    // The earlier Source's text of `keyword` into `text`; false when it has no
+    // line with the keyword.
+    virtual bool EarlierText(QStringView keyword, QStringView &text) const = 0;
+};
 
 class TranslationStatuses
 {
@@ -97,6 +116,16 @@ public:
     qsizetype FirstLineWith(StatusSide side, QStringView keyword) const;
     // Whether `side` holds any text: more than one line, or a line that is not empty.
     bool HoldsText(StatusSide side) const;
+
+    // The earlier Source the Destination is compared with, null for none. It
+    // takes effect as lines are judged: judge them again (JudgeAgain,
+    // Recompute) after setting or changing it.
+    void SetEarlier(const EarlierTexts *earlier) { m_earlier = earlier; }
+    const EarlierTexts *Earlier() const { return m_earlier; }
+    // Lines [first, first + count) of `side` judged again, as after an edit.
+    void JudgeAgain(StatusSide side, qsizetype first, qsizetype count);
+    // The same for the lines named, in any order.
+    void JudgeAgain(StatusSide side, const std::vector<qsizetype> &lines);
 
 private:
     struct Key {
@@ -166,6 +195,7 @@ private:
     void ForgetChanges(StatusSide side);
 
     LineReader m_reader;
+    const EarlierTexts *m_earlier = nullptr;
     std::array<SideLines, 2> m_sides;
     std::vector<Key> m_keys;
     std::vector<qint32> m_freeKeys;

@@ -1,5 +1,6 @@
 #include "assist/assists.h"
 
+#include "assist/earliersource.h"
 #include "assist/filedrop.h"
 #include "assist/findwindow.h"
 #include "assist/gotodialog.h"
@@ -58,11 +59,13 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
             action->setShortcut(QKeySequence(Qt::Key_F8));
         });
     }
+    m_earlierSource = new EarlierSourceCommands(window, *m_marks, *m_destinationMenu, *m_workList, this);
 }
 
 Assists::~Assists()
 {
     // Before the marks it lists, and they before the panes they mark.
+    delete m_earlierSource;
     delete m_workListKey;
     delete m_workList;
     delete m_marks;

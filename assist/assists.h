@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 
+class EarlierSourceCommands;
 class FindWindow;
 class frmLanguage;
 class GoToDialog;
@@ -45,6 +46,7 @@ public:
     GoToDialog *GoTo() const { return m_goTo; }
     InStepCommands *InStep() const { return m_inStep; }
     WorkList *Work() const { return m_workList; }
+    EarlierSourceCommands *EarlierSourceAid() const { return m_earlierSource; }
 
 private:
     frmLanguage &m_window;
@@ -57,4 +59,5 @@ private:
     GoToDialog *m_goTo = nullptr;
     WorkList *m_workList = nullptr;
     QShortcut *m_workListKey = nullptr;
+    EarlierSourceCommands *m_earlierSource = nullptr;
 };

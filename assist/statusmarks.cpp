@@ -347,7 +347,7 @@ void StatusMarks::Refresh()
 QString StatusMarks::Description(StatusSide side) const
 {
     using enum TranslationStatus;
-    static constexpr TranslationStatus destination[] = {Duplicate, Unknown, Untranslated, Mismatched};
+    static constexpr TranslationStatus destination[] = {Duplicate, Unknown, Untranslated, Outdated, Mismatched};
     static constexpr TranslationStatus source[] = {Duplicate, Missing};
     QStringList parts;
     for (TranslationStatus status : side == StatusSide::Source ? std::span<const TranslationStatus>(source)
@@ -364,6 +364,8 @@ QColor StatusMarks::ColourOf(TranslationStatus status)
     switch (status) {
     case TranslationStatus::Untranslated:
         return QColor(0xE6, 0x9F, 0x00);
+    case TranslationStatus::Outdated:
+        return QColor(0x00, 0x72, 0xB2);
     case TranslationStatus::Missing:
         return QColor(0x56, 0xB4, 0xE9);
     case TranslationStatus::Unknown:

@@ -1,9 +1,11 @@
 #include "assist/worklist.h"
 
 #include "assist/beside.h"
+#include "assist/markedtext.h"
 #include "assist/statusmarks.h"
 #include "window/panebox.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,7 +26,8 @@ namespace {
 constexpr qsizetype ChangesOfAnEdit = 2000;
 
 // The order of the check boxes, as a translator works through them.
-constexpr TranslationStatus Order[] = {TranslationStatus::Untranslated, TranslationStatus::Missing,
+constexpr TranslationStatus Order[] = {TranslationStatus::Untranslated, TranslationStatus::Outdated,
+                                       TranslationStatus::Missing,
                                        TranslationStatus::Unknown, TranslationStatus::Duplicate,
                                        TranslationStatus::Mismatched};
 
@@ -298,6 +301,17 @@ int WorkListModel::columnCount(const QModelIndex &parent) const
 
 QVariant WorkListModel::data(const QModelIndex &index, int role) const
 {
+    // The words a reason marks: bold on screen, in brackets for a screen reader.
+    if (index.isValid() && index.row() < int(m_rows.size()) && index.column() == ReasonColumn
+        && (role == MarkedReasonRole || role == Qt::AccessibleTextRole)) {
+        const Row &row = m_rows[size_t(index.row())];
+        const std::vector<ReasonPiece> pieces = row.side == StatusSide::Destination
+            ? OutdatedReasonPieces(m_marks.Statuses(), row.line, Reader())
+            : std::vector<ReasonPiece>();
+        if (pieces.empty())
+            return QVariant();
+        return role == MarkedReasonRole ? MarkedHtml(pieces) : MarkedPlain(pieces);
+    }
     if (!index.isValid() || index.row() >= int(m_rows.size())
         || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return QVariant();
@@ -425,7 +439,10 @@ void WorkList::Build()
     m_progress = new QLabel(this);
     m_progress->setObjectName(QStringLiteral("progress"));
     // A screen reader reads the label's own text.
-    layout->addWidget(m_progress);
+    // Other aids' buttons stand right of it, where the line leaves room.
+    m_buttons = new QHBoxLayout;
+    m_buttons->addWidget(m_progress, 1);
+    layout->addLayout(m_buttons);
 
     auto *boxes = new QHBoxLayout;
     for (TranslationStatus status : Order) {
@@ -467,6 +484,8 @@ void WorkList::Build()
                                  {WorkListModel::KeywordColumn, 24}, {WorkListModel::StatusColumn, 13},
                                  {WorkListModel::ReasonColumn, 40}})
         m_table->setColumnWidth(column, width * digit);
+    m_table->setItemDelegateForColumn(WorkListModel::ReasonColumn,
+                                      new MarkedTextDelegate(WorkListModel::MarkedReasonRole, m_table));
     connect(m_table, &QAbstractItemView::activated, this, &WorkList::Activate);
     layout->addWidget(m_table, 1);
 
@@ -475,6 +494,12 @@ void WorkList::Build()
     // answers with neither. Esc hides every dialog.
     resize(110 * digit, 32 * m_table->verticalHeader()->defaultSectionSize());
     ShowFigures();
+}
+
+void WorkList::AddButton(QAbstractButton *button)
+{
+    button->setParent(this);
+    m_buttons->addWidget(button);
 }
 
 void WorkList::ShowFigures()

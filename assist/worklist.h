@@ -21,7 +21,9 @@
 #include <vector>
 
 class PaneBox;
+class QAbstractButton;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QTableView;
@@ -32,6 +34,8 @@ class WorkListModel : public QAbstractTableModel
     Q_OBJECT
 public:
     enum Column { LineColumn, PaneColumn, KeywordColumn, StatusColumn, ReasonColumn, TextColumn, ColumnCount };
+    // The Reason cell as rich text, its changed words bold, where it names any.
+    static constexpr int MarkedReasonRole = Qt::UserRole + 1;
 
     explicit WorkListModel(StatusMarks &marks, QObject *parent = nullptr);
 
@@ -126,6 +130,8 @@ public:
     QLabel *ProgressLabel() const { return m_progress; }
     QCheckBox *StatusBox(TranslationStatus status) const { return m_boxes[size_t(status)]; }
     QLineEdit *FilterField() const { return m_filter; }
+    // A button of another aid, in the row of the progress line, after it.
+    void AddButton(QAbstractButton *button);
 
     // Shows it, or hides it when it is shown.
     void Toggle();
@@ -152,6 +158,7 @@ private:
     QLabel *m_progress = nullptr;
     std::array<QCheckBox *, TranslationStatusCount> m_boxes{};
     QLineEdit *m_filter = nullptr;
+    QHBoxLayout *m_buttons = nullptr;
     QTableView *m_table = nullptr;
     // The line of the selected row, kept across a reset of the rows.
     StatusSide m_selectedSide = StatusSide::Destination;

@@ -101,7 +101,8 @@ Section SectionAt(const Window &w, int position)
         if (action->isSeparator())
             continue;
         const QString text = action->text();
-        if (text.contains(u"Source") || text.startsWith(u"Use “")) {
+        // The earlier Source's items are a section of their own.
+        if ((text.contains(u"Source") && !text.contains(u"earlier Source")) || text.startsWith(u"Use “")) {
             section.actions << action;
             section.texts << text + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
         }

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char *const Names[] = {"-", "duplicate", "unknown", "untranslated", "mismatched", "missing"};
+const char *const Names[] = {"-", "duplicate", "unknown", "untranslated", "outdated", "mismatched", "missing"};
 
 QString NameOf(TranslationStatus status)
 {

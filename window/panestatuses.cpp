@@ -51,6 +51,29 @@ void PaneStatuses::RecomputeAll()
     emit Recomputed();
 }
 
+void PaneStatuses::SetEarlier(const EarlierTexts *earlier, bool judge)
+{
+    m_statuses.SetEarlier(earlier);
+    if (judge)
+        RecomputeAll();
+}
+
+void PaneStatuses::JudgeAgain(StatusSide side, qsizetype line)
+{
+    if (line < 0 || line >= m_statuses.LineCount(side))
+        return;
+    m_statuses.JudgeAgain(side, line, 1);
+    emit Updated();
+    emit LinesReplaced(side, line, 1, 1);
+}
+
+void PaneStatuses::JudgeAgain(StatusSide side, const std::vector<qsizetype> &lines)
+{
+    m_statuses.JudgeAgain(side, lines);
+    emit Updated();
+    emit Recomputed();
+}
+
 void PaneStatuses::DocumentChanged(StatusSide side, int position, int added)
 {
     // The edit lies in the lines from the one at `position` to the one at its

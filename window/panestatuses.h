@@ -24,6 +24,13 @@ public:
     const TranslationStatuses &Statuses() const { return m_statuses; }
     // Every line of both panes judged anew from their whole texts.
     void RecomputeAll();
+    // The earlier Source the Destination is compared with, null for none;
+    // every line is judged anew with it unless `judge` is false.
+    void SetEarlier(const EarlierTexts *earlier, bool judge = true);
+    // Line `line` of `side` judged again, after the earlier Source's view of it changed.
+    void JudgeAgain(StatusSide side, qsizetype line);
+    // The lines named judged again; the viewers take it as a computation anew.
+    void JudgeAgain(StatusSide side, const std::vector<qsizetype> &lines);
 
 signals:
     // The statuses followed an edit or were computed anew; their Revision()

@@ -64,9 +64,9 @@ void MatchEveryFileForStarDotStar(QFileDialog &fileDialog)
 }
 
 bool ShowFileDialog(QWidget *parent, const QString &filter, FileDialogState &dialog,
-                    QFileDialog::AcceptMode mode)
+                    QFileDialog::AcceptMode mode, const QString &title = QString())
 {
-    QFileDialog fileDialog(parent, QString(), QString(), filter);
+    QFileDialog fileDialog(parent, title, QString(), filter);
     fileDialog.setAcceptMode(mode);
     fileDialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                            : QFileDialog::AnyFile);
@@ -108,6 +108,11 @@ void QtDialogs::ShowMessage(QWidget *parent, const QString &text)
 bool QtDialogs::ShowOpen(QWidget *parent, FileDialogState &dialog)
 {
     return ShowFileDialog(parent, m_filter, dialog, QFileDialog::AcceptOpen);
+}
+
+bool QtDialogs::ShowOpen(QWidget *parent, FileDialogState &dialog, const QString &title)
+{
+    return ShowFileDialog(parent, m_filter, dialog, QFileDialog::AcceptOpen, title);
 }
 
 bool QtDialogs::ShowSave(QWidget *parent, FileDialogState &dialog)
