@@ -1,8 +1,10 @@
 #include "analysis/findings.h"
 
 #include "analysis/entry.h"
+#include "analysis/outdated.h"
 
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -15,6 +17,8 @@ constexpr StatusFinding StatusFindings[] = {
      QLatin1StringView("The translation has a keyword that the Source lacks.")},
     {Untranslated, QLatin1StringView("untranslated"), FindingSeverity::Warning, FindingField::Text,
      QLatin1StringView("The line has no text, or the Source's text.")},
+    {Outdated, QLatin1StringView("outdated"), FindingSeverity::Warning, FindingField::Text,
+     QLatin1StringView("The translation was made for another text of the Source, the earlier Source's.")},
     {Mismatched, QLatin1StringView("mismatched"), FindingSeverity::Error, FindingField::Text,
      QLatin1StringView("The line has other placeholders, fields or outer spaces than its Source line.")},
     {Missing, QLatin1StringView("missing"), FindingSeverity::Warning, FindingField::Keyword,
@@ -98,7 +102,7 @@ Findings ListFindings(const TranslationStatuses &statuses, const TranslationStat
     return findings;
 }
 
-Findings FindingsOf(QStringView source, QStringView destination, QChar separator)
+Findings FindingsOf(QStringView source, QStringView destination, QChar separator, const QString *earlierSource)
 {
     const std::array<QStringView, 2> texts = {source, destination};
     const std::array<std::vector<qsizetype>, 2> starts = {LineStarts(source, separator),
@@ -109,6 +113,14 @@ Findings FindingsOf(QStringView source, QStringView destination, QChar separator
         return texts[size_t(side)].sliced(start, at[size_t(line) + 1] - 1 - start).toString();
     };
     TranslationStatuses statuses(read);
+    std::unique_ptr<EarlierSource> earlier;
+    if (earlierSource) {
+        earlier = std::make_unique<EarlierSource>(*earlierSource, separator);
+        statuses.SetEarlier(earlier.get());
+        earlier->BeginTaking();
+    }
     statuses.Recompute(source, destination, separator);
+    if (earlier)
+        earlier->EndTaking();
     return ListFindings(statuses, read, source, separator);
 }

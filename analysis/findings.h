@@ -82,5 +82,8 @@ Findings ListFindings(const TranslationStatuses &statuses, const TranslationStat
                       QStringView source, QChar separator);
 
 // The findings of a Source and a Destination given as whole texts, lines
-// separated by `separator`.
-Findings FindingsOf(QStringView source, QStringView destination, QChar separator);
+// separated by `separator`. With `earlierSource` the Destination is compared
+// with that earlier Source as the window compares it once it is opened: the
+// translations as they stand are the ones made for it.
+Findings FindingsOf(QStringView source, QStringView destination, QChar separator,
+                    const QString *earlierSource = nullptr);

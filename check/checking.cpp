@@ -55,7 +55,9 @@ LanguageFileText ReadAsPane(const QString &path, const QString &codePage)
     return read;
 }
 
-PairReport CheckPair(const CheckOptions &options, const QString &source, const QString &destination)
+// `earlier` is null without an earlier Source.
+PairReport CheckPair(const CheckOptions &options, const QString &source, const QString *earlier,
+                     const QString &destination)
 {
     PairReport pair;
     pair.destination = destination;
@@ -65,7 +67,7 @@ PairReport CheckPair(const CheckOptions &options, const QString &source, const Q
         return pair;
     }
     pair.note = Utf8Note(destination, read, options.codePage);
-    pair.findings = FindingsOf(source, read.text, LineSeparator);
+    pair.findings = FindingsOf(source, read.text, LineSeparator, earlier);
     std::vector<Finding> &list = pair.findings.list;
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&options](const Finding &finding) {
@@ -94,28 +96,31 @@ int RunChecks(const CheckOptions &options, std::FILE *out, std::FILE *err)
         return 2;
     }
     Write(err, Utf8Note(options.source, source, options.codePage));
+    LanguageFileText earlier;
     if (!options.earlierSource.isEmpty()) {
-        const LanguageFileText earlier = ReadAsPane(options.earlierSource, options.codePage);
+        earlier = ReadAsPane(options.earlierSource, options.codePage);
         if (!earlier.error.isEmpty()) {
             Write(err, earlier.error.toUtf8());
             return 2;
         }
-        // Refused rather than passed over: a pipeline must not believe it checked outdated lines.
-        Write(err, QByteArray(CheckerName) + ": --earlier-source: outdated lines are not found by this version yet\n");
-        return 2;
+        Write(err, Utf8Note(options.earlierSource, earlier, options.codePage));
     }
 
     CheckReport report;
     report.source = options.source;
-    for (const QString &kind : FindingKindNames()) {
-        if (options.kinds.contains(kind))
-            report.kinds << kind;
+    // The kinds this run looks for: Outdated only beside an earlier Source.
+    for (const FindingKind &kind : FindingKinds()) {
+        if (options.kinds.contains(kind.name)
+            && (kind.status != TranslationStatus::Outdated || !options.earlierSource.isEmpty()))
+            report.kinds << kind.name;
     }
     // Each pair is told as soon as it and those before it are checked.
     const QString &sourceText = source.text;
-    QFuture<PairReport> checked = QtConcurrent::mapped(
-        options.destinations,
-        [&options, &sourceText](const QString &destination) { return CheckPair(options, sourceText, destination); });
+    const QString *earlierText = options.earlierSource.isEmpty() ? nullptr : &earlier.text;
+    QFuture<PairReport> checked =
+        QtConcurrent::mapped(options.destinations, [&options, &sourceText, earlierText](const QString &destination) {
+            return CheckPair(options, sourceText, earlierText, destination);
+        });
     int status = 0;
     for (int i = 0; i < options.destinations.size(); ++i) {
         PairReport pair = checked.resultAt(i);

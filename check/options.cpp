@@ -85,9 +85,8 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
                                                      "takes it)."),
                                       QStringLiteral("NAME"));
     const QCommandLineOption earlier(QStringLiteral("earlier-source"),
-                                     QStringLiteral("The Source the translations were made from, to find their "
-                                                    "outdated lines (read, but not compared yet: this "
-                                                    "version refuses it with status 2)."),
+                                     QStringLiteral("The Source the translations were made from: a line translated "
+                                                    "for another text of its keyword there is outdated."),
                                      QStringLiteral("FILE"));
     parser.addOptions({help, version, format, only, skip, strict, codePage, earlier});
     parser.addPositionalArgument(QStringLiteral("SOURCE"), QStringLiteral("The reference language file."));

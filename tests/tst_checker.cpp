@@ -94,7 +94,7 @@ QStringList GermanLines(const QStringList &kinds)
     return lines;
 }
 
-const QStringList EveryKind = {"duplicate", "unknown", "untranslated", "mismatched", "missing"};
+const QStringList EveryKind = {"duplicate", "unknown", "untranslated", "outdated", "mismatched", "missing"};
 
 // Every file under a folder with a hash of its bytes, its mode and its time.
 QStringList Snapshot(const QString &folder)
@@ -135,6 +135,7 @@ private slots:
     void aFileThatCannotBeReadIsNamedAndTheOthersChecked();
     void jsonIsReadBackFieldByField();
     void sarifIsReadBackFieldByField();
+    void sarifHasTheOutdatedRuleBesideAnEarlierSource();
     void sarifAddressesAreUris();
     void theCodePageDecidesTheText_data();
     void theCodePageDecidesTheText();
@@ -178,7 +179,7 @@ void tst_checker::findingsAreToldInGccForm_data()
     QTest::newRow("skip wins over only") << L{"--only=untranslated,missing", "--skip=missing", "en.lan", "de.lan"}
                                          << GermanLines({"untranslated"}) << L{GermanProgress} << 0;
     QTest::newRow("skipping every kind, strict")
-        << L{"--skip=duplicate,unknown,untranslated,mismatched,missing", "--strict", "en.lan", "de.lan"} << L{}
+        << L{"--skip=duplicate,unknown,untranslated,outdated,mismatched,missing", "--strict", "en.lan", "de.lan"} << L{}
         << L{GermanProgress} << 0;
     const QString utf8Note = "vek-language-check: note: \"utf8.lan\" looks like UTF-8 text; it is read in the code "
                              "page windows-1252, as every language file is";
@@ -190,6 +191,23 @@ void tst_checker::findingsAreToldInGccForm_data()
     QTest::newRow("a Source that looks like UTF-8")
         << L{"--only=duplicate", "utf8.lan", "fr.lan"} << L{}
         << L{utf8Note, "fr.lan: 1 of 4 lines translated (25%), 5 words left"} << 0;
+    const QString openChanged = "warning: The Source's text changed from “&Open a file” to “&Open” [outdated]";
+    QTest::newRow("lines translated for an earlier Source's texts")
+        << L{"--earlier-source=earlier.lan", "base.lan", "fr.lan", "it.lan"}
+        << L{"fr.lan:2:12: " + openChanged,
+             "fr.lan:4:15: warning: The Source's text changed from “%d line(s)” to “%d lines” [outdated]",
+             "it.lan:1:12: warning: The text is the Source's text [untranslated]", "it.lan:2:12: " + openChanged,
+             "it.lan:4:2: warning: The Source has no line with this keyword [unknown]",
+             "base.lan:4:2: warning: The Destination has no line with this keyword [missing]"}
+        << L{"fr.lan: 2 of 4 lines translated (50%), 3 words left",
+             "it.lan: 1 of 4 lines translated (25%), 4 words left"}
+        << 0;
+    QTest::newRow("outdated lines fail when strict")
+        << L{"--strict", "--only=outdated", "--earlier-source", "earlier.lan", "base.lan", "it.lan"}
+        << L{"it.lan:2:12: " + openChanged} << L{"it.lan: 1 of 4 lines translated (25%), 4 words left"} << 1;
+    QTest::newRow("the Source as its own earlier Source: nothing outdated")
+        << L{"--earlier-source=base.lan", "--only=outdated", "--strict", "base.lan", "fr.lan"} << L{}
+        << L{"fr.lan: 4 of 4 lines translated (100%), 0 words left"} << 0;
     QTest::newRow("an empty Source compares nothing")
         << L{"empty.lan", "de.lan"} << L{"de.lan:6:2: error: The keyword is already on line 5 [duplicate]"}
         << L{"de.lan: No Source to compare with"} << 1;
@@ -262,9 +280,10 @@ void tst_checker::badInputIsRefusedWithItsReason_data()
     QTest::newRow("a missing earlier Source")
         << L{"--earlier-source=old.lan", "en.lan", "de.lan"}
         << "vek-language-check: cannot read \"old.lan\": No such file or directory";
-    QTest::newRow("an earlier Source, not compared yet")
-        << L{"--earlier-source=en.lan", "en.lan", "de.lan"}
-        << "vek-language-check: --earlier-source: outdated lines are not found by this version yet";
+    QTest::newRow("an earlier Source that is a folder")
+        << L{"--earlier-source", "/", "en.lan", "de.lan"} << "vek-language-check: cannot read \"/\": Is a directory";
+    QTest::newRow("an earlier Source without its file") << L{"en.lan", "de.lan", "--earlier-source="}
+                                                        << "vek-language-check: --earlier-source needs a file" + tryHelp;
     QTest::newRow("an unknown option") << L{"--frob", "en.lan", "de.lan"}
                                        << "vek-language-check: Unknown option 'frob'." + tryHelp;
     QTest::newRow("an option without its value") << L{"en.lan", "de.lan", "--only"}
@@ -400,7 +419,8 @@ void tst_checker::sarifIsReadBackFieldByField()
     QCOMPARE(driver.value("name").toString(), QString("vek-language-check"));
     QCOMPARE(driver.value("version").toString(), QString("1.0.0"));
 
-    // A rule for each kind reported, with its level.
+    // A rule for each kind looked for, with its level; no earlier Source, so
+    // no outdated lines.
     const QStringList kinds = {"duplicate", "untranslated", "mismatched", "missing"};
     const QStringList levels = {"error", "warning", "error", "warning"};
     const QJsonArray rules = driver.value("rules").toArray();
@@ -433,6 +453,24 @@ void tst_checker::sarifIsReadBackFieldByField()
         const QJsonObject region = physical.value("region").toObject();
         QCOMPARE(region.value("startLine").toInt(), e.line);
         QCOMPARE(region.value("startColumn").toInt(), e.column);
+    }
+}
+
+void tst_checker::sarifHasTheOutdatedRuleBesideAnEarlierSource()
+{
+    const Run run = Check({"--format=sarif", "--earlier-source=earlier.lan", "base.lan", "fr.lan"});
+    QCOMPARE(run.status, 0);
+    const QJsonObject sarifRun = QJsonDocument::fromJson(run.outBytes).object().value("runs").toArray()[0].toObject();
+    QStringList ids;
+    for (const QJsonValue &rule : sarifRun.value("tool").toObject().value("driver").toObject().value("rules").toArray())
+        ids << rule.toObject().value("id").toString();
+    QCOMPARE(ids, EveryKind);
+    const QJsonArray results = sarifRun.value("results").toArray();
+    QCOMPARE(results.size(), 2);
+    for (const QJsonValue &result : results) {
+        QCOMPARE(result.toObject().value("ruleId").toString(), QString("outdated"));
+        QCOMPARE(result.toObject().value("ruleIndex").toInt(), EveryKind.indexOf("outdated"));
+        QCOMPARE(result.toObject().value("level").toString(), QString("warning"));
     }
 }
 
@@ -534,7 +572,7 @@ void tst_checker::helpAndVersion()
     for (const char *option : {"--format <FORMAT>", "--only <KIND,...>", "--skip <KIND,...>", "--strict",
                                "--code-page <NAME>", "--earlier-source <FILE>", "--help", "--version"})
         QVERIFY2(text.contains(QLatin1StringView(option)), option);
-    QVERIFY(text.contains("Kinds: duplicate, unknown, untranslated, mismatched, missing."));
+    QVERIFY(text.contains("Kinds: duplicate, unknown, untranslated, outdated, mismatched, missing."));
     QVERIFY(text.contains("Exit status: 0"));
     QCOMPARE(help.err, QStringList());
 

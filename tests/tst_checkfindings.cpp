@@ -5,6 +5,7 @@
 #include "analysis/analysis.h"
 #include "analysis/findings.h"
 #include "assist/assists.h"
+#include "assist/earliersource.h"
 #include "assist/worklist.h"
 #include "files/codepage.h"
 #include "files/languagefile.h"
@@ -70,33 +71,49 @@ void tst_checkfindings::theCheckerFindsTheWorkListsRows_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("earlier");
 
-    QTest::newRow("the statuses' pair") << Fixture("e2e/fixtures/pair/en.lan") << Fixture("e2e/fixtures/pair/de.lan");
+    QTest::newRow("the statuses' pair") << Fixture("e2e/fixtures/pair/en.lan") << Fixture("e2e/fixtures/pair/de.lan")
+                                        << QString();
     QTest::newRow("the work list's pair") << Fixture("e2e/fixtures/worklist/en.lan")
-                                          << Fixture("e2e/fixtures/worklist/de.lan");
+                                          << Fixture("e2e/fixtures/worklist/de.lan") << QString();
     QTest::newRow("mixed line ends, prefixes, duplicates on both sides")
-        << Fixture("check/en.lan") << Fixture("check/de.lan");
-    QTest::newRow("a clean translation") << Fixture("check/base.lan") << Fixture("check/fr.lan");
-    QTest::newRow("warnings only") << Fixture("check/base.lan") << Fixture("check/it.lan");
-    QTest::newRow("another Source") << Fixture("check/en.lan") << Fixture("check/it.lan");
-    QTest::newRow("an empty Source") << Fixture("check/empty.lan") << Fixture("check/de.lan");
-    QTest::newRow("an empty translation") << Fixture("check/en.lan") << Fixture("check/empty.lan");
-    QTest::newRow("a file as its own translation") << Fixture("check/en.lan") << Fixture("check/en.lan");
-    QTest::newRow("pairs crossed") << Fixture("e2e/fixtures/pair/de.lan") << Fixture("e2e/fixtures/worklist/en.lan");
+        << Fixture("check/en.lan") << Fixture("check/de.lan") << QString();
+    QTest::newRow("a clean translation") << Fixture("check/base.lan") << Fixture("check/fr.lan") << QString();
+    QTest::newRow("warnings only") << Fixture("check/base.lan") << Fixture("check/it.lan") << QString();
+    QTest::newRow("another Source") << Fixture("check/en.lan") << Fixture("check/it.lan") << QString();
+    QTest::newRow("an empty Source") << Fixture("check/empty.lan") << Fixture("check/de.lan") << QString();
+    QTest::newRow("an empty translation") << Fixture("check/en.lan") << Fixture("check/empty.lan") << QString();
+    QTest::newRow("a file as its own translation") << Fixture("check/en.lan") << Fixture("check/en.lan")
+                                                   << QString();
+    QTest::newRow("the earlier Source's pair")
+        << Fixture("e2e/fixtures/outdated/en.lan") << Fixture("e2e/fixtures/outdated/de.lan")
+        << Fixture("e2e/fixtures/outdated/earlier.lan");
+    QTest::newRow("an earlier Source, outdated and untranslated lines")
+        << Fixture("check/base.lan") << Fixture("check/it.lan") << Fixture("check/earlier.lan");
+    QTest::newRow("an earlier Source beside errors")
+        << Fixture("check/en.lan") << Fixture("check/de.lan") << Fixture("check/earlier.lan");
+    QTest::newRow("pairs crossed") << Fixture("e2e/fixtures/pair/de.lan") << Fixture("e2e/fixtures/worklist/en.lan")
+                                   << QString();
 }
 
 void tst_checkfindings::theCheckerFindsTheWorkListsRows()
 {
     QFETCH(QString, source);
     QFETCH(QString, destination);
+    QFETCH(QString, earlier);
 
     // As the checker reads them, under the locale's code page.
     const LanguageFileText sourceFile = ReadLanguageFile(source, SystemCodePage());
     const LanguageFileText destinationFile = ReadLanguageFile(destination, SystemCodePage());
     QCOMPARE(sourceFile.error, QString());
     QCOMPARE(destinationFile.error, QString());
+    const LanguageFileText earlierFile =
+        earlier.isEmpty() ? LanguageFileText() : ReadLanguageFile(earlier, SystemCodePage());
+    QCOMPARE(earlierFile.error, QString());
+    const QString earlierText = WithPaneLineEnds(earlierFile.text);
     const Findings findings = FindingsOf(WithPaneLineEnds(sourceFile.text), WithPaneLineEnds(destinationFile.text),
-                                         LineSeparator);
+                                         LineSeparator, earlier.isEmpty() ? nullptr : &earlierText);
 
     // As a translator opens them: the Source (not filled into the
     // Destination), then the Destination, then F8.
@@ -107,6 +124,9 @@ void tst_checkfindings::theCheckerFindsTheWorkListsRows()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.OpenSourceFile(source);
     window.OpenDestinationFile(destination);
+    // Compared with the earlier Source as the user opens it after both files.
+    if (!earlier.isEmpty())
+        QVERIFY(assists->EarlierSourceAid()->Open(earlier));
     QVERIFY(!window.rtbS->Widget()->toPlainText().isEmpty() || sourceFile.text.isEmpty());
     QTest::keyClick(window.rtbD->Widget(), Qt::Key_F8);
     WorkList *list = assists->Work();

@@ -30,6 +30,7 @@ class tst_findings : public QObject
 private slots:
     void eachMarkedLineIsOneFinding_data();
     void eachMarkedLineIsOneFinding();
+    void translationsForAnEarlierSourceAreOutdated();
     void everyStatusHasOneKind();
     void progressIsTheWorkListsFigures();
 };
@@ -73,15 +74,31 @@ void tst_findings::eachMarkedLineIsOneFinding()
     QCOMPARE(Told(FindingsOf(source, destination, QChar(13))), told);
 }
 
+void tst_findings::translationsForAnEarlierSourceAreOutdated()
+{
+    // B's and C's texts changed; C's translation is the Source's text, which
+    // is untranslated before it is outdated; D is new.
+    const QString earlier = QStringLiteral(";A;Open\r;B;Close\r;C;Quit");
+    const QString source = QStringLiteral(";A;Open\r;B;Close all\r;C;Quit now\r;D;Help");
+    const QString destination = QStringLiteral(";A;Auf\rx;B;Zu\r;C;Quit now\r;D;Hilfe");
+    QCOMPARE(Told(FindingsOf(source, destination, QChar(13), &earlier)),
+             QStringList({QString::fromUtf8("D 2 5 outdated warning B | The Source's text changed from “Close” to "
+                                            "“Close all”"),
+                          "D 3 4 untranslated warning C | The text is the Source's text"}));
+    QCOMPARE(Told(FindingsOf(source, destination, QChar(13))),
+             QStringList({"D 3 4 untranslated warning C | The text is the Source's text"}));
+}
+
 void tst_findings::everyStatusHasOneKind()
 {
-    const QStringList kinds = {"duplicate", "unknown", "untranslated", "mismatched", "missing"};
+    const QStringList kinds = {"duplicate", "unknown", "untranslated", "outdated", "mismatched", "missing"};
     QCOMPARE(FindingKindNames(), kinds);
     for (const QString &kind : kinds) {
         const FindingKind *entry = FindingOfKind(kind);
         QVERIFY(entry);
         QCOMPARE(FindingOfStatus(entry->status)->kind, kind);
         const bool error = kind == u"duplicate" || kind == u"mismatched";
+        // The text's column, but for the keyword's statuses.
         QCOMPARE(entry->severity == FindingSeverity::Error, error);
         const bool atKeyword = kind == u"duplicate" || kind == u"unknown" || kind == u"missing";
         QCOMPARE(entry->field == FindingField::Keyword, atKeyword);
