@@ -92,6 +92,8 @@ QString StatusName(TranslationStatus status)
         return QStringLiteral("Mismatched");
     case TranslationStatus::Missing:
         return QStringLiteral("Missing");
+    case TranslationStatus::Warning:
+        return QStringLiteral("Warning");
     case TranslationStatus::None:
         break;
     }
@@ -117,6 +119,15 @@ QString StatusReason(const TranslationStatuses &statuses, StatusSide side, qsize
         const QString own = read(side, line);
         const QString source = read(StatusSide::Source, statuses.FirstWithKeyword(side, line, StatusSide::Source));
         return EntryDifferences(SplitEntry(own), SplitEntry(source)).join(QStringLiteral("; "));
+    }
+    case TranslationStatus::Warning: {
+        const QString own = read(side, line);
+        const QString source = read(StatusSide::Source, statuses.FirstWithKeyword(side, line, StatusSide::Source));
+        std::vector<qsizetype> others = statuses.InconsistentWith(line);
+        for (qsizetype &other : others)
+            ++other;
+        return FindingsText(FailedChecks(SplitEntry(source).text, SplitEntry(own).text, statuses.Checks(), others,
+                                         statuses.InconsistentCount(line)));
     }
     case TranslationStatus::None:
         break;

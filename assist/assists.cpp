@@ -50,6 +50,21 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     // Also while the list is the active window: it is a tool window of this one.
     m_workListKey = new QShortcut(QKeySequence(Qt::Key_F8), &window);
     connect(m_workListKey, &QShortcut::activated, m_workList, &WorkList::Toggle);
+    // What the user says of a line's status, on that line.
+    m_destinationMenu->AddSection(
+        PaneMenu::ChecksSection, [marks = QPointer(m_marks), edit = QPointer(destination)](QMenu &menu, int position) {
+            if (!marks || !edit)
+                return;
+            const qsizetype line = edit->document()->findBlock(position).blockNumber();
+            const TranslationStatuses &statuses = marks->Statuses();
+            if (line < 0 || line >= statuses.LineCount(StatusSide::Destination))
+                return;
+            if (statuses.Status(StatusSide::Destination, line) == TranslationStatus::Warning)
+                menu.addAction(QStringLiteral("&Ignore this warning"), marks, [marks, line] { marks->IgnoreWarnings(line); });
+            if (statuses.CanAccept(line))
+                menu.addAction(QStringLiteral("Accept as translate&d"), marks,
+                               [marks, line] { marks->AcceptAsTranslated(line); });
+        });
     // The item goes with the list.
     for (PaneMenu *menu : {m_sourceMenu, m_destinationMenu}) {
         menu->AddSection(PaneMenu::WorkListSection, [list = QPointer(m_workList)](QMenu &menu, int) {

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,7 +32,7 @@ constexpr qsizetype ChangesOfAnEdit = 2000;
 constexpr TranslationStatus Order[] = {TranslationStatus::Untranslated, TranslationStatus::Outdated,
                                        TranslationStatus::Missing,
                                        TranslationStatus::Unknown, TranslationStatus::Duplicate,
-                                       TranslationStatus::Mismatched};
+                                       TranslationStatus::Mismatched, TranslationStatus::Warning};
 
 // Destination rows come first.
 int Rank(StatusSide side) { return side == StatusSide::Destination ? 0 : 1; }
@@ -1080,6 +1082,7 @@ void WorkList::Build()
     }
     boxes->addStretch();
     layout->addLayout(boxes);
+    BuildChecks(layout);
 
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("filter"));
@@ -1125,6 +1128,26 @@ void WorkList::AddButton(QAbstractButton *button)
 {
     button->setParent(this);
     m_buttons->addWidget(button);
+}
+
+void WorkList::BuildChecks(QVBoxLayout *layout)
+{
+    auto *group = new QGroupBox(QStringLiteral("Checks"), this);
+    group->setObjectName(QStringLiteral("checks"));
+    auto *grid = new QGridLayout(group);
+    // Two rows: the list stays narrow enough for a small screen.
+    const int columns = (QualityCheckCount + 1) / 2;
+    for (const QualityCheckEntry &entry : QualityChecks()) {
+        auto *box = new QCheckBox(entry.name.toString(), group);
+        box->setChecked(m_marks.Statuses().Checks() & CheckBit(entry.check));
+        m_checkBoxes[size_t(entry.check)] = box;
+        grid->addWidget(box, int(entry.check) / columns, int(entry.check) % columns);
+        connect(box, &QCheckBox::toggled, this, [this, check = entry.check](bool on) {
+            const CheckSet checks = m_marks.Statuses().Checks();
+            m_marks.SetChecks(on ? checks | CheckBit(check) : checks & ~CheckBit(check));
+        });
+    }
+    layout->addWidget(group);
 }
 
 void WorkList::ShowFigures()

@@ -28,6 +28,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QTableView;
+class QVBoxLayout;
 class StatusMarks;
 
 class WorkListModel : public QAbstractTableModel
@@ -195,6 +196,8 @@ public:
     QTableView *Table() const { return m_table; }
     QLabel *ProgressLabel() const { return m_progress; }
     QCheckBox *StatusBox(TranslationStatus status) const { return m_boxes[size_t(status)]; }
+    // The box of a quality check in the group "Checks".
+    QCheckBox *CheckBox(QualityCheck check) const { return m_checkBoxes[size_t(check)]; }
     QLineEdit *FilterField() const { return m_filter; }
     // A button of another aid, in the row of the progress line, after it.
     void AddButton(QAbstractButton *button);
@@ -213,6 +216,7 @@ protected:
 
 private:
     void Build();
+    void BuildChecks(QVBoxLayout *layout);
     void ShowFigures();
 
     std::array<PaneBox *, 2> m_panes;
@@ -223,6 +227,7 @@ private:
     WorkListFilter *m_proxy;
     QLabel *m_progress = nullptr;
     std::array<QCheckBox *, TranslationStatusCount> m_boxes{};
+    std::array<QCheckBox *, QualityCheckCount> m_checkBoxes{};
     QLineEdit *m_filter = nullptr;
     QHBoxLayout *m_buttons = nullptr;
     QTableView *m_table = nullptr;

@@ -53,7 +53,7 @@ void tst_findings::eachMarkedLineIsOneFinding_data()
     QTest::newRow("an empty text: where it would start")
         << ";A;Open;info" << "xy;A;;info" << L{"D 1 6 untranslated warning A | The text is empty"};
     QTest::newRow("the Destination's lines first, then the Source's, each by line")
-        << ";A;a\r;B;b\r;B;c\r;C;d" << ";X;x\r;A;a\r;X;z"
+        << ";A;Open\r;B;b\r;B;c\r;C;d" << ";X;x\r;A;Open\r;X;z"
         << L{"D 1 2 unknown warning X | The Source has no line with this keyword",
              "D 2 4 untranslated warning A | The text is the Source's text",
              "D 3 2 duplicate error X | The keyword is already on line 1",

@@ -75,6 +75,7 @@ std::vector<TranslationStatus> FreshStatuses(const Window &w, StatusSide side)
     TranslationStatuses fresh([&texts](StatusSide side, qsizetype line) {
         return texts[int(side)].split(QChar::ParagraphSeparator).at(line);
     });
+    fresh.SetChecks(w.Statuses().Checks());
     fresh.Recompute(texts[0], texts[1], QChar::ParagraphSeparator);
     return fresh.Statuses(side);
 }
@@ -552,9 +553,9 @@ void tst_InStepCommands::addInsertsTheMissingLines_data()
         << "x;A;Auf;ia\nx;U;unknown\nx;B;Zu\n"
         << "x;M0;zero;i0\nx;A;Auf;ia\nx;M1;one\nx;M2;two\nx;U;unknown\nx;B;Zu\nx;M3;three\n" << 0 << 5;
     QTest::newRow("a Destination without a final line end")
-        << "x;A;a\nx;LongerKey;b;info" << "x;A;Auf" << "x;A;Auf\nx;LongerKey;b;info" << 1 << 12;
+        << "x;A;a\nx;LongerKey;be;info" << "x;A;Auf" << "x;A;Auf\nx;LongerKey;be;info" << 1 << 12;
     QTest::newRow("after the first of duplicates")
-        << "x;A;a\nx;M;m\nx;B;b" << "x;A;1\nx;B;2\nx;A;3" << "x;A;1\nx;M;m\nx;B;2\nx;A;3" << 1 << 4;
+        << "x;A;a\nx;M;mm\nx;B;b" << "x;A;1\nx;B;2\nx;A;3" << "x;A;1\nx;M;mm\nx;B;2\nx;A;3" << 1 << 4;
 }
 
 void tst_InStepCommands::addInsertsTheMissingLines()

@@ -16,6 +16,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
@@ -70,6 +71,30 @@ QStringList RowsOf(const QTableView *table)
         rows << cells.join(u'|');
     }
     return rows;
+}
+
+// Whether a text equal to its Source still needs translating: one of its
+// words has two or more lower-case letters ("Open", not "OK", "A4" or "x").
+bool NeedsTranslation(const QString &text)
+{
+    int lower = 0;
+    for (const QChar c : text) {
+        if (!c.isLetterOrNumber())
+            lower = 0;
+        else if (c.isLower() && ++lower == 2)
+            return true;
+    }
+    return false;
+}
+
+// The quality checks switched off in the list's "Checks" group, as a user
+// does: the sessions below compare the statuses without them.
+void SwitchChecksOff(WorkList *list)
+{
+    const auto *group = list->findChild<QGroupBox *>(QStringLiteral("checks"));
+    QVERIFY(group);
+    for (QCheckBox *box : group->findChildren<QCheckBox *>())
+        box->setChecked(false);
 }
 
 // What the list should show, worked out here from the rules a translator
@@ -135,7 +160,7 @@ struct Reference {
                         differences << "Space at the start differs";
                     if (line.text.endsWith(u' ') != original.text.endsWith(u' '))
                         differences << "Space at the end differs";
-                    if (!original.text.isEmpty() && (line.text.isEmpty() || line.text == original.text)) {
+                    if (!original.text.isEmpty() && (line.text.isEmpty() || (line.text == original.text && NeedsTranslation(line.text)))) {
                         line.status = TranslationStatus::Untranslated;
                         line.reason = line.text.isEmpty() ? "The text is empty" : "The text is the Source's text";
                     } else if (!differences.isEmpty()) {
@@ -388,7 +413,8 @@ void tst_worklist::theListKeepsThePlaceItWasMovedTo()
     QTest::keyClick(w.list->Table(), Qt::Key_F8);
     // Made smaller and moved by the user, still on the screen.
     w.list->resize(w.list->size() / 2);
-    const QPoint moved = w.list->pos() + QPoint(13, 7);
+    const int room = screen.right() - w.list->frameGeometry().right();
+    const QPoint moved = w.list->pos() + QPoint(std::clamp(room, 0, 13), 7);
     w.list->move(moved);
     QVERIFY(w.Open());
     QCOMPARE(w.list->pos(), moved);
@@ -520,8 +546,8 @@ void tst_worklist::aHeaderClickSorts()
 {
     Window w;
     QVERIFY(w.Ready());
-    w.window.rtbS->SetText(";B;x\r;A;y\r;C;z");
-    w.window.rtbD->SetText(";C;z\r;B;x\r;Q;q");
+    w.window.rtbS->SetText(";B;xx\r;A;y\r;C;zz");
+    w.window.rtbD->SetText(";C;zz\r;B;xx\r;Q;q");
     QVERIFY(w.Open());
     QTableView *table = w.list->Table();
     const auto column = [table](int c) {
@@ -661,8 +687,8 @@ void tst_worklist::theSelectionStaysOnItsLine()
 {
     Window w;
     QVERIFY(w.Ready());
-    w.window.rtbS->SetText(";A;a\r;B;b\r;C;c\r;D;d");
-    w.window.rtbD->SetText(";A;a\r;B;b\r;C;c\r;D;d");
+    w.window.rtbS->SetText(";A;aa\r;B;bb\r;C;cc\r;D;dd");
+    w.window.rtbD->SetText(";A;aa\r;B;bb\r;C;cc\r;D;dd");
     QVERIFY(w.Open());
     QTableView *table = w.list->Table();
     table->setCurrentIndex(table->model()->index(2, 0));
@@ -723,8 +749,8 @@ void tst_worklist::duplicatesNameTheirNewFirstLine()
 {
     Window w;
     QVERIFY(w.Ready());
-    w.window.rtbS->SetText(";A;x");
-    w.window.rtbD->SetText(";A;x\r;A;x\r;A;4");
+    w.window.rtbS->SetText(";A;xx");
+    w.window.rtbD->SetText(";A;xx\r;A;xx\r;A;4");
     QVERIFY(w.Open());
     QVERIFY(QTest::qWaitForWindowExposed(w.list));
     QTableView *table = w.list->Table();
@@ -773,6 +799,7 @@ void tst_worklist::randomEditsKeepTheListAsMadeAnew()
     window.rtbS->SetText(";A;Open\r;B;Close\r;C;Quit");
     window.rtbD->SetText(";A;Open\r;B;Zu\r;C;x");
     QVERIFY(w.Open());
+    SwitchChecksOff(w.list);
     for (int step = 0; step < 500; ++step) {
         PaneBox *box = random.bounded(2) ? window.rtbS : window.rtbD;
         QTextDocument *document = box->Widget()->document();
@@ -821,6 +848,7 @@ void tst_worklist::sortedAndFilteredSessionsKeepTheListAsMadeAnew()
     window.rtbS->SetText(GeneratedLines(0, 60, false));
     window.rtbD->SetText(GeneratedLines(0, 60, true));
     QVERIFY(w.Open());
+    SwitchChecksOff(w.list);
     QTableView *table = w.list->Table();
     Qt::SortOrder order = Qt::AscendingOrder;
     table->sortByColumn(column, order);
@@ -1033,7 +1061,7 @@ void tst_worklist::aTicksTooltipTellsItsLineAndReason()
     QString destination;
     for (int i = 0; i < 1000; ++i) {
         source += QString(";K%1;Text %1\r").arg(i);
-        destination += QString(";K%1;%2\r").arg(i).arg(i == 900 ? QString("Text 900") : QString("T"));
+        destination += QString(";K%1;%2\r").arg(i).arg(i == 900 ? QString("Text 900") : QString("T %1").arg(i));
     }
     w.window.rtbS->SetText(source);
     w.window.rtbD->SetText(destination);

@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <array>
+#include <utility>
 
 class PaneBox;
 class QTextDocument;
@@ -31,6 +32,13 @@ public:
     void JudgeAgain(StatusSide side, qsizetype line);
     // The lines named judged again; the viewers take it as a computation anew.
     void JudgeAgain(StatusSide side, const std::vector<qsizetype> &lines);
+    // The quality checks applied (all at first), for the session; the
+    // Destination's lines judged anew.
+    void SetChecks(CheckSet on);
+    // What the user says of a Destination line (see TranslationStatuses);
+    // false when it does not apply to the line.
+    bool IgnoreWarnings(qsizetype line);
+    bool AcceptAsTranslated(qsizetype line);
 
 signals:
     // The statuses followed an edit or were computed anew; their Revision()
@@ -43,7 +51,11 @@ signals:
     void Recomputed();
 
 private:
+    // The statuses changed without an edit: at line `line` of the Destination, or everywhere for -1.
+    void Judged(qsizetype line);
     void DocumentChanged(StatusSide side, int position, int added);
+    // Both documents' whole texts, Source first.
+    std::pair<QString, QString> Texts() const;
     const QTextDocument *Document(StatusSide side) const;
 
     std::array<PaneBox *, 2> m_panes;

@@ -15,8 +15,8 @@ import test_worklist
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", "outdated")
 
 OUTDATED = ["2", "Destination", "Status.Done", "Outdated",
-            "The Source's text changed from \u201cDownloaded\u201d to \u201cDownloaded[\u2026]\u201d",
-            "Heruntergeladen"]
+            "The Source's text changed from \u201cOpen [the] file\u201d to \u201cOpen [a] file\u201d",
+            "Eine Datei laden"]
 
 
 class OutdatedTest(unittest.TestCase):
@@ -34,7 +34,7 @@ class OutdatedTest(unittest.TestCase):
             test_files.FilesTest.open_pair(app, os.path.join(self.folder, "en.lan"),
                                            os.path.join(self.folder, "de.lan"))
             destination = app.find("Destination", "text")
-            app.wait_until(lambda: "\u2026" in app.text_of(app.find("Source", "text")), "the Source loaded")
+            app.wait_until(lambda: "Open a file" in app.text_of(app.find("Source", "text")), "the Source loaded")
             app.wait_until(lambda: app.text_of(destination).startswith(";Menu.File;Datei"),
                            "the Destination loaded")
             app.focus_window()
@@ -48,7 +48,7 @@ class OutdatedTest(unittest.TestCase):
             test_files.FilesTest.choose_file(app, "Earlier Source", os.path.join(self.folder, "earlier.lan"))
             app.wait_until(lambda: test_worklist.WorkListTest.rows(table) == [OUTDATED], "the outdated row")
             app.find("Outdated (1)", "check box", within=work)
-            app.wait_until(lambda: progress.name == "2 of 3 lines translated (66%), 1 word left",
+            app.wait_until(lambda: progress.name == "2 of 3 lines translated (66%), 3 words left",
                            "the outdated line left to translate")
             app.wait_until(lambda: destination.description == "1 outdated", "the Destination's counts")
 
