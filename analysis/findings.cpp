@@ -1,9 +1,11 @@
 #include "analysis/findings.h"
 
+#include "analysis/checks.h"
 #include "analysis/entry.h"
 #include "analysis/outdated.h"
 
 #include <array>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -23,7 +25,29 @@ constexpr StatusFinding StatusFindings[] = {
      QLatin1StringView("The line has other placeholders, fields or outer spaces than its Source line.")},
     {Missing, QLatin1StringView("missing"), FindingSeverity::Warning, FindingField::Keyword,
      QLatin1StringView("The Source has a keyword that the translation lacks.")},
+    {Warning, QLatin1StringView(), FindingSeverity::Warning, FindingField::Text, QLatin1StringView()},
 };
+
+// What each quality check finds, in the order of QualityCheck.
+constexpr QLatin1StringView CheckSummaries[] = {
+    QLatin1StringView("The translation has other accelerator keys (&) than the Source's text."),
+    QLatin1StringView("The translation ends with other punctuation than the Source's text."),
+    QLatin1StringView("The translation has other numbers than the Source's text."),
+    QLatin1StringView("The translation has other spaces than the Source's text."),
+    QLatin1StringView("The translation has other brackets than the Source's text."),
+    QLatin1StringView("The translation has other web or e-mail addresses than the Source's text."),
+    QLatin1StringView("A word of the translation follows itself."),
+    QLatin1StringView("The translation holds an invisible character that the Source's text lacks."),
+    QLatin1StringView("The translation begins with a letter of another case than the Source's text."),
+    QLatin1StringView("Lines of the same Source text have different translations."),
+};
+static_assert(std::size(CheckSummaries) == QualityCheckCount);
+
+// "End punctuation" -> "end-punctuation"
+QString KindOfCheck(QualityCheck check)
+{
+    return CheckName(check).toString().toLower().replace(u' ', u'-');
+}
 
 // Where each line of a text starts; one more entry for the end.
 std::vector<qsizetype> LineStarts(QStringView text, QChar separator)
@@ -53,8 +77,17 @@ const std::vector<FindingKind> &FindingKinds()
     static const std::vector<FindingKind> kinds = [] {
         std::vector<FindingKind> all;
         for (int status = 0; status < TranslationStatusCount; ++status) {
-            if (const StatusFinding *entry = FindingOfStatus(TranslationStatus(status)))
+            const StatusFinding *entry = FindingOfStatus(TranslationStatus(status));
+            if (!entry)
+                continue;
+            if (!entry->kind.isEmpty()) {
                 all.push_back({QString(entry->kind), entry->status, entry->severity, entry->field, QString(entry->summary)});
+                continue;
+            }
+            for (const QualityCheckEntry &check : QualityChecks()) {
+                all.push_back({KindOfCheck(check.check), entry->status, entry->severity, entry->field,
+                               QString(CheckSummaries[size_t(check.check)])});
+            }
         }
         return all;
     }();
@@ -92,8 +125,15 @@ Findings ListFindings(const TranslationStatuses &statuses, const TranslationStat
             const EntryFields fields = SplitEntry(text);
             const qsizetype keywordStart = fields.keyword.isNull() ? 0 : fields.keyword.data() - text.constData();
             const qsizetype column = entry->field == FindingField::Keyword ? keywordStart : fields.textStart;
-            findings.list.push_back({side, line, column, entry->status, QString(entry->kind), entry->severity,
-                                     fields.keyword.toString(), StatusReason(statuses, side, line, read)});
+            if (!entry->kind.isEmpty()) {
+                findings.list.push_back({side, line, column, entry->status, QString(entry->kind), entry->severity,
+                                         fields.keyword.toString(), StatusReason(statuses, side, line, read)});
+                continue;
+            }
+            for (const CheckFinding &failed : LineWarnings(statuses, line, read)) {
+                findings.list.push_back({side, line, column, entry->status, KindOfCheck(failed.check),
+                                         entry->severity, fields.keyword.toString(), FindingsText({failed})});
+            }
         }
     }
     ProgressTally tally;
@@ -113,6 +153,8 @@ Findings FindingsOf(QStringView source, QStringView destination, QChar separator
         return texts[size_t(side)].sliced(start, at[size_t(line) + 1] - 1 - start).toString();
     };
     TranslationStatuses statuses(read);
+    // Every quality check, as the window starts with them.
+    statuses.SetChecks(AllChecks);
     std::unique_ptr<EarlierSource> earlier;
     if (earlierSource) {
         earlier = std::make_unique<EarlierSource>(*earlierSource, separator);

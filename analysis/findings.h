@@ -27,7 +27,9 @@ enum class FindingField : quint8 { Keyword, Text };
 // and field here and nowhere else.
 struct StatusFinding {
     TranslationStatus status;
-    // The status in lower case, "-" for a space: "untranslated".
+    // The status in lower case, "-" for a space: "untranslated"; empty for a
+    // status whose line is a finding for each quality check it fails, of
+    // that check's kind (its name so written: "end-punctuation").
     QLatin1StringView kind;
     FindingSeverity severity;
     FindingField field;
@@ -47,7 +49,8 @@ struct FindingKind {
     QString summary;
 };
 
-// Every kind a finding can have, in the order of the statuses.
+// Every kind a finding can have, in the order of the statuses, a status's
+// quality checks in the order of the checks.
 const std::vector<FindingKind> &FindingKinds();
 // Their names.
 QStringList FindingKindNames();

@@ -20,6 +20,25 @@ QStringList ErrorKinds()
     return names;
 }
 
+// `text` broken into lines of at most 79 characters at its spaces.
+QString Wrapped(const QString &text)
+{
+    QString wrapped;
+    qsizetype lineLength = 0;
+    for (const QString &word : text.split(u' ')) {
+        if (lineLength > 0 && lineLength + 1 + word.size() > 79) {
+            wrapped += u'\n';
+            lineLength = 0;
+        } else if (lineLength > 0) {
+            wrapped += u' ';
+            ++lineLength;
+        }
+        wrapped += word;
+        lineLength += word.size();
+    }
+    return wrapped;
+}
+
 QString Description()
 {
     return QStringLiteral(
@@ -28,12 +47,14 @@ QString Description()
                "FILE:LINE:COLUMN: SEVERITY: MESSAGE [KIND], then on standard error how far\n"
                "each translation is. Nothing is written to any file.\n"
                "\n"
-               "Kinds: %1.\n"
-               "Errors: %2; every other kind is a warning.\n"
+               "%1\n"
+               "%2\n"
                "\n"
                "Exit status: 0 when no finding is an error, 1 when one is (with --strict, when\n"
                "there is any finding), 2 for a usage error or a file that cannot be read.")
-        .arg(FindingKindNames().join(QStringLiteral(", ")), ErrorKinds().join(QStringLiteral(", ")));
+        .arg(Wrapped(QStringLiteral("Kinds: ") + FindingKindNames().join(QStringLiteral(", ")) + u'.'),
+             Wrapped(QStringLiteral("Errors: ") + ErrorKinds().join(QStringLiteral(", "))
+                     + QStringLiteral("; every other kind is a warning.")));
 }
 
 // The kinds of a comma-separated list, or the first name that is no kind.

@@ -94,7 +94,40 @@ QStringList GermanLines(const QStringList &kinds)
     return lines;
 }
 
-const QStringList EveryKind = {"duplicate", "unknown", "untranslated", "outdated", "mismatched", "missing"};
+const QStringList StatusKinds = {"duplicate", "unknown", "untranslated", "outdated", "mismatched", "missing"};
+const QStringList CheckKinds = {"accelerator", "end-punctuation", "numbers", "spaces", "brackets",
+                                "addresses", "repeated-word", "invisible-character", "capital-letter", "inconsistent"};
+const QStringList EveryKind = StatusKinds + CheckKinds;
+
+// checks-es.lan against checks-en.lan: a line or two for each quality check.
+const QStringList SpanishLines = {
+    "checks-es.lan:1:12: warning: Capital letter: the Source begins with a capital letter, the translation with “a” "
+    "[capital-letter]",
+    "checks-es.lan:2:12: warning: Accelerator: the Source has “&O”, the translation none [accelerator]",
+    "checks-es.lan:3:12: warning: End punctuation: the Source ends with no punctuation, the translation with a full "
+    "stop [end-punctuation]",
+    "checks-es.lan:4:15: warning: Numbers: the translation has “2”, the Source none [numbers]",
+    "checks-es.lan:4:15: warning: Repeated word: the translation has “líneas líneas” [repeated-word]",
+    "checks-es.lan:5:12: warning: Inconsistent: line 6 translates the same Source text otherwise [inconsistent]",
+    "checks-es.lan:6:12: warning: Inconsistent: line 5 translates the same Source text otherwise [inconsistent]",
+    "checks-es.lan:7:11: warning: Addresses: the translation lacks “https://example.org/help” [addresses]",
+    "checks-es.lan:8:13: warning: Brackets: the Source has 1 “(”, the translation 0 [brackets]",
+    "checks-es.lan:9:12: warning: Spaces: the translation has two spaces in a row, the Source none [spaces]",
+    "checks-es.lan:10:12: warning: Invisible character: the translation has U+0081, the Source none "
+    "[invisible-character]",
+};
+const QString SpanishProgress = "checks-es.lan: 10 of 10 lines translated (100%), 0 words left";
+
+// The Spanish lines of the given kinds.
+QStringList SpanishOf(const QStringList &kinds)
+{
+    QStringList lines;
+    for (const QString &line : SpanishLines) {
+        if (kinds.contains(line.section(u'[', -1).chopped(1)))
+            lines << line;
+    }
+    return lines;
+}
 
 // Every file under a folder with a hash of its bytes, its mode and its time.
 QStringList Snapshot(const QString &folder)
@@ -179,7 +212,7 @@ void tst_checker::findingsAreToldInGccForm_data()
     QTest::newRow("skip wins over only") << L{"--only=untranslated,missing", "--skip=missing", "en.lan", "de.lan"}
                                          << GermanLines({"untranslated"}) << L{GermanProgress} << 0;
     QTest::newRow("skipping every kind, strict")
-        << L{"--skip=duplicate,unknown,untranslated,outdated,mismatched,missing", "--strict", "en.lan", "de.lan"} << L{}
+        << L{"--skip=" + EveryKind.join(u','), "--strict", "en.lan", "de.lan"} << L{}
         << L{GermanProgress} << 0;
     const QString utf8Note = "vek-language-check: note: \"utf8.lan\" looks like UTF-8 text; it is read in the code "
                              "page windows-1252, as every language file is";
@@ -208,6 +241,19 @@ void tst_checker::findingsAreToldInGccForm_data()
     QTest::newRow("the Source as its own earlier Source: nothing outdated")
         << L{"--earlier-source=base.lan", "--only=outdated", "--strict", "base.lan", "fr.lan"} << L{}
         << L{"fr.lan: 4 of 4 lines translated (100%), 0 words left"} << 0;
+    QTest::newRow("each quality check, warnings that pass")
+        << L{"checks-en.lan", "checks-es.lan"} << SpanishLines << L{SpanishProgress} << 0;
+    QTest::newRow("each quality check, strict") << L{"--strict", "checks-en.lan", "checks-es.lan"} << SpanishLines
+                                                << L{SpanishProgress} << 1;
+    QTest::newRow("only some checks")
+        << L{"--only=numbers,inconsistent", "--strict", "checks-en.lan", "checks-es.lan"}
+        << SpanishOf({"numbers", "inconsistent"}) << L{SpanishProgress} << 1;
+    QTest::newRow("the checks skipped")
+        << L{"--skip=" + CheckKinds.join(u','), "--strict", "checks-en.lan", "checks-es.lan"} << L{}
+        << L{SpanishProgress} << 0;
+    QTest::newRow("the checks skipped but one")
+        << L{"--skip=" + CheckKinds.mid(1).join(u','), "checks-en.lan", "checks-es.lan"}
+        << SpanishOf({"accelerator"}) << L{SpanishProgress} << 0;
     QTest::newRow("an empty Source compares nothing")
         << L{"empty.lan", "de.lan"} << L{"de.lan:6:2: error: The keyword is already on line 5 [duplicate]"}
         << L{"de.lan: No Source to compare with"} << 1;
@@ -421,8 +467,9 @@ void tst_checker::sarifIsReadBackFieldByField()
 
     // A rule for each kind looked for, with its level; no earlier Source, so
     // no outdated lines.
-    const QStringList kinds = {"duplicate", "untranslated", "mismatched", "missing"};
-    const QStringList levels = {"error", "warning", "error", "warning"};
+    const QStringList kinds = QStringList{"duplicate", "untranslated", "mismatched", "missing"} + CheckKinds;
+    QStringList levels = {"error", "warning", "error", "warning"};
+    levels += QStringList(CheckKinds.size(), "warning");
     const QJsonArray rules = driver.value("rules").toArray();
     QCOMPARE(rules.size(), kinds.size());
     for (qsizetype i = 0; i < kinds.size(); ++i) {
@@ -568,12 +615,15 @@ void tst_checker::helpAndVersion()
     const Run help = Check({"--help"});
     QCOMPARE(help.status, 0);
     QCOMPARE(help.out.value(0), QString("Usage: vek-language-check [options] SOURCE DESTINATION..."));
-    const QString text = help.out.join(u'\n');
+    const QString text = help.out.join(u' ');
     for (const char *option : {"--format <FORMAT>", "--only <KIND,...>", "--skip <KIND,...>", "--strict",
                                "--code-page <NAME>", "--earlier-source <FILE>", "--help", "--version"})
         QVERIFY2(text.contains(QLatin1StringView(option)), option);
-    QVERIFY(text.contains("Kinds: duplicate, unknown, untranslated, outdated, mismatched, missing."));
+    QVERIFY(text.contains("Kinds: " + EveryKind.join(", ") + "."));
+    QVERIFY(text.contains("Errors: duplicate, mismatched; every other kind is a warning."));
     QVERIFY(text.contains("Exit status: 0"));
+    for (const QString &line : help.out)
+        QVERIFY2(line.size() <= 80, qPrintable(line));
     QCOMPARE(help.err, QStringList());
 
     const Run version = Check({"--version"});

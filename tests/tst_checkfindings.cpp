@@ -34,19 +34,37 @@ QStringList RowsOf(const QTableView *table)
     return rows;
 }
 
-// The same of the checker's findings. A kind is its status's name in lower
-// case, a space made "-".
+// A kind as written: lower case, a space made "-".
+QString KindOf(QString name)
+{
+    return name.toLower().replace(u' ', u'-');
+}
+
+// The same of the checker's findings, the findings of one line (a warning's
+// failed checks) joined into one row as the list's reason joins them. A kind
+// is its status's name, or for a warning the check its message names.
 QStringList RowsOf(const Findings &findings)
 {
     QStringList rows;
+    const Finding *previous = nullptr;
     for (const Finding &finding : findings.list) {
         const QString status = StatusName(finding.status);
-        if (finding.kind != status.toLower().replace(u' ', u'-'))
-            return {QStringLiteral("kind %1 of status %2").arg(finding.kind, status)};
-        rows << QStringList{QString::number(finding.line + 1),
-                            finding.side == StatusSide::Source ? QStringLiteral("Source") : QStringLiteral("Destination"),
-                            finding.keyword, status, finding.message}
-                    .join(u'|');
+        const QString named = finding.status == TranslationStatus::Warning ? finding.message.section(u':', 0, 0)
+                                                                            : status;
+        if (finding.kind != KindOf(named))
+            return {QStringLiteral("kind %1 of status %2: %3").arg(finding.kind, status, finding.message)};
+        if (previous && previous->side == finding.side && previous->line == finding.line) {
+            if (finding.status != TranslationStatus::Warning || previous->status != finding.status)
+                return {QStringLiteral("two findings of line %1 but of a warning").arg(finding.line + 1)};
+            rows.last() += QStringLiteral("; ") + finding.message;
+        } else {
+            rows << QStringList{QString::number(finding.line + 1),
+                                finding.side == StatusSide::Source ? QStringLiteral("Source")
+                                                                   : QStringLiteral("Destination"),
+                                finding.keyword, status, finding.message}
+                        .join(u'|');
+        }
+        previous = &finding;
     }
     return rows;
 }
@@ -93,6 +111,12 @@ void tst_checkfindings::theCheckerFindsTheWorkListsRows_data()
         << Fixture("check/base.lan") << Fixture("check/it.lan") << Fixture("check/earlier.lan");
     QTest::newRow("an earlier Source beside errors")
         << Fixture("check/en.lan") << Fixture("check/de.lan") << Fixture("check/earlier.lan");
+    QTest::newRow("every quality check") << Fixture("check/checks-en.lan") << Fixture("check/checks-es.lan")
+                                         << QString();
+    QTest::newRow("quality checks against another Source")
+        << Fixture("check/base.lan") << Fixture("check/checks-es.lan") << QString();
+    QTest::newRow("quality checks beside an earlier Source")
+        << Fixture("check/checks-en.lan") << Fixture("check/checks-es.lan") << Fixture("check/earlier.lan");
     QTest::newRow("pairs crossed") << Fixture("e2e/fixtures/pair/de.lan") << Fixture("e2e/fixtures/worklist/en.lan")
                                    << QString();
 }

@@ -30,6 +30,7 @@ class tst_findings : public QObject
 private slots:
     void eachMarkedLineIsOneFinding_data();
     void eachMarkedLineIsOneFinding();
+    void aWarningIsAFindingForEachFailedCheck();
     void translationsForAnEarlierSourceAreOutdated();
     void everyStatusHasOneKind();
     void progressIsTheWorkListsFigures();
@@ -74,6 +75,28 @@ void tst_findings::eachMarkedLineIsOneFinding()
     QCOMPARE(Told(FindingsOf(source, destination, QChar(13))), told);
 }
 
+void tst_findings::aWarningIsAFindingForEachFailedCheck()
+{
+    // "Open 2 files." fails Accelerator, Numbers and End punctuation; the
+    // first text of B fails none; C's translation is inconsistent with D's.
+    const Findings findings = FindingsOf(u";A;&Open 1 file\r;B;Close\r;C;Help\r;D;Help",
+                                         u";A;Open 2 files.\r;B;Zu\r;C;Hilfe\r;D;Helfer", QChar(13));
+    QStringList kinds;
+    for (const Finding &f : findings.list) {
+        QCOMPARE(f.status, TranslationStatus::Warning);
+        QCOMPARE(f.severity, FindingSeverity::Warning);
+        QCOMPARE(f.column, 3);
+        kinds << QStringLiteral("%1 %2").arg(f.line + 1).arg(f.kind);
+    }
+    QCOMPARE(kinds, QStringList({"1 accelerator", "1 end-punctuation", "1 numbers", "3 inconsistent", "4 inconsistent"}));
+    // Each says which check it is.
+    QVERIFY(findings.list[0].message.startsWith("Accelerator: "));
+    QVERIFY(findings.list[1].message.startsWith("End punctuation: "));
+    QVERIFY(findings.list[2].message.startsWith("Numbers: "));
+    QCOMPARE(findings.list[3].message, QString("Inconsistent: line 4 translates the same Source text otherwise"));
+    QCOMPARE(findings.progress.translated, 4);
+}
+
 void tst_findings::translationsForAnEarlierSourceAreOutdated()
 {
     // B's and C's texts changed; C's translation is the Source's text, which
@@ -91,9 +114,19 @@ void tst_findings::translationsForAnEarlierSourceAreOutdated()
 
 void tst_findings::everyStatusHasOneKind()
 {
-    const QStringList kinds = {"duplicate", "unknown", "untranslated", "outdated", "mismatched", "missing"};
-    QCOMPARE(FindingKindNames(), kinds);
-    for (const QString &kind : kinds) {
+    const QStringList statuses = {"duplicate", "unknown", "untranslated", "outdated", "mismatched", "missing"};
+    const QStringList checks = {"accelerator", "end-punctuation", "numbers", "spaces", "brackets",
+                                "addresses", "repeated-word", "invisible-character", "capital-letter", "inconsistent"};
+    QCOMPARE(FindingKindNames(), statuses + checks);
+    for (const QString &kind : checks) {
+        const FindingKind *entry = FindingOfKind(kind);
+        QVERIFY(entry);
+        QCOMPARE(entry->status, TranslationStatus::Warning);
+        QCOMPARE(entry->severity, FindingSeverity::Warning);
+        QCOMPARE(entry->field, FindingField::Text);
+        QVERIFY(!entry->summary.isEmpty());
+    }
+    for (const QString &kind : statuses) {
         const FindingKind *entry = FindingOfKind(kind);
         QVERIFY(entry);
         QCOMPARE(FindingOfStatus(entry->status)->kind, kind);

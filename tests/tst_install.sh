@@ -93,7 +93,9 @@ warnings=$(MANWIDTH=200 man --warnings -E UTF-8 -l "$checkpage" 2>&1 >/dev/null)
 text=$(MANWIDTH=200 man -E UTF-8 -l "$checkpage")
 check grep -q 'vek-language-check - ' <<<"$text"
 for word in --format=FORMAT --only=KIND --skip=KIND --strict --code-page=NAME --earlier-source=FILE --help \
-    --version duplicate unknown untranslated outdated mismatched missing 'EXIT STATUS' LC_ALL 'vek-language(1)'; do
+    --version duplicate unknown untranslated outdated mismatched missing accelerator end-punctuation numbers \
+    spaces brackets addresses repeated-word invisible-character capital-letter inconsistent 'EXIT STATUS' LC_ALL \
+    'vek-language(1)'; do
     grep -qF -- "$word" <<<"$text" || { echo "FAIL: vek-language-check(1) does not mention $word"; fail=1; }
 done
 grep -qF 'vek-language-check(1)' <<<"$(MANWIDTH=200 man -E UTF-8 -l "$page")" \
