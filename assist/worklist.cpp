@@ -407,8 +407,23 @@ void WorkListModel::Tally(StatusSide side, qsizetype first, qsizetype removed, q
     }
     for (qsizetype line = first; line < first + added; ++line)
         m_tally.Touch(statuses, read, side, line);
-    m_shown[0] = statuses.Statuses(StatusSide::Source);
-    m_shown[1] = statuses.Statuses(StatusSide::Destination);
+    // The statuses seen follow the edit and the lines that changed, not
+    // copied whole: a key typed costs what the edit changed.
+    const std::vector<TranslationStatus> &now = statuses.Statuses(side);
+    std::vector<TranslationStatus> &shown = m_shown[size_t(side)];
+    if (added == removed) {
+        std::copy(now.begin() + first, now.begin() + first + added, shown.begin() + first);
+    } else {
+        shown.erase(shown.begin() + first, shown.begin() + first + removed);
+        shown.insert(shown.begin() + first, now.begin() + first, now.begin() + first + added);
+    }
+    for (const std::vector<qsizetype> *lines : {&prefix, &suffix}) {
+        for (qsizetype line : *lines)
+            shown[size_t(line)] = now[size_t(line)];
+    }
+    const std::vector<TranslationStatus> &otherNow = statuses.Statuses(otherSide);
+    for (qsizetype line : others)
+        m_shown[size_t(otherSide)][size_t(line)] = otherNow[size_t(line)];
     m_revision = statuses.Revision();
     if (m_duplicatesMoved && m_active)
         emit ReasonsMoved();
