@@ -736,6 +736,7 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
     }
     if (heldTextChanged)
         RegroupAll();
+    SettlePartners();
     m_added = nullptr;
     if (m_changed)
         ++m_revision;
@@ -864,6 +865,14 @@ void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
         const auto group = m_groups.find(hash);
         return group != m_groups.end() && group->second.pairs.size() > 1;
     };
+    // The lines whose reasons name this one, or would now: a move within
+    // one group changes the partners of its old pair and its new one, a
+    // move between groups those of the rest of either group.
+    const bool named = (m_checks & CheckBit(QualityCheck::Inconsistent)) != 0;
+    const bool sameGroup = key.grouped && grouped && key.sourceHash == sourceHash;
+    const size_t formerPair = key.pairHash;
+    if (named && key.grouped && sameGroup)
+        NotePartners(formerPair);
     std::array<std::pair<size_t, bool>, 2> groups;
     size_t seen = 0;
     if (key.grouped)
@@ -874,8 +883,12 @@ void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
         LeaveGroup(id);
     key.sourceHash = sourceHash;
     key.pairHash = pairHash;
+    if (named && key.grouped && !sameGroup && m_groups.contains(groups[0].first))
+        NoteGroupBut(groups[0].first, formerPair);
     if (grouped)
         JoinGroup(id);
+    if (named && grouped)
+        sameGroup ? NotePartners(pairHash) : NoteGroupBut(sourceHash, pairHash);
     for (size_t i = 0; i < seen; ++i) {
         if (inconsistent(groups[i].first) != groups[i].second)
             touched.push_back(groups[i].first);
@@ -883,6 +896,38 @@ void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
     // Judged before with the group it had.
     if (First(id, StatusSide::Destination) >= 0)
         Judge(StatusSide::Destination, First(id, StatusSide::Destination));
+}
+
+void TranslationStatuses::NotePartners(size_t pair)
+{
+    if (const auto keys = m_pairs.find(pair); keys != m_pairs.end())
+        m_partnersNoted.insert(m_partnersNoted.end(), keys->second.begin(), keys->second.end());
+}
+
+void TranslationStatuses::NoteGroupBut(size_t group, size_t except)
+{
+    const auto found = m_groups.find(group);
+    if (found == m_groups.end())
+        return;
+    for (size_t pair : found->second.pairs) {
+        if (pair != except)
+            NotePartners(pair);
+    }
+}
+
+void TranslationStatuses::SettlePartners()
+{
+    m_partnersChanged.clear();
+    for (qint32 id : m_partnersNoted) {
+        if (size_t(id) >= m_keys.size() || !m_keys[size_t(id)].grouped)
+            continue;
+        const qint32 line = First(id, StatusSide::Destination);
+        if (line >= 0 && Status(StatusSide::Destination, line) == TranslationStatus::Warning)
+            m_partnersChanged.push_back(line);
+    }
+    m_partnersNoted.clear();
+    std::sort(m_partnersChanged.begin(), m_partnersChanged.end());
+    m_partnersChanged.erase(std::unique(m_partnersChanged.begin(), m_partnersChanged.end()), m_partnersChanged.end());
 }
 
 void TranslationStatuses::LeaveGroup(qint32 id)
@@ -1085,6 +1130,7 @@ bool TranslationStatuses::AcceptAsTranslated(qsizetype line)
     std::vector<size_t> touched;
     Regroup(id, touched);
     JudgeGroups(touched);
+    SettlePartners();
     if (m_changed)
         ++m_revision;
     m_changed = false;
