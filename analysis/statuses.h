@@ -259,6 +259,10 @@ private:
     // `textFails`, when given, tells whether a translated Destination line
     // fails a text check.
     TranslationStatus Judged(StatusSide side, qsizetype line, bool *textFails = nullptr) const;
+    // The status of a translated Destination line of key `key`, as the
+    // checks find it (the last steps of Judged).
+    TranslationStatus ChecksJudged(qint32 key, const EntryFields &source, const EntryFields &own,
+                                   const Exemption *exemption, bool *textFails) const;
     void SetStatus(StatusSide side, qsizetype line, TranslationStatus status);
     void ForgetChanges(StatusSide side);
     // The exemption of a Destination line with these fields, or null.

@@ -223,6 +223,11 @@ void tst_checkswindow::ignoreThisWarningDropsTheLinesWarningsUntilItChanges()
     QCOMPARE(w.list->Table()->model()->rowCount(), 0);
     QCOMPARE(w.list->StatusBox(TranslationStatus::Warning)->text(), QStringLiteral("Warning (0)"));
     QVERIFY(!w.MenuAt(0).contains(QStringLiteral("&Ignore this warning")));
+    // Switching the checks off and on again keeps it ignored.
+    for (int turn = 0; turn < 2; ++turn)
+        w.list->CheckBox(QualityCheck::Accelerator)->click();
+    QVERIFY(w.list->CheckBox(QualityCheck::Accelerator)->isChecked());
+    QCOMPARE(w.StatusOf(0), TranslationStatus::None);
 
     // A change of its text brings the warnings back.
     QTextCursor cursor(w.Destination()->document()->findBlockByNumber(0));
