@@ -123,7 +123,7 @@ void tst_DocumentedKeys::everyKeyIsDocumented_data()
     QTest::addColumn<QStringList>("keys");
     const QString keysDocument = QStringLiteral(VEK_KEYS_DOCUMENT);
     const QString manual = QStringLiteral(VEK_MANUAL);
-    QTest::newRow("README.md") << "README.md's table of keys" << QStringList(TableKeys(ReadAll(keysDocument)).values());
+    QTest::newRow("docs/manual.md") << "docs/manual.md's table of keys" << QStringList(TableKeys(ReadAll(keysDocument)).values());
     QTest::newRow("manual page") << "the manual page's KEYS section (packaging/vek-language.1.in)"
                                  << QStringList(ManualKeys(ReadAll(manual)).values());
 }
