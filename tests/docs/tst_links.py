@@ -23,11 +23,9 @@ FENCE = re.compile(r"^ {0,3}(`{3,}|~{3,})")
 HTML_ANCHOR = re.compile(r"<a\s+(?:[^>]*\s)?(?:id|name)\s*=\s*\"([^\"]+)\"", re.I)
 
 
-def without_code(lines):
-    """The lines outside fenced blocks and indented code, code spans blanked."""
+def outside_fences(lines):
+    """(number, line) for each line outside fenced code blocks."""
     fence = None
-    previous_blank = True
-    in_indented = False
     for number, line in enumerate(lines, 1):
         match = FENCE.match(line)
         if fence:
@@ -37,6 +35,14 @@ def without_code(lines):
         if match:
             fence = match.group(1)
             continue
+        yield number, line
+
+
+def without_code(lines):
+    """The lines outside fenced blocks and indented code, code spans blanked."""
+    previous_blank = True
+    in_indented = False
+    for number, line in outside_fences(lines):
         blank = not line.strip()
         indented = line.startswith("    ") or line.startswith("\t")
         if indented and (previous_blank or in_indented) and not blank:
@@ -73,16 +79,7 @@ def anchors(path):
     counts = {}
     with open(path, encoding="utf-8") as file:
         lines = file.read().split("\n")
-    fence = None
-    for line in lines:
-        match = FENCE.match(line)
-        if fence:
-            if match and match.group(1)[0] == fence[0] and len(match.group(1)) >= len(fence):
-                fence = None
-            continue
-        if match:
-            fence = match.group(1)
-            continue
+    for _, line in outside_fences(lines):
         ids.update(HTML_ANCHOR.findall(line))
         heading = HEADING.match(line)
         if not heading:
