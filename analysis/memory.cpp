@@ -1,0 +1,408 @@
+#include "analysis/memory.h"
+
+#include "analysis/entry.h"
+#include "analysis/placeholders.h"
+
+#include <algorithm>
+#include <numeric>
+#include <tuple>
+
+namespace {
+
+// How many edits two texts of `longer` tokens at most may be apart and
+// still be `lowest` percent alike: 100 (L - d) / L >= lowest.
+qsizetype MostEdits(qsizetype longer, int lowest)
+{
+    return longer * (100 - lowest) / 100;
+}
+
+int Percent(qsizetype distance, qsizetype longer)
+{
+    return longer == 0 ? 0 : int(100 * (longer - distance) / longer);
+}
+
+char32_t CodePointAt(QStringView text, qsizetype i, qsizetype &width)
+{
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        width = 2;
+        return QChar::surrogateToUcs4(text[i], text[i + 1]);
+    }
+    width = 1;
+    return text[i].unicode();
+}
+
+bool IsWordCharacter(char32_t c)
+{
+    return QChar::isLetterOrNumber(c) || QChar::isMark(c);
+}
+
+bool WordAt(QStringView text, qsizetype i)
+{
+    qsizetype width;
+    return i < text.size() && IsWordCharacter(CodePointAt(text, i, width));
+}
+
+// Calls `visit(token, span)` for each token of `text`; `token` is valid
+// during the call only.
+template <typename Visit>
+void EachToken(QStringView text, Visit visit)
+{
+    const QList<Placeholder> placeholders = FindPlaceholders(text);
+    auto placeholder = placeholders.cbegin();
+    QString word;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (placeholder != placeholders.cend() && placeholder->start == i) {
+            visit(text.sliced(i, placeholder->length), TokenSpan{i, placeholder->length});
+            i += placeholder->length;
+            ++placeholder;
+            continue;
+        }
+        const QChar c = text[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        const bool accelerator = c == u'&' && WordAt(text, i + 1);
+        if (!accelerator && !WordAt(text, i)) {
+            // "&&" is one ampersand.
+            qsizetype width = c == u'&' && i + 1 < text.size() && text[i + 1] == u'&' ? 2 : 1;
+            if (width == 1)
+                CodePointAt(text, i, width);
+            visit(text.sliced(i, width == 2 && c == u'&' ? 1 : width), TokenSpan{i, width});
+            i += width;
+            continue;
+        }
+        // A word; an '&' in front of a letter of it is an accelerator.
+        const qsizetype start = i;
+        word.clear();
+        while (i < text.size()) {
+            if (placeholder != placeholders.cend() && placeholder->start == i)
+                break;
+            if (text[i] == u'&' && WordAt(text, i + 1)) {
+                ++i;
+                continue;
+            }
+            qsizetype width;
+            const char32_t code = CodePointAt(text, i, width);
+            if (!IsWordCharacter(code))
+                break;
+            const char32_t folded = QChar::toCaseFolded(code);
+            if (QChar::requiresSurrogates(folded)) {
+                word += QChar(QChar::highSurrogate(folded));
+                word += QChar(QChar::lowSurrogate(folded));
+            } else {
+                word += QChar(char16_t(folded));
+            }
+            i += width;
+        }
+        visit(QStringView(word), TokenSpan{start, i - start});
+    }
+}
+
+// The edit distance of two token runs, or `most` + 1 when it is larger than `most`.
+template <typename Token>
+qsizetype BoundedDistance(std::span<const Token> a, std::span<const Token> b, qsizetype most)
+{
+    const qsizetype n = qsizetype(a.size());
+    const qsizetype m = qsizetype(b.size());
+    const qsizetype beyond = most + 1;
+    if (std::abs(n - m) > most)
+        return beyond;
+    // Only the cells within `most` of the diagonal can stay within it.
+    std::vector<qsizetype> row(size_t(m + 1)), next(size_t(m + 1));
+    for (qsizetype j = 0; j <= m; ++j)
+        row[size_t(j)] = j <= most ? j : beyond;
+    for (qsizetype i = 1; i <= n; ++i) {
+        const qsizetype from = std::max<qsizetype>(1, i - most);
+        const qsizetype to = std::min(m, i + most);
+        next[0] = i <= most ? i : beyond;
+        if (from > 1)
+            next[size_t(from - 1)] = beyond;
+        qsizetype best = next[0];
+        for (qsizetype j = from; j <= to; ++j) {
+            const qsizetype substitute = row[size_t(j - 1)] + (a[size_t(i - 1)] == b[size_t(j - 1)] ? 0 : 1);
+            const qsizetype value =
+                std::min({substitute, row[size_t(j)] + 1, next[size_t(j - 1)] + 1, beyond});
+            next[size_t(j)] = value;
+            best = std::min(best, value);
+        }
+        if (to < m)
+            next[size_t(to + 1)] = beyond;
+        if (best > most)
+            return beyond;
+        std::swap(row, next);
+    }
+    return std::min(row[size_t(m)], beyond);
+}
+
+// The largest token count a text may have and still be `lowest` percent
+// alike to one of `n` tokens.
+qsizetype LongestAlike(qsizetype n, int lowest)
+{
+    qsizetype m = n;
+    while (m + 1 - n <= MostEdits(m + 1, lowest))
+        ++m;
+    return m;
+}
+
+} // namespace
+
+QStringList MemoryTokens(QStringView text)
+{
+    QStringList tokens;
+    EachToken(text, [&](QStringView token, TokenSpan) { tokens << token.toString(); });
+    return tokens;
+}
+
+std::vector<TokenSpan> MemoryTokenSpans(QStringView text)
+{
+    std::vector<TokenSpan> spans;
+    EachToken(text, [&](QStringView, TokenSpan span) { spans.push_back(span); });
+    return spans;
+}
+
+int Similarity(QStringView a, QStringView b)
+{
+    const QStringList first = MemoryTokens(a);
+    const QStringList second = MemoryTokens(b);
+    const qsizetype longer = std::max(first.size(), second.size());
+    const qsizetype distance = BoundedDistance(std::span<const QString>(first.cbegin(), first.cend()),
+                                               std::span<const QString>(second.cbegin(), second.cend()), longer);
+    return Percent(distance, longer);
+}
+
+std::vector<TokenSpan> DifferingTokens(QStringView text, QStringView shown)
+{
+    const QStringList a = MemoryTokens(text);
+    const QStringList b = MemoryTokens(shown);
+    const std::vector<TokenSpan> spans = MemoryTokenSpans(shown);
+    const qsizetype n = a.size();
+    const qsizetype m = b.size();
+    // The whole table, then back from its corner along one alignment of least edits.
+    std::vector<qsizetype> cost(size_t((n + 1) * (m + 1)));
+    auto at = [&](qsizetype i, qsizetype j) -> qsizetype & { return cost[size_t(i * (m + 1) + j)]; };
+    for (qsizetype i = 0; i <= n; ++i)
+        at(i, 0) = i;
+    for (qsizetype j = 0; j <= m; ++j)
+        at(0, j) = j;
+    for (qsizetype i = 1; i <= n; ++i)
+        for (qsizetype j = 1; j <= m; ++j)
+            at(i, j) = std::min({at(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0 : 1), at(i - 1, j) + 1, at(i, j - 1) + 1});
+    std::vector<bool> paired(size_t(m), false);
+    for (qsizetype i = n, j = m; i > 0 && j > 0;) {
+        if (a[i - 1] == b[j - 1] && at(i, j) == at(i - 1, j - 1)) {
+            paired[size_t(j - 1)] = true;
+            --i;
+            --j;
+        } else if (at(i, j) == at(i - 1, j - 1) + 1) {
+            --i;
+            --j;
+        } else if (at(i, j) == at(i - 1, j) + 1) {
+            --i;
+        } else {
+            --j;
+        }
+    }
+    std::vector<TokenSpan> differing;
+    for (qsizetype j = 0; j < m; ++j) {
+        if (!paired[size_t(j)])
+            differing.push_back(spans[size_t(j)]);
+    }
+    return differing;
+}
+
+std::shared_ptr<const MemoryIndex> MemoryIndex::Build(QString source, QString translation, QChar separator,
+                                                      const MemoryLineFilter &keep, const std::atomic<bool> *stop)
+{
+    std::shared_ptr<MemoryIndex> index(new MemoryIndex);
+    auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    index->m_source = std::move(source);
+    index->m_translation = std::move(translation);
+    const QStringView sourceText = index->m_source;
+    const QStringView translationText = index->m_translation;
+
+    // The Source's text of each keyword: its first line's.
+    struct ViewHash {
+        size_t operator()(QStringView text) const { return qHash(text); }
+    };
+    std::unordered_map<QStringView, QStringView, ViewHash> sourceTexts;
+    EachLine(sourceText, separator, [&](qsizetype, qsizetype, QStringView line) {
+        const EntryFields fields = SplitEntry(line);
+        if (!fields.keyword.isEmpty())
+            sourceTexts.try_emplace(fields.keyword, fields.text);
+        return false;
+    });
+    if (stopped())
+        return std::shared_ptr<const MemoryIndex>(new MemoryIndex);
+
+    std::vector<MemoryPair> &pairs = index->m_pairs;
+    std::vector<qint32> &tokens = index->m_tokens;
+    std::vector<qint32> &tokenStart = index->m_tokenStart;
+    auto &numbers = index->m_numbers;
+    tokenStart.push_back(0);
+    EachLine(translationText, separator, [&](qsizetype number, qsizetype, QStringView line) {
+        if ((number & 0xfff) == 0 && stopped())
+            return true;
+        const EntryFields fields = SplitEntry(line);
+        if (fields.keyword.isEmpty() || fields.text.isEmpty())
+            return false;
+        const auto found = sourceTexts.find(fields.keyword);
+        if (found == sourceTexts.end() || found->second == fields.text || (keep && !keep(number)))
+            return false;
+        const size_t first = tokens.size();
+        EachToken(found->second, [&](QStringView token, TokenSpan) {
+            auto known = numbers.find(token);
+            if (known == numbers.end())
+                known = numbers.emplace(token.toString(), qint32(numbers.size())).first;
+            tokens.push_back(known->second);
+        });
+        if (tokens.size() == first)
+            return false;
+        pairs.push_back(MemoryPair{found->second, fields.text, qint32(number)});
+        tokenStart.push_back(qint32(tokens.size()));
+        return false;
+    });
+    if (stopped())
+        return std::shared_ptr<const MemoryIndex>(new MemoryIndex);
+
+    // The pairs by token count, so that each token's pairs come so too.
+    const auto length = [&](size_t pair) { return tokenStart[pair + 1] - tokenStart[pair]; };
+    qint32 longest = 0;
+    for (size_t pair = 0; pair < pairs.size(); ++pair)
+        longest = std::max(longest, length(pair));
+    std::vector<qint32> byLength(size_t(longest) + 2, 0);
+    for (size_t pair = 0; pair < pairs.size(); ++pair)
+        ++byLength[size_t(length(pair)) + 1];
+    std::partial_sum(byLength.begin(), byLength.end(), byLength.begin());
+    std::vector<qint32> order(pairs.size());
+    for (size_t pair = 0; pair < pairs.size(); ++pair)
+        order[size_t(byLength[size_t(length(pair))]++)] = qint32(pair);
+
+    // Each token's pairs, each pair once.
+    const size_t tokenCount = numbers.size();
+    std::vector<qint32> &postingStart = index->m_postingStart;
+    postingStart.assign(tokenCount + 1, 0);
+    std::vector<qint32> lastPair(tokenCount, -1);
+    for (qint32 pair : order) {
+        for (qint32 t = tokenStart[size_t(pair)]; t < tokenStart[size_t(pair) + 1]; ++t) {
+            const qint32 token = tokens[size_t(t)];
+            if (lastPair[size_t(token)] != pair) {
+                lastPair[size_t(token)] = pair;
+                ++postingStart[size_t(token) + 1];
+            }
+        }
+    }
+    std::partial_sum(postingStart.begin(), postingStart.end(), postingStart.begin());
+    std::vector<qint32> fill(postingStart.begin(), postingStart.end() - 1);
+    std::fill(lastPair.begin(), lastPair.end(), -1);
+    index->m_postings.resize(size_t(postingStart.back()));
+    for (qint32 pair : order) {
+        for (qint32 t = tokenStart[size_t(pair)]; t < tokenStart[size_t(pair) + 1]; ++t) {
+            const qint32 token = tokens[size_t(t)];
+            if (lastPair[size_t(token)] != pair) {
+                lastPair[size_t(token)] = pair;
+                index->m_postings[size_t(fill[size_t(token)]++)] = pair;
+            }
+        }
+    }
+    return index;
+}
+
+std::vector<MemoryIndex::Match> MemoryIndex::Lookup(const QStringList &tokens, int lowest,
+                                                    const std::atomic<bool> *stop) const
+{
+    std::vector<Match> matches;
+    const qsizetype n = tokens.size();
+    if (n == 0 || m_pairs.empty())
+        return matches;
+    // The text's tokens as this memory numbers them; one it lacks matches nothing.
+    std::vector<qint32> query(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto found = m_numbers.find(QStringView(tokens[i]));
+        query[size_t(i)] = found == m_numbers.end() ? -1 - qint32(i) : found->second;
+    }
+    const auto pairsOf = [&](qint32 token) -> qsizetype {
+        return token < 0 ? 0 : m_postingStart[size_t(token) + 1] - m_postingStart[size_t(token)];
+    };
+    // A pair alike enough shares at least n - MostEdits(n) tokens with the
+    // text, so it holds one of any MostEdits(n) + 1 of them: the rarest.
+    std::vector<qint32> rarest = query;
+    std::sort(rarest.begin(), rarest.end(),
+              [&](qint32 a, qint32 b) { return std::pair(pairsOf(a), a) < std::pair(pairsOf(b), b); });
+    rarest.resize(size_t(MostEdits(n, lowest) + 1));
+    rarest.erase(std::unique(rarest.begin(), rarest.end()), rarest.end());
+
+    const qint32 shortest = qint32(n - MostEdits(n, lowest));
+    const qint32 longest = qint32(LongestAlike(n, lowest));
+    const auto length = [&](qint32 pair) { return m_tokenStart[size_t(pair) + 1] - m_tokenStart[size_t(pair)]; };
+    std::vector<qint32> candidates;
+    for (qint32 token : rarest) {
+        if (token < 0)
+            continue;
+        const auto begin = m_postings.begin() + m_postingStart[size_t(token)];
+        const auto end = m_postings.begin() + m_postingStart[size_t(token) + 1];
+        const auto from = std::partition_point(begin, end, [&](qint32 pair) { return length(pair) < shortest; });
+        const auto to = std::partition_point(from, end, [&](qint32 pair) { return length(pair) <= longest; });
+        candidates.insert(candidates.end(), from, to);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+
+    const std::span<const qint32> text(query);
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if ((i & 0xff) == 0xff && stop && stop->load(std::memory_order_relaxed))
+            return {};
+        const qint32 pair = candidates[i];
+        const std::span<const qint32> other(m_tokens.data() + m_tokenStart[size_t(pair)], size_t(length(pair)));
+        const qsizetype longer = std::max<qsizetype>(n, qsizetype(other.size()));
+        const qsizetype most = MostEdits(longer, lowest);
+        const qsizetype distance = BoundedDistance(text, other, most);
+        if (distance <= most)
+            matches.push_back(Match{pair, Percent(distance, longer)});
+    }
+    return matches;
+}
+
+std::vector<Suggestion> Suggest(QStringView text, std::span<const MemoryIndex *const> memories, int most,
+                                int skipMemory, qsizetype skipLine, const std::atomic<bool> *stop)
+{
+    const QStringList tokens = MemoryTokens(text);
+    if (tokens.isEmpty())
+        return {};
+    struct Found {
+        bool same;
+        int similarity;
+        int memory;
+        const MemoryPair *pair;
+    };
+    std::vector<Found> found;
+    for (size_t memory = 0; memory < memories.size(); ++memory) {
+        if (!memories[memory])
+            continue;
+        for (const MemoryIndex::Match &match : memories[memory]->Lookup(tokens, LowestSimilarity, stop)) {
+            const MemoryPair &pair = memories[memory]->Pair(match.pair);
+            if (int(memory) == skipMemory && pair.line == skipLine)
+                continue;
+            found.push_back(Found{pair.source == text, match.similarity, int(memory), &pair});
+        }
+        if (stop && stop->load(std::memory_order_relaxed))
+            return {};
+    }
+    std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+        return std::tuple(!a.same, -a.similarity, a.memory, a.pair->line)
+               < std::tuple(!b.same, -b.similarity, b.memory, b.pair->line);
+    });
+    std::vector<Suggestion> suggestions;
+    for (const Found &each : found) {
+        if (qsizetype(suggestions.size()) == most)
+            break;
+        const bool known = std::any_of(suggestions.begin(), suggestions.end(), [&](const Suggestion &s) {
+            return s.translation == each.pair->translation;
+        });
+        if (!known)
+            suggestions.push_back(Suggestion{each.similarity, each.memory, each.pair->line,
+                                             each.pair->source.toString(), each.pair->translation.toString()});
+    }
+    return suggestions;
+}
