@@ -7,6 +7,7 @@
 #include "assist/panemenu.h"
 #include "assist/panespelling.h"
 #include "assist/statusmarks.h"
+#include "assist/suggestions.h"
 #include "assist/worklist.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -49,13 +50,21 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     // Also while the list is the active window: it is a tool window of this one.
     m_workListKey = new QShortcut(QKeySequence(Qt::Key_F8), &window);
     connect(m_workListKey, &QShortcut::activated, m_workList, &WorkList::Toggle);
-    // The item goes with the list.
+    m_suggestions = new Suggestions(window, *m_marks, [inStep = QPointer(m_inStep)](int line, const QString &text) {
+        if (inStep)
+            inStep->UseTranslation(line, text);
+    });
+    m_suggestionsKey = new QShortcut(QKeySequence(Qt::Key_F9), &window);
+    connect(m_suggestionsKey, &QShortcut::activated, m_suggestions, &Suggestions::Toggle);
+    // The items go with their tool windows.
     for (PaneMenu *menu : {m_sourceMenu, m_destinationMenu}) {
-        menu->AddSection(PaneMenu::WorkListSection, [list = QPointer(m_workList)](QMenu &menu, int) {
-            if (!list)
-                return;
-            QAction *action = menu.addAction(QStringLiteral("&Work list"), list, &WorkList::Bring);
-            action->setShortcut(QKeySequence(Qt::Key_F8));
+        menu->AddSection(PaneMenu::WorkListSection, [list = QPointer(m_workList),
+                                                     suggestions = QPointer(m_suggestions)](QMenu &menu, int) {
+            if (list)
+                menu.addAction(QStringLiteral("&Work list"), list, &WorkList::Bring)->setShortcut(Qt::Key_F8);
+            if (suggestions)
+                menu.addAction(QStringLiteral("&Suggestions"), suggestions, &Suggestions::Bring)
+                    ->setShortcut(Qt::Key_F9);
         });
     }
 }
@@ -63,6 +72,8 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
 Assists::~Assists()
 {
     // Before the marks it lists, and they before the panes they mark.
+    delete m_suggestionsKey;
+    delete m_suggestions;
     delete m_workListKey;
     delete m_workList;
     delete m_marks;

@@ -218,10 +218,12 @@ void tst_worklist::eachPanesMenuOpensTheList()
                 item = action;
         }
         QVERIFY(item);
-        // The last of the aids' sections: Qt's own actions follow it.
+        // The last of the aids' sections, with the other tool window's
+        // item: Qt's own actions follow it.
         const QList<QAction *> actions = menu->actions();
         const qsizetype at = actions.indexOf(item);
-        QVERIFY(actions.value(at + 1) && actions.value(at + 1)->isSeparator());
+        QVERIFY(actions.value(at + 1) && actions.value(at + 1)->text() == u"&Suggestions");
+        QVERIFY(actions.value(at + 2) && actions.value(at + 2)->isSeparator());
         QVERIFY(actions.indexOf(item) > 0 || menu->actions().size() > 2);
         item->trigger();
         QVERIFY(w.list->isVisible());

@@ -64,9 +64,9 @@ void MatchEveryFileForStarDotStar(QFileDialog &fileDialog)
 }
 
 bool ShowFileDialog(QWidget *parent, const QString &filter, FileDialogState &dialog,
-                    QFileDialog::AcceptMode mode)
+                    QFileDialog::AcceptMode mode, const QString &title = QString())
 {
-    QFileDialog fileDialog(parent, QString(), QString(), filter);
+    QFileDialog fileDialog(parent, title, QString(), filter);
     fileDialog.setAcceptMode(mode);
     fileDialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                            : QFileDialog::AnyFile);
@@ -113,4 +113,9 @@ bool QtDialogs::ShowOpen(QWidget *parent, FileDialogState &dialog)
 bool QtDialogs::ShowSave(QWidget *parent, FileDialogState &dialog)
 {
     return ShowFileDialog(parent, m_filter, dialog, QFileDialog::AcceptSave);
+}
+
+bool ShowOpenFileDialog(QWidget *parent, const QString &title, const QString &filter, FileDialogState &dialog)
+{
+    return ShowFileDialog(parent, filter, dialog, QFileDialog::AcceptOpen, title);
 }
