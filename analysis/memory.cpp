@@ -3,6 +3,9 @@
 #include "analysis/entry.h"
 #include "analysis/placeholders.h"
 
+#include <QHash>
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <numeric>
 #include <tuple>
@@ -42,24 +45,38 @@ bool WordAt(QStringView text, qsizetype i)
     return i < text.size() && IsWordCharacter(CodePointAt(text, i, width));
 }
 
+// Whether `text` may hold a placeholder: each begins with one of these.
+bool MayHoldPlaceholders(QStringView text)
+{
+    for (QChar c : text) {
+        if (c == u'%' || c == u'{' || c == u'\\')
+            return true;
+    }
+    return false;
+}
+
 // Calls `visit(token, span)` for each token of `text`; `token` is valid
 // during the call only.
 template <typename Visit>
 void EachToken(QStringView text, Visit visit)
 {
-    const QList<Placeholder> placeholders = FindPlaceholders(text);
+    const QList<Placeholder> placeholders = MayHoldPlaceholders(text) ? FindPlaceholders(text) : QList<Placeholder>();
     auto placeholder = placeholders.cbegin();
-    QString word;
+    // Where the next placeholder starts, the text's end without one.
+    auto nextPlaceholder = [&] { return placeholder != placeholders.cend() ? placeholder->start : text.size(); };
+    qsizetype placeholderAt = nextPlaceholder();
+    QVarLengthArray<char16_t, 64> word;
     qsizetype i = 0;
     while (i < text.size()) {
-        if (placeholder != placeholders.cend() && placeholder->start == i) {
+        if (i == placeholderAt) {
             visit(text.sliced(i, placeholder->length), TokenSpan{i, placeholder->length});
             i += placeholder->length;
             ++placeholder;
+            placeholderAt = nextPlaceholder();
             continue;
         }
-        const QChar c = text[i];
-        if (c.isSpace()) {
+        const char16_t c = text[i].unicode();
+        if (c == u' ' || (c < 0x80 ? (c >= 9 && c <= 13) : QChar::isSpace(c))) {
             ++i;
             continue;
         }
@@ -76,12 +93,25 @@ void EachToken(QStringView text, Visit visit)
         // A word; an '&' in front of a letter of it is an accelerator.
         const qsizetype start = i;
         word.clear();
-        while (i < text.size()) {
-            if (placeholder != placeholders.cend() && placeholder->start == i)
+        while (i < placeholderAt) {
+            const char16_t unit = text[i].unicode();
+            if (unit < 0x80) {
+                // The common case, without a look at Unicode's tables.
+                if ((unit >= u'a' && unit <= u'z') || (unit >= u'0' && unit <= u'9')) {
+                    word.append(unit);
+                    ++i;
+                    continue;
+                }
+                if (unit >= u'A' && unit <= u'Z') {
+                    word.append(char16_t(unit + 32));
+                    ++i;
+                    continue;
+                }
+                if (unit == u'&' && WordAt(text, i + 1)) {
+                    ++i;
+                    continue;
+                }
                 break;
-            if (text[i] == u'&' && WordAt(text, i + 1)) {
-                ++i;
-                continue;
             }
             qsizetype width;
             const char32_t code = CodePointAt(text, i, width);
@@ -89,14 +119,14 @@ void EachToken(QStringView text, Visit visit)
                 break;
             const char32_t folded = QChar::toCaseFolded(code);
             if (QChar::requiresSurrogates(folded)) {
-                word += QChar(QChar::highSurrogate(folded));
-                word += QChar(QChar::lowSurrogate(folded));
+                word.append(QChar::highSurrogate(folded));
+                word.append(QChar::lowSurrogate(folded));
             } else {
-                word += QChar(char16_t(folded));
+                word.append(char16_t(folded));
             }
             i += width;
         }
-        visit(QStringView(word), TokenSpan{start, i - start});
+        visit(QStringView(word.constData(), word.size()), TokenSpan{start, i - start});
     }
 }
 
@@ -212,6 +242,59 @@ std::vector<TokenSpan> DifferingTokens(QStringView text, QStringView shown)
     return differing;
 }
 
+TextNumbers::TextNumbers(size_t expected)
+{
+    size_t count = 16;
+    while (count < expected * 2)
+        count *= 2;
+    m_slots.assign(count, -1);
+    m_views.reserve(expected);
+    m_hashes.reserve(expected);
+}
+
+size_t TextNumbers::SlotOf(QStringView text, size_t hash) const
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const qint32 number = m_slots[slot];
+        if (number < 0 || (m_hashes[size_t(number)] == hash && m_views[size_t(number)] == text))
+            return slot;
+    }
+}
+
+qint32 TextNumbers::Find(QStringView text) const
+{
+    return m_slots[SlotOf(text, qHash(text))];
+}
+
+qint32 TextNumbers::Add(QStringView text, bool &added)
+{
+    const size_t hash = qHash(text);
+    const size_t slot = SlotOf(text, hash);
+    added = m_slots[slot] < 0;
+    if (!added)
+        return m_slots[slot];
+    const qint32 number = qint32(m_views.size());
+    m_views.push_back(text);
+    m_hashes.push_back(hash);
+    m_slots[slot] = number;
+    if (m_views.size() * 2 > m_slots.size())
+        Grow();
+    return number;
+}
+
+void TextNumbers::Grow()
+{
+    m_slots.assign(m_slots.size() * 2, -1);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t number = 0; number < m_views.size(); ++number) {
+        size_t slot = m_hashes[number] & mask;
+        while (m_slots[slot] >= 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = qint32(number);
+    }
+}
+
 std::shared_ptr<const MemoryIndex> MemoryIndex::Build(QString source, QString translation, QChar separator,
                                                       const MemoryLineFilter &keep, const std::atomic<bool> *stop)
 {
@@ -223,14 +306,15 @@ std::shared_ptr<const MemoryIndex> MemoryIndex::Build(QString source, QString tr
     const QStringView translationText = index->m_translation;
 
     // The Source's text of each keyword: its first line's.
-    struct ViewHash {
-        size_t operator()(QStringView text) const { return qHash(text); }
-    };
-    std::unordered_map<QStringView, QStringView, ViewHash> sourceTexts;
+    TextNumbers keywords(size_t(sourceText.count(separator) + 1));
+    std::vector<QStringView> sourceTexts;
     EachLine(sourceText, separator, [&](qsizetype, qsizetype, QStringView line) {
         const EntryFields fields = SplitEntry(line);
+        bool added = false;
         if (!fields.keyword.isEmpty())
-            sourceTexts.try_emplace(fields.keyword, fields.text);
+            keywords.Add(fields.keyword, added);
+        if (added)
+            sourceTexts.push_back(fields.text);
         return false;
     });
     if (stopped())
@@ -241,25 +325,33 @@ std::shared_ptr<const MemoryIndex> MemoryIndex::Build(QString source, QString tr
     std::vector<qint32> &tokenStart = index->m_tokenStart;
     auto &numbers = index->m_numbers;
     tokenStart.push_back(0);
+    tokens.reserve(size_t(sourceText.size() / 4));
     EachLine(translationText, separator, [&](qsizetype number, qsizetype, QStringView line) {
         if ((number & 0xfff) == 0 && stopped())
             return true;
         const EntryFields fields = SplitEntry(line);
         if (fields.keyword.isEmpty() || fields.text.isEmpty())
             return false;
-        const auto found = sourceTexts.find(fields.keyword);
-        if (found == sourceTexts.end() || found->second == fields.text || (keep && !keep(number)))
+        const qint32 keyword = keywords.Find(fields.keyword);
+        if (keyword < 0)
+            return false;
+        const QStringView found = sourceTexts[size_t(keyword)];
+        if (found == fields.text || (keep && !keep(number)))
             return false;
         const size_t first = tokens.size();
-        EachToken(found->second, [&](QStringView token, TokenSpan) {
-            auto known = numbers.find(token);
-            if (known == numbers.end())
-                known = numbers.emplace(token.toString(), qint32(numbers.size())).first;
-            tokens.push_back(known->second);
+        EachToken(found, [&](QStringView token, TokenSpan) {
+            bool added;
+            const qint32 known = numbers.Add(token, added);
+            if (added) {
+                // The token's view is of a passing buffer: it keeps a copy.
+                index->m_tokenTexts.push_back(token.toString());
+                numbers.Keep(known, index->m_tokenTexts.back());
+            }
+            tokens.push_back(known);
         });
         if (tokens.size() == first)
             return false;
-        pairs.push_back(MemoryPair{found->second, fields.text, qint32(number)});
+        pairs.push_back(MemoryPair{found, fields.text, qint32(number)});
         tokenStart.push_back(qint32(tokens.size()));
         return false;
     });
@@ -280,7 +372,7 @@ std::shared_ptr<const MemoryIndex> MemoryIndex::Build(QString source, QString tr
         order[size_t(byLength[size_t(length(pair))]++)] = qint32(pair);
 
     // Each token's pairs, each pair once.
-    const size_t tokenCount = numbers.size();
+    const size_t tokenCount = size_t(numbers.Count());
     std::vector<qint32> &postingStart = index->m_postingStart;
     postingStart.assign(tokenCount + 1, 0);
     std::vector<qint32> lastPair(tokenCount, -1);
@@ -319,8 +411,8 @@ std::vector<MemoryIndex::Match> MemoryIndex::Lookup(const QStringList &tokens, i
     // The text's tokens as this memory numbers them; one it lacks matches nothing.
     std::vector<qint32> query(static_cast<size_t>(n));
     for (qsizetype i = 0; i < n; ++i) {
-        const auto found = m_numbers.find(QStringView(tokens[i]));
-        query[size_t(i)] = found == m_numbers.end() ? -1 - qint32(i) : found->second;
+        const qint32 found = m_numbers.Find(tokens[i]);
+        query[size_t(i)] = found < 0 ? -1 - qint32(i) : found;
     }
     const auto pairsOf = [&](qint32 token) -> qsizetype {
         return token < 0 ? 0 : m_postingStart[size_t(token) + 1] - m_postingStart[size_t(token)];

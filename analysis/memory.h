@@ -22,7 +22,6 @@
 #include <functional>
 #include <memory>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 // Where a token stands in its text.
@@ -58,6 +57,30 @@ struct MemoryPair {
 // Whether line `line` of a translation may go into a memory (its status
 // allows it); every line may when none is given.
 using MemoryLineFilter = std::function<bool(qsizetype line)>;
+
+// Numbers for texts, 0, 1, 2, ... in the order they are first added: an
+// open-addressing table of views, so that a lookup copies nothing. The texts
+// viewed must outlive the table.
+class TextNumbers
+{
+public:
+    explicit TextNumbers(size_t expected = 0);
+    // The number of `text`, -1 when it has none.
+    qint32 Find(QStringView text) const;
+    // The number of `text`, a new one when it has none yet (`added` says so).
+    qint32 Add(QStringView text, bool &added);
+    qsizetype Count() const { return qsizetype(m_views.size()); }
+    // After `Add` gave a new number: the text it keeps for it instead.
+    void Keep(qint32 number, QStringView text) { m_views[size_t(number)] = text; }
+
+private:
+    size_t SlotOf(QStringView text, size_t hash) const;
+    void Grow();
+
+    std::vector<QStringView> m_views;
+    std::vector<size_t> m_hashes;
+    std::vector<qint32> m_slots;  // -1 where empty; a power of two of them
+};
 
 class MemoryIndex
 {
@@ -97,11 +120,9 @@ private:
     // The pairs holding each token, by their token count, then in order.
     std::vector<qint32> m_postings;
     std::vector<qint32> m_postingStart;  // one more than tokens
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(QStringView text) const { return qHash(text); }
-    };
-    std::unordered_map<QString, qint32, Hash, std::equal_to<>> m_numbers;
+    // The texts of the tokens, by number, and their numbers by text.
+    std::vector<QString> m_tokenTexts;
+    TextNumbers m_numbers;
 };
 
 // A suggestion for a text: a pair of one of the memories looked in.
