@@ -50,10 +50,7 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     // Also while the list is the active window: it is a tool window of this one.
     m_workListKey = new QShortcut(QKeySequence(Qt::Key_F8), &window);
     connect(m_workListKey, &QShortcut::activated, m_workList, &WorkList::Toggle);
-    m_suggestions = new Suggestions(window, *m_marks, [inStep = QPointer(m_inStep)](int line, const QString &text) {
-        if (inStep)
-            inStep->UseTranslation(line, text);
-    });
+    m_suggestions = new Suggestions(window, *m_marks);
     m_suggestionsKey = new QShortcut(QKeySequence(Qt::Key_F9), &window);
     connect(m_suggestionsKey, &QShortcut::activated, m_suggestions, &Suggestions::Toggle);
     // The items go with their tool windows.

@@ -2,6 +2,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/entry.h"
+#include "analysis/instep.h"
 #include "assist/beside.h"
 #include "assist/statusmarks.h"
 #include "files/languagefile.h"
@@ -207,9 +208,9 @@ QVariant SuggestionsModel::headerData(int section, Qt::Orientation orientation, 
     return {};
 }
 
-Suggestions::Suggestions(frmLanguage &window, const StatusMarks &marks, Apply apply)
+Suggestions::Suggestions(frmLanguage &window, const StatusMarks &marks)
     : QDialog(&window, Qt::Tool), m_window(window), m_source(window.rtbS), m_destination(window.rtbD),
-      m_marks(marks), m_apply(std::move(apply)), m_model(new SuggestionsModel(this))
+      m_marks(marks), m_model(new SuggestionsModel(this))
 {
     setObjectName(QStringLiteral("suggestions"));
     setWindowTitle(QStringLiteral("Suggestions"));
@@ -361,7 +362,26 @@ void Suggestions::Use(qsizetype row)
     if (line < 0 || row < 0 || row >= m_model->SuggestionCount()
         || line != m_destination->Widget()->textCursor().blockNumber())
         return;
-    m_apply(int(line), m_model->At(row).suggestion.translation);
+    Write(int(line), m_model->At(row).suggestion.translation);
+}
+
+void Suggestions::Write(int line, const QString &text)
+{
+    QTextDocument *document = m_destination->Widget()->document();
+    const QTextBlock block = document->findBlockByNumber(line);
+    const std::optional<FieldEdit> edit = TextFieldEdit(block.text(), text);
+    if (!edit)
+        return;
+    const int start = block.position() + int(edit->start);
+    // The step begins at the text field, so that taking it back leaves the caret there.
+    QTextCursor cursor(document);
+    cursor.setPosition(start);
+    cursor.beginEditBlock();
+    cursor.setPosition(start + int(edit->removed), QTextCursor::KeepAnchor);
+    cursor.insertText(edit->inserted);
+    cursor.endEditBlock();
+    m_destination->SetSelStart(start + edit->inserted.size());
+    m_destination->Widget()->ensureCursorVisible();
 }
 
 void Suggestions::Follow()

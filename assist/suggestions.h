@@ -76,12 +76,11 @@ class Suggestions : public QDialog
 {
     Q_OBJECT
 public:
-    // Writes `text` into the text field of Destination line `line` as one undo step.
-    using Apply = std::function<void(int line, const QString &text)>;
     // Asks for a file in a dialog titled `title`; false when the user cancels.
     using ChooseFile = std::function<bool(const QString &title, QString &path)>;
 
-    Suggestions(frmLanguage &window, const StatusMarks &marks, Apply apply);
+    // The suggestions for the Destination of `window`, whose statuses are those of `marks`.
+    Suggestions(frmLanguage &window, const StatusMarks &marks);
     ~Suggestions() override;
 
     SuggestionsModel *Model() const { return m_model; }
@@ -127,6 +126,9 @@ private:
     // The open pair's memory (and the earlier Source's) indexed anew aside.
     void Reindex();
     void ShowMemoryFiles();
+    // Writes `text` into the text field of Destination line `line` as one
+    // undo step, the caret after it; nothing else of the line changes.
+    void Write(int line, const QString &text);
     // The text of a file read as a pane reads it; null when it is not read.
     QString ReadFile(const QString &path);
     // The earlier Source the Destination was translated from; empty without one.
@@ -136,7 +138,6 @@ private:
     PaneBox *m_source;
     PaneBox *m_destination;
     const StatusMarks &m_marks;
-    Apply m_apply;
     ChooseFile m_choose;
     bool m_placed = false;
 

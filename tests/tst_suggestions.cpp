@@ -168,6 +168,8 @@ private slots:
         QCOMPARE(w.Line(1), QStringLiteral("p;OpenAll;Ordner öffnen"));
         QTest::keyClick(w.destination, Qt::Key_1, Qt::ControlModifier);
         QCOMPARE(w.Line(1), QStringLiteral("p;OpenAll;Datei öffnen"));
+        // The caret after the text.
+        QCOMPARE(w.window.rtbD->SelStart(), w.destination->document()->findBlockByNumber(2).position() - 1);
         // The other lines are as they were.
         QCOMPARE(w.Line(0), QStringLiteral("p;Open;Datei öffnen"));
         QCOMPARE(w.Line(2), QStringLiteral("p;Close;Schließen"));
@@ -177,6 +179,8 @@ private slots:
         QTest::keyClick(w.destination, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(w.window.rtbD->Text(), QString(Destination).replace(u'\n', QChar(13)));
         QVERIFY(!w.destination->document()->isUndoAvailable());
+        // Taken back, the caret is in the line still.
+        QCOMPARE(w.destination->textCursor().blockNumber(), 1);
     }
 
     void enterOnARowWritesIt()
