@@ -1,11 +1,13 @@
 #include "assist/assists.h"
 #include "window/frmlanguage.h"
+#include "window/heap.h"
 
 #include <QApplication>
 #include <QSettings>
 
 int main(int argc, char *argv[])
 {
+    KeepLargeBlocksApart();
     QApplication app(argc, argv);
     // Ties the window to its launcher, so desktops show the launcher's icon.
     QApplication::setDesktopFileName(QStringLiteral("org.vek5.Language"));

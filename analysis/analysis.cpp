@@ -83,10 +83,7 @@ QString FieldLabel(int fieldIndex)
 
 QString WithPaneLineEnds(QString text)
 {
-    const auto isOtherEnd = [](QChar c) {
-        return c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator
-            || c == QChar(0xFDD0) || c == QChar(0xFDD1);
-    };
+    const auto isOtherEnd = [](QChar c) { return c != LineSeparator && EndsLine(c); };
     const QChar *begin = std::as_const(text).constData();
     const qsizetype first = std::find_if(begin, begin + text.size(), isOtherEnd) - begin;
     if (first == text.size())

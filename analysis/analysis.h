@@ -3,6 +3,8 @@
 // Line analysis of a language file: lines are separated by CR, fields by ';'.
 // Pure text logic; nothing here touches a widget.
 
+#include "analysis/entry.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -35,9 +37,6 @@ enum class FieldKind : int {
 // The indicator label of a field index, leading spaces included; empty for
 // -1 and for 4 and more, which have no label.
 QString FieldLabel(int fieldIndex);
-
-inline constexpr QChar LineSeparator = QChar(13);
-inline constexpr QChar FieldSeparator = QChar(u';');
 
 // `text` with every line end as a pane holds it, one CR: CR LF, LF, the line
 // separator U+2028, the paragraph separator U+2029 and the frame marks U+FDD0

@@ -1,7 +1,5 @@
 #include "analysis/entry.h"
 
-#include "analysis/analysis.h"
-
 EntryFields SplitEntry(QStringView line)
 {
     // One pass to the line's end; the first three ';' bound the fields.

@@ -8,11 +8,27 @@
 #include <QChar>
 #include <QStringView>
 
-// Whether a character ends a line: CR (the panes' line end), LF, or a Unicode
-// line or paragraph separator.
+// A pane's text ends its lines with CR and separates a line's fields by ';'.
+inline constexpr QChar LineSeparator = QChar(13);
+inline constexpr QChar FieldSeparator = QChar(u';');
+
+// Every character that ends a line: CR (the panes' line end), LF, the Unicode
+// line and paragraph separators, and the frame marks U+FDD0 and U+FDD1, which
+// Qt's documents take as line ends too. WithPaneLineEnds turns each into a CR.
+inline constexpr char16_t LineEndCharacters[] = {u'\r', u'\n', u'\u2028', u'\u2029', u'\uFDD0', u'\uFDD1'};
+
+// Whether a character is one of LineEndCharacters.
 inline bool EndsLine(QChar c)
 {
-    return c == QChar(13) || c == QChar(10) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    const char16_t unit = c.unicode();
+    // Most characters lie between the line ends.
+    if (unit > u'\r' && unit < u'\u2028')
+        return false;
+    for (char16_t end : LineEndCharacters) {
+        if (unit == end)
+            return true;
+    }
+    return false;
 }
 
 // The fields of an entry line. The line ends at its first line end (see

@@ -90,7 +90,7 @@ std::vector<Filling> PlanFill(const TranslationStatuses &statuses, const std::ve
     QHash<QStringView, std::optional<QStringView>> translations;
     const std::vector<TranslationStatus> &status = statuses.Statuses(Destination);
     for (qsizetype line = 0; line < qsizetype(status.size()); ++line) {
-        if (status[size_t(line)] != TranslationStatus::None)
+        if (!IsTranslated(status[size_t(line)]))
             continue;
         const std::optional<QStringView> sourceText = SourceTextOf(statuses, source, line);
         if (!sourceText || sourceText->isEmpty())
@@ -126,7 +126,7 @@ std::vector<Offer> OffersFor(const TranslationStatuses &statuses, const std::vec
     const QStringView own = destination[size_t(line)].fields.text;
     const std::vector<TranslationStatus> &status = statuses.Statuses(Destination);
     for (qsizetype other = 0; other < qsizetype(status.size()) && qsizetype(offers.size()) < most; ++other) {
-        if (status[size_t(other)] != TranslationStatus::None || statuses.KeyOf(Destination, other) == key
+        if (!IsTranslated(status[size_t(other)]) || statuses.KeyOf(Destination, other) == key
             || SourceTextOf(statuses, source, other) != sourceText)
             continue;
         const EntryFields &fields = destination[size_t(other)].fields;
@@ -139,13 +139,13 @@ std::vector<Offer> OffersFor(const TranslationStatuses &statuses, const std::vec
     return offers;
 }
 
-std::optional<FieldEdit> TextFieldEdit(QStringView line, QStringView text)
+std::optional<TextEdit> TextFieldEdit(QStringView line, QStringView text)
 {
     const EntryFields fields = SplitEntry(line);
     if (fields.keyword.isEmpty())
         return std::nullopt;
     // With a second ';' the line has a text field, if an empty one.
     if (fields.fieldCount >= 3)
-        return FieldEdit{fields.textStart, fields.text.size(), text.toString()};
-    return FieldEdit{fields.textStart, 0, FieldSeparator + text.toString()};
+        return TextEdit{fields.textStart, fields.text.size(), text.toString()};
+    return TextEdit{fields.textStart, 0, FieldSeparator + text.toString()};
 }

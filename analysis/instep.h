@@ -9,6 +9,7 @@
 // keyword found in the Source and no status. Pure text logic.
 
 #include "analysis/statuses.h"
+#include "analysis/textedit.h"
 
 #include <QString>
 #include <QStringView>
@@ -62,12 +63,6 @@ struct Offer {
 std::vector<Offer> OffersFor(const TranslationStatuses &statuses, const std::vector<EntryLine> &source,
                              const std::vector<EntryLine> &destination, qsizetype line, qsizetype most = 5);
 
-// Replacing `removed` characters at `start` of a line with `inserted`.
-struct FieldEdit {
-    qsizetype start;
-    qsizetype removed;
-    QString inserted;
-};
 // What makes `text` the text field of `line`: the old text goes, or a line with
 // only a keyword gets ';' and the text. None when the line has no keyword.
-std::optional<FieldEdit> TextFieldEdit(QStringView line, QStringView text);
+std::optional<TextEdit> TextFieldEdit(QStringView line, QStringView text);

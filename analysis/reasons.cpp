@@ -1,5 +1,6 @@
 #include "analysis/reasons.h"
 
+#include "analysis/outdated.h"
 #include "analysis/placeholders.h"
 
 #include <QTextBoundaryFinder>
@@ -36,6 +37,13 @@ bool HasLetterOrDigit(QStringView text)
             return true;
     }
     return false;
+}
+
+// A line whose translation is still to be written: none yet, or one made for
+// an earlier text of the Source.
+bool IsLeftToTranslate(TranslationStatus status)
+{
+    return status == TranslationStatus::Untranslated || status == TranslationStatus::Outdated;
 }
 
 } // namespace
@@ -78,10 +86,14 @@ QString StatusName(TranslationStatus status)
         return QStringLiteral("Unknown");
     case TranslationStatus::Untranslated:
         return QStringLiteral("Untranslated");
+    case TranslationStatus::Outdated:
+        return QStringLiteral("Outdated");
     case TranslationStatus::Mismatched:
         return QStringLiteral("Mismatched");
     case TranslationStatus::Missing:
         return QStringLiteral("Missing");
+    case TranslationStatus::Warning:
+        return QStringLiteral("Warning");
     case TranslationStatus::None:
         break;
     }
@@ -101,10 +113,21 @@ QString StatusReason(const TranslationStatuses &statuses, StatusSide side, qsize
     case TranslationStatus::Untranslated:
         return SplitEntry(read(side, line)).text.isEmpty() ? QStringLiteral("The text is empty")
                                                            : QStringLiteral("The text is the Source's text");
+    case TranslationStatus::Outdated:
+        return OutdatedReason(statuses, line, read);
     case TranslationStatus::Mismatched: {
         const QString own = read(side, line);
         const QString source = read(StatusSide::Source, statuses.FirstWithKeyword(side, line, StatusSide::Source));
         return EntryDifferences(SplitEntry(own), SplitEntry(source)).join(QStringLiteral("; "));
+    }
+    case TranslationStatus::Warning: {
+        const QString own = read(side, line);
+        const QString source = read(StatusSide::Source, statuses.FirstWithKeyword(side, line, StatusSide::Source));
+        std::vector<qsizetype> others = statuses.InconsistentWith(line);
+        for (qsizetype &other : others)
+            ++other;
+        return FindingsText(FailedChecks(SplitEntry(source).text, SplitEntry(own).text, statuses.Checks(), others,
+                                         statuses.InconsistentCount(line)));
     }
     case TranslationStatus::None:
         break;
@@ -152,7 +175,7 @@ ProgressFigures ComputeProgress(const TranslationStatuses &statuses, const Trans
         ++figures.lines;
         const qsizetype translation = statuses.FirstWithKeyword(StatusSide::Source, line, StatusSide::Destination);
         if (destination && translation >= 0
-            && statuses.Status(StatusSide::Destination, translation) != TranslationStatus::Untranslated)
+            && !IsLeftToTranslate(statuses.Status(StatusSide::Destination, translation)))
             ++figures.translated;
         else
             figures.wordsLeft += CountWords(fields.text);
@@ -253,7 +276,7 @@ void ProgressTally::Settle(const TranslationStatuses &statuses, const Translatio
     const qsizetype translation = statuses.FirstWithKeyword(StatusSide::Source, line, StatusSide::Destination);
     own.left = own.counted
         && (!m_destinationHoldsText || translation < 0
-            || statuses.Status(StatusSide::Destination, translation) == TranslationStatus::Untranslated);
+            || IsLeftToTranslate(statuses.Status(StatusSide::Destination, translation)));
     if (own.left && own.words == Uncounted) {
         const QString holder = text.isNull() ? read(StatusSide::Source, line) : QString();
         own.words = qint32(CountWords(SplitEntry(text.isNull() ? QStringView(holder) : text).text));

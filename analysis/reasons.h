@@ -34,7 +34,7 @@ qsizetype CountWords(QStringView text);
 struct ProgressFigures {
     bool hasSource = false;
     // Keywords whose first Source line has a text, and how many of them have
-    // a Destination line that is neither untranslated nor missing.
+    // a Destination line that is neither untranslated, outdated nor missing.
     qsizetype lines = 0;
     qsizetype translated = 0;
     // Words of the Source texts of the others.

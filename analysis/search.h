@@ -4,20 +4,45 @@
 //
 // A match lies within one line and is never empty; with `textsOnly` it lies
 // inside the line's text field (field 2, see SplitEntry). Whole words start
-// and end at Unicode word boundaries. In a regular expression '^' and '$'
-// stand at the ends of a line and '.' never takes its CR; a match that runs
-// past the end of its text field is sought again within the field, where '$'
-// then matches too.
+// and end at Unicode word boundaries. A plain search looks for its text as it
+// stands, of any length. A regular expression (PCRE2, Perl-like) is matched
+// against one line at a time, or with `textsOnly` against one text field, so
+// '^' and '$' stand at the ends of the line or the field; whole words change
+// neither which patterns compile nor what they mean.
 //
 // The text is searched in place: a search reads the lines it passes and
-// copies none of them. Pure text logic; nothing here touches a widget.
+// copies none of them. A search may run on a thread of its own: it reports
+// where it is and stops when asked (SearchControl). Where the engine gives up
+// on a line (its match, depth or heap limit), the search ends there and says
+// so; it never reports that as a miss. Pure text logic; nothing here touches
+// a widget.
 
-#include <QRegularExpression>
+#include "analysis/textedit.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
+#include <atomic>
+#include <memory>
 #include <vector>
+
+// How a search ended.
+enum class SearchEnd {
+    Finished,
+    // SearchControl::stop was set.
+    Stopped,
+    // The engine gave up on the line starting at `where`.
+    TooComplex,
+};
+
+// Shared with a search that runs on another thread.
+struct SearchControl {
+    // Set to make the search stop at the next line or candidate.
+    std::atomic<bool> stop{false};
+    // The offset the search has reached, for progress.
+    std::atomic<qsizetype> position{0};
+};
 
 struct SearchOptions {
     bool matchCase = false;
@@ -42,13 +67,9 @@ struct SearchMatch {
 struct FoundMatch {
     SearchMatch match;
     bool wrapped = false;
-};
-
-// One replacement of Replace all: `length` characters at `start` become `text`.
-struct TextEdit {
-    qsizetype start;
-    qsizetype length;
-    QString text;
+    SearchEnd end = SearchEnd::Finished;
+    // With TooComplex: the offset of the line the engine gave up on.
+    qsizetype where = -1;
 };
 
 struct ReplacePlan {
@@ -57,11 +78,18 @@ struct ReplacePlan {
     // A replacement would put a ';' or a line end into a text field: nothing
     // may be replaced.
     bool refused = false;
+    // Stopped or TooComplex: no edits, nothing may be replaced.
+    SearchEnd end = SearchEnd::Finished;
+    qsizetype where = -1;
 };
 
-// True when `text` holds a ';' or a line end (CR, LF, U+2028, U+2029), which
-// would shift the fields of the line it went into.
+// True when `text` holds a ';' or a line end (see EndsLine), which would
+// shift the fields of the line it went into.
 bool ShiftsFields(QStringView text);
+
+// The number of the line (the first is 0) that holds `offset` of `text`,
+// lines separated by CR.
+qsizetype LineNumberAt(QStringView text, qsizetype offset);
 
 class TextSearch
 {
@@ -76,11 +104,12 @@ public:
 
     // The first match starting at or after `from`, else the first of the
     // text (wrapped).
-    FoundMatch Next(QStringView text, qsizetype from) const;
+    FoundMatch Next(QStringView text, qsizetype from, SearchControl *control = nullptr) const;
     // The last match starting before `from`, else the last of the text
     // (wrapped).
-    FoundMatch Previous(QStringView text, qsizetype from) const;
-    // The match found at `start` when it is exactly `length` long; none else.
+    FoundMatch Previous(QStringView text, qsizetype from, SearchControl *control = nullptr) const;
+    // The match found at `start` when it is exactly `length` long; none else
+    // (also when the engine gives up on the line).
     SearchMatch At(QStringView text, qsizetype start, qsizetype length) const;
 
     // What `replacement` becomes for `match`: with a regular expression \0 is
@@ -90,16 +119,29 @@ public:
     QString Replacement(const QString &replacement, const SearchMatch &match) const;
     // Every match of the text from its start, left to right, and its
     // replacement; refused (and no edits) when `textsOnly` is on and a
-    // replacement shifts the fields.
-    ReplacePlan PlanReplaceAll(QStringView text, const QString &replacement) const;
+    // replacement shifts the fields; no edits either when it stopped or the
+    // engine gave up on a line.
+    ReplacePlan PlanReplaceAll(QStringView text, const QString &replacement,
+                               SearchControl *control = nullptr) const;
 
 private:
     struct Line;
-    SearchMatch Hit(QStringView subject, qsizetype from) const;
-    SearchMatch Scan(QStringView text, qsizetype from, qsizetype to) const;
-    SearchMatch Last(QStringView text, qsizetype from, qsizetype to) const;
+    class Literal;
+    class Pattern;
+    class Run;
+    SearchMatch Hit(Run &run, Line &line, qsizetype from) const;
+    SearchMatch Scan(Run &run, qsizetype from, qsizetype to) const;
+    SearchMatch Last(Run &run, qsizetype from, qsizetype to) const;
+    qsizetype IndexIn(Run &run, QStringView text, qsizetype from) const;
 
     SearchOptions m_options;
-    QRegularExpression m_expression;
-    bool m_empty;
+    QString m_text;
+    // The compiled regular expression, shared by copies of this search and
+    // the threads they run on; none for a plain search.
+    std::shared_ptr<const Pattern> m_pattern;
+    // A plain text as the engine seeks it, or, when long, its own search
+    // tables.
+    std::shared_ptr<const Pattern> m_plain;
+    std::shared_ptr<const Literal> m_literal;
+    QString m_error;
 };

@@ -14,6 +14,27 @@ constexpr StatusSide Sides[] = {StatusSide::Source, StatusSide::Destination};
 // A thread costs more than a text shorter than this.
 constexpr qsizetype WorthAThread = 1 << 16;
 
+// The fields of every line of both texts, split once; a long Source's on a
+// thread of its own.
+std::array<std::vector<EntryFields>, 2> SplitBoth(QStringView source, QStringView destination, QChar separator)
+{
+    const auto split = [separator](QStringView text) {
+        std::vector<EntryFields> lines;
+        lines.reserve(size_t(text.size() / 32 + 1));
+        EachLine(text, separator, [&lines](qsizetype, qsizetype, QStringView line) {
+            lines.push_back(SplitEntry(line));
+            return false;
+        });
+        return lines;
+    };
+    std::future<std::vector<EntryFields>> sourceFields =
+        std::async(source.size() > WorthAThread ? std::launch::async : std::launch::deferred, split, source);
+    std::array<std::vector<EntryFields>, 2> fields;
+    fields[1] = split(destination);
+    fields[0] = sourceFields.get();
+    return fields;
+}
+
 StatusSide Other(StatusSide side)
 {
     return side == StatusSide::Source ? StatusSide::Destination : StatusSide::Source;
@@ -357,7 +378,7 @@ void TranslationStatuses::ClearShifts(StatusSide side)
     shifts.sinceBase.clear();
 }
 
-TranslationStatus TranslationStatuses::Judged(StatusSide side, qsizetype line) const
+TranslationStatus TranslationStatuses::Judged(StatusSide side, qsizetype line, bool *textFails) const
 {
     const qint32 id = Lines(side).key[size_t(line)];
     if (id < 0)
@@ -375,9 +396,21 @@ TranslationStatus TranslationStatuses::Judged(StatusSide side, qsizetype line) c
     QString ownHolder;
     const EntryFields source = FieldsOf(StatusSide::Source, First(id, StatusSide::Source), sourceHolder);
     const EntryFields own = FieldsOf(side, line, ownHolder);
-    if (!source.text.isEmpty() && (own.text.isEmpty() || own.text == source.text))
+    const Exemption *exemption = m_exemptions.empty() ? nullptr : ExemptionOf(own, source);
+    if (!source.text.isEmpty()
+        && (own.text.isEmpty()
+            || (own.text == source.text && !(exemption && exemption->accepted) && SameTextNeedsTranslation(own.text))))
         return TranslationStatus::Untranslated;
-    return EntriesAgree(own, source) ? TranslationStatus::None : TranslationStatus::Mismatched;
+    if (m_earlier && m_earlier->Outdated(own, source))
+        return TranslationStatus::Outdated;
+    if (!EntriesAgree(own, source))
+        return TranslationStatus::Mismatched;
+    const bool fails = m_checks != 0 && FailsTextChecks(source.text, own.text, m_checks);
+    if (textFails)
+        *textFails = fails;
+    if (m_checks == 0 || (exemption && exemption->ignored))
+        return TranslationStatus::None;
+    return fails || Inconsistent(id) ? TranslationStatus::Warning : TranslationStatus::None;
 }
 
 void TranslationStatuses::SetStatus(StatusSide side, qsizetype line, TranslationStatus status)
@@ -436,7 +469,11 @@ qsizetype TranslationStatuses::FirstMarked(StatusSide side, qsizetype from, qsiz
 
 void TranslationStatuses::Judge(StatusSide side, qsizetype line)
 {
-    SetStatus(side, line, Judged(side, line));
+    bool textFails = false;
+    const TranslationStatus status = Judged(side, line, &textFails);
+    if (side == StatusSide::Destination && KeyOf(side, line) >= 0 && IsTranslated(status))
+        m_keys[size_t(KeyOf(side, line))].textFails = textFails;
+    SetStatus(side, line, status);
 }
 
 void TranslationStatuses::Recompute(QStringView source, QStringView destination, QChar separator)
@@ -446,21 +483,7 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
     m_slots.clear();
     for (StatusSide side : Sides)
         ClearShifts(side);
-    // The fields of every line, split once; a long Source's on a thread of its own.
-    const auto split = [separator](QStringView text) {
-        std::vector<EntryFields> lines;
-        lines.reserve(size_t(text.size() / 32 + 1));
-        EachLine(text, separator, [&lines](qsizetype, qsizetype, QStringView line) {
-            lines.push_back(SplitEntry(line));
-            return false;
-        });
-        return lines;
-    };
-    std::future<std::vector<EntryFields>> sourceFields =
-        std::async(source.size() > WorthAThread ? std::launch::async : std::launch::deferred, split, source);
-    std::array<std::vector<EntryFields>, 2> fields;
-    fields[1] = split(destination);
-    fields[0] = sourceFields.get();
+    const std::array<std::vector<EntryFields>, 2> fields = SplitBoth(source, destination, separator);
     const QStringView texts[] = {source, destination};
     std::array<std::vector<TranslationStatus>, 2> before;
     for (StatusSide side : Sides) {
@@ -527,11 +550,15 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
     for (StatusSide side : Sides) {
         SideLines &own = Lines(side);
         const qsizetype count = LineCount(side);
-        const qsizetype parts = count > 4 * WorthAThread ? 4 : 1;
+        const qsizetype parts = count > WorthAThread / 4 ? 4 : 1;
         const auto judgePart = [this, side, count, parts, &own](qsizetype part) {
             std::array<qsizetype, TranslationStatusCount> counts{};
             for (qsizetype i = count * part / parts; i < count * (part + 1) / parts; ++i) {
-                const TranslationStatus status = Judged(side, i);
+                bool textFails = false;
+                const TranslationStatus status = Judged(side, i, &textFails);
+                // Each part writes the keys of its own first lines only.
+                if (side == StatusSide::Destination && own.key[size_t(i)] >= 0 && IsTranslated(status))
+                    m_keys[size_t(own.key[size_t(i)])].textFails = textFails;
                 own.status[size_t(i)] = status;
                 ++counts[size_t(status)];
             }
@@ -547,6 +574,13 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
                 own.counts[status] += counts[status];
         }
     }
+    // The groups need every line's status; what they change is compared
+    // with the statuses before as a whole, below.
+    Lines(StatusSide::Destination).marked.assign(WordsFor(LineCount(StatusSide::Destination)), 0);
+    const size_t logged = Lines(StatusSide::Destination).changes.size();
+    RegroupAll();
+    Lines(StatusSide::Destination).changes.resize(logged);
+    m_changed = false;
     m_fields[0] = m_fields[1] = nullptr;
     for (StatusSide side : Sides) {
         SideLines &own = Lines(side);
@@ -577,6 +611,7 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
     // first line of theirs that stays may lose its place to a new line.
     std::vector<qint32> affected;
     std::vector<qint32> formerFirsts;
+    std::vector<size_t> touchedGroups;
     for (qsizetype i = first; i < first + removed; ++i) {
         if (const qint32 id = lines.key[size_t(i)]; id >= 0)
             affected.push_back(id);
@@ -585,8 +620,10 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
     affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
     for (qint32 id : affected) {
         LeaveRange(id, side, qint32(first), qint32(first + removed));
-        if (m_keys[size_t(id)].count == std::array<qint32, 2>{0, 0})
+        if (m_keys[size_t(id)].count == std::array<qint32, 2>{0, 0}) {
+            Regroup(id, touchedGroups);
             FreeKey(id);
+        }
     }
     if (delta != 0) {
         Shift(side, qint32(first + removed), delta);
@@ -662,17 +699,58 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
                 Judge(each, line);
         }
     }
+    for (qsizetype i = 0; i < added.size(); ++i) {
+        if (const QStringView keyword = SplitEntry(added[i]).keyword; !keyword.isEmpty() && !m_exemptions.empty())
+            ForgetStaleExemption(keyword);
+    }
+    // A translation that came or went, or changed, may make the lines that
+    // share its Source text consistent or not.
+    for (qint32 line : formerFirsts) {
+        if (const qint32 id = lines.key[size_t(line)]; id >= 0)
+            affected.push_back(id);
+    }
+    for (qint32 id : affected) {
+        if (m_keys[size_t(id)].count != std::array<qint32, 2>{0, 0})
+            Regroup(id, touchedGroups);
+    }
+    JudgeGroups(touchedGroups);
+    bool heldTextChanged = false;
     for (StatusSide each : Sides) {
         if (HoldsText(each) != heldText[size_t(each)]) {
+            heldTextChanged = true;
             for (qsizetype i = 0; i < LineCount(Other(each)); ++i)
                 Judge(Other(each), i);
         }
     }
+    if (heldTextChanged)
+        RegroupAll();
     m_added = nullptr;
     if (m_changed)
         ++m_revision;
     m_changed = false;
     return true;
+}
+
+void TranslationStatuses::JudgeAgain(StatusSide side, qsizetype first, qsizetype count)
+{
+    first = std::max<qsizetype>(first, 0);
+    const qsizetype end = std::min(first + std::max<qsizetype>(count, 0), LineCount(side));
+    for (qsizetype line = first; line < end; ++line)
+        Judge(side, line);
+    if (m_changed)
+        ++m_revision;
+    m_changed = false;
+}
+
+void TranslationStatuses::JudgeAgain(StatusSide side, const std::vector<qsizetype> &lines)
+{
+    for (qsizetype line : lines) {
+        if (line >= 0 && line < LineCount(side))
+            Judge(side, line);
+    }
+    if (m_changed)
+        ++m_revision;
+    m_changed = false;
 }
 
 qsizetype TranslationStatuses::NextMarked(StatusSide side, qsizetype line, bool forward) const
@@ -693,4 +771,348 @@ qsizetype TranslationStatuses::FirstLineWith(StatusSide side, QStringView keywor
         return -1;
     const qint32 id = FindKey(keyword, KeywordHash(keyword));
     return id < 0 ? -1 : First(id, side);
+}
+
+// ---- Quality checks
+
+namespace {
+
+size_t TextsHash(QStringView own, QStringView source)
+{
+    return qHashMulti(size_t(0), own, source);
+}
+
+} // namespace
+
+const TranslationStatuses::Exemption *TranslationStatuses::ExemptionOf(const EntryFields &own,
+                                                                        const EntryFields &source) const
+{
+    const auto found = m_exemptions.find(KeywordHash(own.keyword));
+    if (found == m_exemptions.end() || found->second.keyword != own.keyword
+        || found->second.texts != TextsHash(own.text, source.text))
+        return nullptr;
+    return &found->second;
+}
+
+TranslationStatuses::Exemption &TranslationStatuses::ExemptionFor(const EntryFields &own, const EntryFields &source)
+{
+    Exemption &exemption = m_exemptions[KeywordHash(own.keyword)];
+    const size_t texts = TextsHash(own.text, source.text);
+    if (exemption.keyword != own.keyword || exemption.texts != texts)
+        exemption = {own.keyword.toString(), texts};
+    return exemption;
+}
+
+void TranslationStatuses::ForgetStaleExemption(QStringView keyword)
+{
+    const auto found = m_exemptions.find(KeywordHash(keyword));
+    if (found == m_exemptions.end() || found->second.keyword != keyword)
+        return;
+    const qint32 id = FindKey(keyword, KeywordHash(keyword));
+    const Key *key = id < 0 ? nullptr : &m_keys[size_t(id)];
+    if (key && First(id, StatusSide::Source) >= 0 && First(id, StatusSide::Destination) >= 0) {
+        QString ownHolder, sourceHolder;
+        const EntryFields own = FieldsOf(StatusSide::Destination, First(id, StatusSide::Destination), ownHolder);
+        const EntryFields source = FieldsOf(StatusSide::Source, First(id, StatusSide::Source), sourceHolder);
+        if (found->second.texts == TextsHash(own.text, source.text))
+            return;
+    }
+    m_exemptions.erase(found);
+}
+
+bool TranslationStatuses::Inconsistent(qint32 id) const
+{
+    const Key &key = m_keys[size_t(id)];
+    if (!key.grouped || !(m_checks & CheckBit(QualityCheck::Inconsistent)))
+        return false;
+    const auto group = m_groups.find(key.sourceHash);
+    return group != m_groups.end() && group->second.pairs.size() > 1;
+}
+
+void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
+{
+    Key &key = m_keys[size_t(id)];
+    bool grouped = false;
+    size_t sourceHash = 0;
+    size_t pairHash = 0;
+    if (First(id, StatusSide::Source) >= 0 && First(id, StatusSide::Destination) >= 0 && IsTranslated(Status(StatusSide::Destination, First(id, StatusSide::Destination)))) {
+        QString ownHolder, sourceHolder;
+        const EntryFields source = FieldsOf(StatusSide::Source, First(id, StatusSide::Source), sourceHolder);
+        if (!source.text.isEmpty()) {
+            const EntryFields own = FieldsOf(StatusSide::Destination, First(id, StatusSide::Destination), ownHolder);
+            grouped = true;
+            sourceHash = qHash(source.text, size_t(1));
+            pairHash = TextsHash(own.text, source.text);
+        }
+    }
+    if (grouped == key.grouped && sourceHash == key.sourceHash && pairHash == key.pairHash)
+        return;
+    // Whether the groups it leaves and joins were inconsistent before.
+    const auto inconsistent = [this](size_t hash) {
+        const auto group = m_groups.find(hash);
+        return group != m_groups.end() && group->second.pairs.size() > 1;
+    };
+    std::array<std::pair<size_t, bool>, 2> groups;
+    size_t seen = 0;
+    if (key.grouped)
+        groups[seen++] = {key.sourceHash, inconsistent(key.sourceHash)};
+    if (grouped && !(seen == 1 && groups[0].first == sourceHash))
+        groups[seen++] = {sourceHash, inconsistent(sourceHash)};
+    if (key.grouped)
+        LeaveGroup(id);
+    key.sourceHash = sourceHash;
+    key.pairHash = pairHash;
+    if (grouped)
+        JoinGroup(id);
+    for (size_t i = 0; i < seen; ++i) {
+        if (inconsistent(groups[i].first) != groups[i].second)
+            touched.push_back(groups[i].first);
+    }
+    // Judged before with the group it had.
+    if (First(id, StatusSide::Destination) >= 0)
+        Judge(StatusSide::Destination, First(id, StatusSide::Destination));
+}
+
+void TranslationStatuses::LeaveGroup(qint32 id)
+{
+    Key &key = m_keys[size_t(id)];
+    key.grouped = false;
+    const auto pair = m_pairs.find(key.pairHash);
+    std::vector<qint32> &keys = pair->second;
+    const qint32 last = keys.back();
+    keys[size_t(key.pairIndex)] = last;
+    m_keys[size_t(last)].pairIndex = key.pairIndex;
+    keys.pop_back();
+    key.pairIndex = -1;
+    if (!keys.empty())
+        return;
+    m_pairs.erase(pair);
+    const auto group = m_groups.find(key.sourceHash);
+    std::vector<size_t> &pairs = group->second.pairs;
+    pairs.erase(std::find(pairs.begin(), pairs.end(), key.pairHash));
+    if (pairs.empty())
+        m_groups.erase(group);
+}
+
+void TranslationStatuses::JoinGroup(qint32 id)
+{
+    Key &key = m_keys[size_t(id)];
+    key.grouped = true;
+    std::vector<qint32> &keys = m_pairs[key.pairHash];
+    key.pairIndex = qint32(keys.size());
+    keys.push_back(id);
+    if (keys.size() > 1)
+        return;
+    m_groups[key.sourceHash].pairs.push_back(key.pairHash);
+}
+
+void TranslationStatuses::JudgeGroups(std::vector<size_t> &touched)
+{
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (size_t hash : touched) {
+        const auto group = m_groups.find(hash);
+        if (group == m_groups.end())
+            continue;
+        // Only whether the group is consistent changed: the lines' text
+        // checks stand as they were judged.
+        for (size_t pair : group->second.pairs) {
+            for (qint32 id : m_pairs[pair]) {
+                const Key &key = m_keys[size_t(id)];
+                const qint32 line = First(id, StatusSide::Destination);
+                if (!m_exemptions.empty() || !IsTranslated(Status(StatusSide::Destination, line))) {
+                    Judge(StatusSide::Destination, line);
+                    continue;
+                }
+                const bool warns = m_checks != 0 && (key.textFails || Inconsistent(id));
+                SetStatus(StatusSide::Destination, line, warns ? TranslationStatus::Warning : TranslationStatus::None);
+            }
+        }
+    }
+    touched.clear();
+}
+
+void TranslationStatuses::RegroupAll()
+{
+    m_groups.clear();
+    m_pairs.clear();
+    for (Key &key : m_keys) {
+        key.grouped = false;
+        key.sourceHash = key.pairHash = 0;
+        key.pairIndex = -1;
+    }
+    const qsizetype count = LineCount(StatusSide::Destination);
+    m_groups.reserve(size_t(count));
+    m_pairs.reserve(size_t(count));
+    std::vector<size_t> touched;
+    for (qsizetype line = 0; line < count; ++line) {
+        const qint32 id = KeyOf(StatusSide::Destination, line);
+        if (id < 0 || First(id, StatusSide::Destination) != line || !IsTranslated(Status(StatusSide::Destination, line)))
+            continue;
+        Key &key = m_keys[size_t(id)];
+        if (First(id, StatusSide::Source) < 0)
+            continue;
+        QString ownHolder, sourceHolder;
+        const EntryFields source = FieldsOf(StatusSide::Source, First(id, StatusSide::Source), sourceHolder);
+        if (source.text.isEmpty())
+            continue;
+        const EntryFields own = FieldsOf(StatusSide::Destination, line, ownHolder);
+        key.sourceHash = qHash(source.text, size_t(1));
+        key.pairHash = TextsHash(own.text, source.text);
+        JoinGroup(id);
+    }
+    for (const auto &[hash, group] : m_groups) {
+        if (group.pairs.size() > 1)
+            touched.push_back(hash);
+    }
+    JudgeGroups(touched);
+}
+
+std::vector<TranslationStatus> TranslationStatuses::JudgedPart(qsizetype first, qsizetype count)
+{
+    const std::vector<TranslationStatus> &status = Lines(StatusSide::Destination).status;
+    std::vector<TranslationStatus> judged(status.begin() + first, status.begin() + first + count);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!IsTranslated(judged[size_t(i)]) || KeyOf(StatusSide::Destination, first + i) < 0)
+            continue;
+        bool textFails = false;
+        judged[size_t(i)] = Judged(StatusSide::Destination, first + i, &textFails);
+        m_keys[size_t(KeyOf(StatusSide::Destination, first + i))].textFails = textFails;
+    }
+    return judged;
+}
+
+void TranslationStatuses::JudgeAllChecks()
+{
+    // Lines read through the reader are read on this thread only.
+    const qsizetype count = LineCount(StatusSide::Destination);
+    const qsizetype parts = m_fields[1] && count > WorthAThread / 4 ? 4 : 1;
+    std::vector<std::future<std::vector<TranslationStatus>>> others;
+    for (qsizetype part = 1; part < parts; ++part) {
+        const qsizetype from = count * part / parts;
+        others.push_back(std::async(std::launch::async, [this, from, to = count * (part + 1) / parts] {
+            return JudgedPart(from, to - from);
+        }));
+    }
+    std::vector<std::vector<TranslationStatus>> judged;
+    judged.push_back(JudgedPart(0, count / parts));
+    for (auto &other : others)
+        judged.push_back(other.get());
+    qsizetype line = 0;
+    for (const std::vector<TranslationStatus> &part : judged) {
+        for (TranslationStatus status : part)
+            SetStatus(StatusSide::Destination, line++, status);
+    }
+    if (m_changed)
+        ++m_revision;
+    m_changed = false;
+}
+
+void TranslationStatuses::SetChecks(CheckSet on)
+{
+    if (on == m_checks)
+        return;
+    m_checks = on;
+    JudgeAllChecks();
+}
+
+void TranslationStatuses::SetChecks(CheckSet on, QStringView source, QStringView destination, QChar separator)
+{
+    if (on == m_checks)
+        return;
+    m_checks = on;
+    std::array<std::vector<EntryFields>, 2> fields = SplitBoth(source, destination, separator);
+    // Texts that are not the sides' lines are read as the reader gives them.
+    if (qsizetype(fields[0].size()) == LineCount(StatusSide::Source)
+        && qsizetype(fields[1].size()) == LineCount(StatusSide::Destination)) {
+        m_fields[0] = &fields[0];
+        m_fields[1] = &fields[1];
+    }
+    JudgeAllChecks();
+    m_fields[0] = m_fields[1] = nullptr;
+}
+
+bool TranslationStatuses::IgnoreWarnings(qsizetype line)
+{
+    if (line < 0 || line >= LineCount(StatusSide::Destination)
+        || Status(StatusSide::Destination, line) != TranslationStatus::Warning)
+        return false;
+    const qint32 id = KeyOf(StatusSide::Destination, line);
+    QString ownHolder, sourceHolder;
+    const EntryFields own = FieldsOf(StatusSide::Destination, line, ownHolder);
+    const EntryFields source = FieldsOf(StatusSide::Source, First(id, StatusSide::Source), sourceHolder);
+    ExemptionFor(own, source).ignored = true;
+    Judge(StatusSide::Destination, line);
+    if (m_changed)
+        ++m_revision;
+    m_changed = false;
+    return true;
+}
+
+bool TranslationStatuses::CanAccept(qsizetype line) const
+{
+    if (line < 0 || line >= LineCount(StatusSide::Destination)
+        || Status(StatusSide::Destination, line) != TranslationStatus::Untranslated)
+        return false;
+    const qsizetype source = FirstWithKeyword(StatusSide::Destination, line, StatusSide::Source);
+    QString ownHolder, sourceHolder;
+    const QStringView own = FieldsOf(StatusSide::Destination, line, ownHolder).text;
+    return source >= 0 && !own.isEmpty() && own == FieldsOf(StatusSide::Source, source, sourceHolder).text;
+}
+
+bool TranslationStatuses::AcceptAsTranslated(qsizetype line)
+{
+    if (!CanAccept(line))
+        return false;
+    const qint32 id = KeyOf(StatusSide::Destination, line);
+    QString ownHolder, sourceHolder;
+    const EntryFields own = FieldsOf(StatusSide::Destination, line, ownHolder);
+    const EntryFields source = FieldsOf(StatusSide::Source, First(id, StatusSide::Source), sourceHolder);
+    ExemptionFor(own, source).accepted = true;
+    Judge(StatusSide::Destination, line);
+    std::vector<size_t> touched;
+    Regroup(id, touched);
+    JudgeGroups(touched);
+    if (m_changed)
+        ++m_revision;
+    m_changed = false;
+    return true;
+}
+
+std::vector<qsizetype> TranslationStatuses::InconsistentWith(qsizetype line, qsizetype most) const
+{
+    std::vector<qsizetype> others;
+    const qint32 id = KeyOf(StatusSide::Destination, line);
+    if (id < 0 || !m_keys[size_t(id)].grouped)
+        return others;
+    const Key &key = m_keys[size_t(id)];
+    const auto group = m_groups.find(key.sourceHash);
+    if (group == m_groups.end())
+        return others;
+    for (size_t pair : group->second.pairs) {
+        if (pair == key.pairHash)
+            continue;
+        for (qint32 other : m_pairs.at(pair)) {
+            if (qsizetype(others.size()) == most)
+                break;
+            others.push_back(First(other, StatusSide::Destination));
+        }
+    }
+    std::sort(others.begin(), others.end());
+    return others;
+}
+
+qsizetype TranslationStatuses::InconsistentCount(qsizetype line) const
+{
+    const qint32 id = KeyOf(StatusSide::Destination, line);
+    if (id < 0 || !m_keys[size_t(id)].grouped)
+        return 0;
+    const Key &key = m_keys[size_t(id)];
+    const auto group = m_groups.find(key.sourceHash);
+    qsizetype count = 0;
+    for (size_t pair : group->second.pairs) {
+        if (pair != key.pairHash)
+            count += qsizetype(m_pairs.at(pair).size());
+    }
+    return count;
 }

@@ -8,9 +8,19 @@
 //   Unknown       the Source holds text and has no line with the keyword
 //   Untranslated  the Source's text for the keyword (its first line's) is not
 //                 empty, and this text is empty or the same
+//   Outdated      an earlier Source is compared (SetEarlier) and finds the
+//                 translation made for another text of the keyword
 //   Mismatched    the placeholders of the two texts differ as multisets, the
 //                 lines have different numbers of fields, or one text begins
 //                 (ends) with white space and the other does not (EntriesAgree)
+//   Warning       a translated line (none of the above) fails one of the
+//                 quality checks switched on (see checks.h); Inconsistent
+//                 compares the translated lines whose Source texts are the
+//                 same, hashed by that text
+// A text that is the Source's is Untranslated only where it needs
+// translating (SameTextNeedsTranslation), or until it is accepted as a
+// translation; a line's warnings can be ignored. Both last until the line's
+// text or its Source text changes.
 // In the Source: Duplicate as above, else Missing when the Destination holds
 // text and has no line with the keyword. Everything but Duplicate is judged
 // only while both sides hold text.
@@ -21,6 +31,7 @@
 // the model keeps no copy of the texts and reads those lines through a
 // LineReader. Pure text logic; nothing here touches a widget.
 
+#include "analysis/checks.h"
 #include "analysis/entry.h"
 
 #include <QString>
@@ -40,10 +51,34 @@ enum class TranslationStatus : quint8 {
     Duplicate,
     Unknown,
     Untranslated,
+    Outdated,
     Mismatched,
     Missing,
+    Warning,
 };
-inline constexpr int TranslationStatusCount = 6;
+inline constexpr int TranslationStatusCount = 8;
+
+// An earlier version of the Source, against which the translated Destination
+// lines are judged: one that was translated for another text of its keyword
+// is Outdated. Asked from several threads at once, so it answers without
+// changing itself.
+class EarlierTexts
+{
+public:
+    virtual ~EarlierTexts() = default;
+    // Whether translated Destination entry `own` is outdated against the
+    // current Source entry `source` of its keyword.
+    virtual bool Outdated(const EntryFields &own, const EntryFields &source) const = 0;
+    // The earlier Source's text of `keyword` into `text`; false when it has no
+    // line with the keyword.
+    virtual bool EarlierText(QStringView keyword, QStringView &text) const = 0;
+};
+// Whether a Destination line with this status holds a translation: one
+// with no status, or with warnings only.
+constexpr bool IsTranslated(TranslationStatus status)
+{
+    return status == TranslationStatus::None || status == TranslationStatus::Warning;
+}
 
 class TranslationStatuses
 {
@@ -98,6 +133,36 @@ public:
     // Whether `side` holds any text: more than one line, or a line that is not empty.
     bool HoldsText(StatusSide side) const;
 
+    // The earlier Source the Destination is compared with, null for none. It
+    // takes effect as lines are judged: judge them again (JudgeAgain,
+    // Recompute) after setting or changing it.
+    void SetEarlier(const EarlierTexts *earlier) { m_earlier = earlier; }
+    const EarlierTexts *Earlier() const { return m_earlier; }
+    // Lines [first, first + count) of `side` judged again, as after an edit.
+    void JudgeAgain(StatusSide side, qsizetype first, qsizetype count);
+    // The same for the lines named, in any order.
+    void JudgeAgain(StatusSide side, const std::vector<qsizetype> &lines);
+    // The quality checks applied to translated Destination lines; none at first.
+    void SetChecks(CheckSet on);
+    // The same, the lines read from both sides' whole texts (as for
+    // Recompute), a long Destination judged in parts at once.
+    void SetChecks(CheckSet on, QStringView source, QStringView destination, QChar separator);
+    CheckSet Checks() const { return m_checks; }
+    // Drops the warnings of a Warning line of the Destination until its text
+    // or its Source text changes; false (and nothing changed) for another line.
+    bool IgnoreWarnings(qsizetype line);
+    // Whether an Untranslated Destination line holds its Source's text, so
+    // that it can be accepted as translated.
+    bool CanAccept(qsizetype line) const;
+    // Counts such a line as translated until its text or its Source text
+    // changes; false (and nothing changed) for another line.
+    bool AcceptAsTranslated(qsizetype line);
+    // The other translated Destination lines whose Source text is that of
+    // line `line` and whose translation is not its own: at most `most` of
+    // them, in order, and how many there are.
+    std::vector<qsizetype> InconsistentWith(qsizetype line, qsizetype most = InconsistentLinesNamed) const;
+    qsizetype InconsistentCount(qsizetype line) const;
+
 private:
     struct Key {
         size_t hash;
@@ -106,6 +171,26 @@ private:
         std::array<qint32, 2> first;
         std::array<qint32, 2> count;  // lines of each side with the keyword
         std::array<quint32, 2> stamp;
+        // Whether the first lines are a translated pair with a Source text,
+        // and the hashes of that text and of both texts (see Regroup).
+        bool grouped = false;
+        size_t sourceHash = 0;
+        size_t pairHash = 0;
+        // The key's place among the keys of its pair.
+        qint32 pairIndex = -1;
+        // Whether the first Destination line fails a text check, as last judged.
+        bool textFails = false;
+    };
+    // The pairs of texts of the keys of one Source text, each once.
+    struct Group {
+        std::vector<size_t> pairs;
+    };
+    // What the user said of a Destination line, kept for the texts it was said of.
+    struct Exemption {
+        QString keyword;
+        size_t texts;
+        bool ignored = false;
+        bool accepted = false;
     };
     // The lines of a key that its side holds more than once, in order, as
     // they stood after `stamp` of the side's line shifts.
@@ -161,15 +246,46 @@ private:
     void SettleShifts(StatusSide side);
     void ClearShifts(StatusSide side);
     void Judge(StatusSide side, qsizetype line);
-    TranslationStatus Judged(StatusSide side, qsizetype line) const;
+    // `textFails`, when given, tells whether a translated Destination line
+    // fails a text check.
+    TranslationStatus Judged(StatusSide side, qsizetype line, bool *textFails = nullptr) const;
     void SetStatus(StatusSide side, qsizetype line, TranslationStatus status);
     void ForgetChanges(StatusSide side);
+    // The exemption of a Destination line with these fields, or null.
+    const Exemption *ExemptionOf(const EntryFields &own, const EntryFields &source) const;
+    // The exemption of a line with these fields, made anew for other texts.
+    Exemption &ExemptionFor(const EntryFields &own, const EntryFields &source);
+    void ForgetStaleExemption(QStringView keyword);
+    bool Inconsistent(qint32 key) const;
+    // A key joins the group of its Source text, or leaves it, and its line
+    // is judged again; the hashes of the groups that became consistent or
+    // inconsistent go to `touched`.
+    void Regroup(qint32 key, std::vector<size_t> &touched);
+    void LeaveGroup(qint32 key);
+    void JoinGroup(qint32 key);
+    // The first Destination lines of the groups' keys judged again.
+    void JudgeGroups(std::vector<size_t> &touched);
+    // The statuses of lines [first, first + count) of the Destination as
+    // they would be judged now, each key's textFails set.
+    std::vector<TranslationStatus> JudgedPart(qsizetype first, qsizetype count);
+    // Every line judged anew (after a change of the checks), from the fields in m_fields.
+    void JudgeAllChecks();
+    void RegroupAll();
 
     LineReader m_reader;
+    const EarlierTexts *m_earlier = nullptr;
     std::array<SideLines, 2> m_sides;
     std::vector<Key> m_keys;
     std::vector<qint32> m_freeKeys;
     std::vector<quint64> m_slots;
+    // The grouped keys' groups by the hash of their Source text, and the
+    // keys of each pair of texts by its hash: a key is inconsistent when its
+    // group holds more than one pair.
+    std::unordered_map<size_t, Group> m_groups;
+    std::unordered_map<size_t, std::vector<qint32>> m_pairs;
+    // By the hash of the keyword.
+    std::unordered_map<size_t, Exemption> m_exemptions;
+    CheckSet m_checks = 0;
     quint64 m_revision = 0;
     // Whether the computation under way changed anything; it ends with a new
     // revision then.

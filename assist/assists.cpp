@@ -1,5 +1,6 @@
 #include "assist/assists.h"
 
+#include "assist/earliersource.h"
 #include "assist/filedrop.h"
 #include "assist/findwindow.h"
 #include "assist/gotodialog.h"
@@ -50,6 +51,21 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     // Also while the list is the active window: it is a tool window of this one.
     m_workListKey = new QShortcut(QKeySequence(Qt::Key_F8), &window);
     connect(m_workListKey, &QShortcut::activated, m_workList, &WorkList::Toggle);
+    // What the user says of a line's status, on that line.
+    m_destinationMenu->AddSection(
+        PaneMenu::ChecksSection, [marks = QPointer(m_marks), edit = QPointer(destination)](QMenu &menu, int position) {
+            if (!marks || !edit)
+                return;
+            const qsizetype line = edit->document()->findBlock(position).blockNumber();
+            const TranslationStatuses &statuses = marks->Statuses();
+            if (line < 0 || line >= statuses.LineCount(StatusSide::Destination))
+                return;
+            if (statuses.Status(StatusSide::Destination, line) == TranslationStatus::Warning)
+                menu.addAction(QStringLiteral("&Ignore this warning"), marks, [marks, line] { marks->IgnoreWarnings(line); });
+            if (statuses.CanAccept(line))
+                menu.addAction(QStringLiteral("Accept as translate&d"), marks,
+                               [marks, line] { marks->AcceptAsTranslated(line); });
+        });
     m_suggestions = new Suggestions(window, *m_marks);
     m_suggestionsKey = new QShortcut(QKeySequence(Qt::Key_F9), &window);
     connect(m_suggestionsKey, &QShortcut::activated, m_suggestions, &Suggestions::Toggle);
@@ -64,6 +80,11 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
                     ->setShortcut(Qt::Key_F9);
         });
     }
+    m_earlierSource = new EarlierSourceCommands(window, *m_marks, *m_destinationMenu, *m_workList, this);
+    // Its texts and their translations are memory too.
+    m_suggestions->SetEarlierSource([aid = QPointer(m_earlierSource)] {
+        return aid && aid->Earlier() ? aid->Earlier()->Text() : QString();
+    });
 }
 
 Assists::~Assists()
@@ -71,6 +92,7 @@ Assists::~Assists()
     // Before the marks it lists, and they before the panes they mark.
     delete m_suggestionsKey;
     delete m_suggestions;
+    delete m_earlierSource;
     delete m_workListKey;
     delete m_workList;
     delete m_marks;

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 
+class EarlierSourceCommands;
 class FindWindow;
 class frmLanguage;
 class GoToDialog;
@@ -46,6 +47,7 @@ public:
     GoToDialog *GoTo() const { return m_goTo; }
     InStepCommands *InStep() const { return m_inStep; }
     WorkList *Work() const { return m_workList; }
+    EarlierSourceCommands *EarlierSourceAid() const { return m_earlierSource; }
     Suggestions *Suggest() const { return m_suggestions; }
 
 private:
@@ -59,6 +61,7 @@ private:
     GoToDialog *m_goTo = nullptr;
     WorkList *m_workList = nullptr;
     QShortcut *m_workListKey = nullptr;
+    EarlierSourceCommands *m_earlierSource = nullptr;
     Suggestions *m_suggestions = nullptr;
     QShortcut *m_suggestionsKey = nullptr;
 };

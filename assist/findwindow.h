@@ -6,10 +6,17 @@
 // hidden). A match found is selected in its pane as the user would select
 // it, so caret tracking and Auto select follow it. Replacing works in the
 // Destination only, each Replace or Replace all one undo step.
+//
+// A search runs on the thread pool over the pane's text as it stood; the
+// window waits a moment for it, then goes on answering while the status
+// shows how far it is. Esc, Close, a new search or an edit of the pane stop
+// it, and a stopped search changes nothing.
 
 #include "analysis/search.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class frmLanguage;
 class PaneBox;
@@ -18,6 +25,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QShortcut;
+class QTimer;
 
 class FindWindow : public QDialog
 {
@@ -25,6 +34,7 @@ class FindWindow : public QDialog
 public:
     // A child window of `window`, hidden until opened.
     explicit FindWindow(frmLanguage &window);
+    ~FindWindow() override;
 
     // Shows the window for the pane with the keyboard focus (the Destination
     // when neither has it), the focus in "Find" or, with `replace`, in
@@ -38,8 +48,16 @@ public:
 
     // The status line's text.
     QString Status() const;
+    // Whether a search is running.
+    bool Searching() const;
+    // Stops the running search, if any: it changes nothing.
+    void Stop();
+
+    // Esc stops a running search; with none it hides the window.
+    void reject() override;
 
 private:
+    struct Job;
     void BuildControls();
     // With `forPane` the search pane and text come from the main window.
     void Open(bool replace, bool forPane);
@@ -48,7 +66,11 @@ private:
     TextSearch Search() const;
     bool Usable(const TextSearch &search);
     void Find(bool forward);
-    void Find(const TextSearch &search, PaneBox *pane, qsizetype from, bool forward);
+    void Find(const TextSearch &search, PaneBox *pane, qsizetype from, bool forward, bool replaced = false);
+    void Start(const std::shared_ptr<Job> &job);
+    void Finish();
+    void Found(const Job &job);
+    void ShowProgress();
     void SetStatus(const QString &text);
     void UpdateButtons();
 
@@ -64,6 +86,11 @@ private:
     QPushButton *m_replaceButton = nullptr;
     QPushButton *m_replaceAllButton = nullptr;
     QLabel *m_status = nullptr;
+    // The running search; none while idle.
+    std::shared_ptr<Job> m_job;
+    QTimer *m_progress = nullptr;
+    // Esc in the main window, while a search runs.
+    QShortcut *m_stop = nullptr;
     // Placed beside the window when first shown; the user's place after that.
     bool m_placed = false;
 };

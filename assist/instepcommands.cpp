@@ -15,11 +15,12 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QThreadPool>
 
 #include <memory>
+
+#include <algorithm>
 
 namespace {
 
@@ -164,27 +165,13 @@ void InStepCommands::ShowCounted(QMenu &menu, QAction *offersEnd, QAction *fill,
     }
 }
 
-int InStepCommands::SetTextField(QTextCursor &cursor, int line, QStringView text)
+std::optional<TextEdit> InStepCommands::TextFieldEditOf(int line, QStringView text) const
 {
     const QTextBlock block = DestinationDocument()->findBlockByNumber(line);
-    const QString lineText = block.text();
-    const std::optional<FieldEdit> edit = TextFieldEdit(lineText, text);
-    if (!edit)
-        return -1;
-    const int start = block.position() + int(edit->start);
-    // A line that already reads so stays untouched.
-    if (lineText.sliced(edit->start, edit->removed) != edit->inserted) {
-        cursor.setPosition(start);
-        cursor.setPosition(start + int(edit->removed), QTextCursor::KeepAnchor);
-        cursor.insertText(edit->inserted);
-    }
-    return start + int(edit->inserted.size());
-}
-
-void InStepCommands::PlaceCaret(int position)
-{
-    m_destination->SetSelStart(position);
-    m_destination->Widget()->ensureCursorVisible();
+    std::optional<TextEdit> edit = TextFieldEdit(block.text(), text);
+    if (edit)
+        edit->start += block.position();
+    return edit;
 }
 
 void InStepCommands::CopySourceText(int line)
@@ -198,12 +185,10 @@ void InStepCommands::CopySourceText(int line)
 
 void InStepCommands::UseTranslation(int line, const QString &text)
 {
-    QTextCursor cursor(DestinationDocument());
-    cursor.beginEditBlock();
-    const int end = SetTextField(cursor, line, text);
-    cursor.endEditBlock();
-    if (end >= 0)
-        PlaceCaret(end);
+    // A line that already reads so stays untouched: the edit path leaves an
+    // edit out that changes nothing.
+    if (const std::optional<TextEdit> edit = TextFieldEditOf(line, text))
+        m_destination->Apply({*edit}, edit->start + edit->text.size());
 }
 
 void InStepCommands::AddMissing()
@@ -212,27 +197,27 @@ void InStepCommands::AddMissing()
     if (plan.empty())
         return;
     const QTextDocument *source = SourceDocument();
-    QTextDocument *destination = DestinationDocument();
-    QTextCursor cursor(destination);
-    cursor.beginEditBlock();
-    // From the end, so that the lines named by the plan stay where they are.
-    for (auto insertion = plan.rbegin(); insertion != plan.rend(); ++insertion) {
+    const QTextDocument *destination = DestinationDocument();
+    std::vector<TextEdit> edits;
+    edits.reserve(plan.size());
+    for (const Insertion &insertion : plan) {
         QStringList lines;
-        lines.reserve(qsizetype(insertion->sourceLines.size()));
-        for (qsizetype line : insertion->sourceLines)
+        lines.reserve(qsizetype(insertion.sourceLines.size()));
+        for (qsizetype line : insertion.sourceLines)
             lines << source->findBlockByNumber(int(line)).text();
-        if (insertion->after < 0) {
-            cursor.setPosition(0);
-            cursor.insertText(lines.join(u'\n') + u'\n');
+        if (insertion.after < 0) {
+            edits.push_back({0, 0, lines.join(LineSeparator) + LineSeparator});
         } else {
-            const QTextBlock after = destination->findBlockByNumber(int(insertion->after));
-            cursor.setPosition(after.position() + after.length() - 1);
-            cursor.insertText(u'\n' + lines.join(u'\n'));
+            const QTextBlock after = destination->findBlockByNumber(int(insertion.after));
+            edits.push_back({after.position() + after.length() - 1, 0, LineSeparator + lines.join(LineSeparator)});
         }
     }
-    cursor.endEditBlock();
-    const QTextBlock first = destination->findBlockByNumber(int(plan.front().after + 1));
-    PlaceCaret(first.position() + int(SplitEntry(first.text()).textStart));
+    // The caret goes to the text of the first line added; no edit stands in
+    // front of it.
+    const TextEdit &first = edits.front();
+    const qsizetype firstLine = first.start + (plan.front().after < 0 ? 0 : 1);
+    const QString firstSourceLine = source->findBlockByNumber(int(plan.front().sourceLines.front())).text();
+    m_destination->Apply(edits, firstLine + SplitEntry(firstSourceLine).textStart);
 }
 
 void InStepCommands::RemoveUnknown()
@@ -240,16 +225,15 @@ void InStepCommands::RemoveUnknown()
     const std::vector<qsizetype> lines = UnknownLines(Statuses());
     if (lines.empty())
         return;
-    QTextDocument *destination = DestinationDocument();
+    const QTextDocument *destination = DestinationDocument();
     const int lastLine = destination->blockCount() - 1;
-    QTextCursor cursor(destination);
-    cursor.beginEditBlock();
-    // Runs of lines from the end; each goes with the line end after it, the
-    // last line of the text with the one before it.
-    for (size_t end = lines.size(); end > 0;) {
-        size_t begin = end - 1;
-        while (begin > 0 && lines[begin - 1] == lines[begin] - 1)
-            --begin;
+    std::vector<TextEdit> edits;
+    // Runs of lines; each goes with the line end after it, the last line of
+    // the text with the one before it.
+    for (size_t begin = 0; begin < lines.size();) {
+        size_t end = begin + 1;
+        while (end < lines.size() && lines[end] == lines[end - 1] + 1)
+            ++end;
         const int first = int(lines[begin]);
         const int last = int(lines[end - 1]);
         int from = destination->findBlockByNumber(first).position();
@@ -260,12 +244,10 @@ void InStepCommands::RemoveUnknown()
             from = std::max(0, from - 1);
             to = destination->characterCount() - 1;
         }
-        cursor.setPosition(from);
-        cursor.setPosition(to, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-        end = begin;
+        edits.push_back({from, to - from, QString()});
+        begin = end;
     }
-    cursor.endEditBlock();
+    m_destination->Apply(edits, OffsetAfter(edits, m_destination->SelStart()));
 }
 
 void InStepCommands::FillIdentical()
@@ -276,9 +258,12 @@ void InStepCommands::FillIdentical()
                                                SplitLines(destinationText, QChar::ParagraphSeparator));
     if (plan.empty())
         return;
-    QTextCursor cursor(DestinationDocument());
-    cursor.beginEditBlock();
-    for (const Filling &filling : plan)
-        SetTextField(cursor, int(filling.line), filling.translation);
-    cursor.endEditBlock();
+    std::vector<TextEdit> edits;
+    edits.reserve(plan.size());
+    for (const Filling &filling : plan) {
+        if (std::optional<TextEdit> edit = TextFieldEditOf(int(filling.line), filling.translation))
+            edits.push_back(std::move(*edit));
+    }
+    std::sort(edits.begin(), edits.end(), [](const TextEdit &a, const TextEdit &b) { return a.start < b.start; });
+    m_destination->Apply(edits, OffsetAfter(edits, m_destination->SelStart()));
 }

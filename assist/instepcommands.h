@@ -5,14 +5,18 @@
 // the Destination lacks, remove those the Source does not have, fill
 // untranslated lines from identical Source texts, and use another keyword's
 // translation for one line. Each is one undo step and changes only the lines
-// it names, through one QTextCursor edit block, so that the statuses follow
-// the change as they follow typing (analysis/instep.h plans them).
+// it names, through the pane's one edit path (PaneBox::Apply), so that the
+// statuses follow the change as they follow typing (analysis/instep.h plans
+// them).
+
+#include "analysis/textedit.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QShortcut>
 #include <QString>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,7 +24,6 @@ class PaneBox;
 class PaneMenu;
 class QAction;
 class QMenu;
-class QTextCursor;
 class QTextDocument;
 class StatusMarks;
 class TranslationStatuses;
@@ -70,10 +73,9 @@ private:
     const TranslationStatuses &Statuses() const;
     QTextDocument *SourceDocument() const;
     QTextDocument *DestinationDocument() const;
-    // Makes `text` the text field of a line inside an edit block; the
-    // position after it, -1 when the line has no keyword.
-    int SetTextField(QTextCursor &cursor, int line, QStringView text);
-    void PlaceCaret(int position);
+    // What makes `text` the text field of Destination line `line`, at its
+    // offset in the text; none when the line has no keyword.
+    std::optional<TextEdit> TextFieldEditOf(int line, QStringView text) const;
 
     PaneBox *m_source;
     PaneBox *m_destination;

@@ -18,7 +18,12 @@ class PaneMenu : public QObject
     Q_OBJECT
 public:
     // Where an aid's section stands, top to bottom.
-    enum Order { SpellingSection = 10, CommandsSection = 20, WorkListSection = 30 };
+    enum Order {
+        SpellingSection = 10,
+        CommandsSection = 20,
+        ChecksSection = 25,
+        WorkListSection = 30,
+    };
 
     // Adds a section's actions to `menu`, opened for the document position
     // `position`; adds nothing where it has nothing to offer there.

@@ -1,5 +1,6 @@
 #include "assist/panespelling.h"
 #include "assist/panemenu.h"
+#include "window/panebox.h"
 #include "window/paneedit.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -254,7 +255,10 @@ void PaneSpelling::Replace(QTextCursor word, const QString &was, const QString &
     // The text may have changed while the menu was open.
     if (word.selectedText() != was)
         return;
-    word.beginEditBlock();
-    word.insertText(with);
-    word.endEditBlock();
+    if (PaneBox *pane = PaneBox::Of(m_edit)) {
+        const qsizetype start = word.selectionStart();
+        const std::vector<TextEdit> edits{{start, word.selectionEnd() - start, with}};
+        // The caret moves with the text, as it does when the word is typed over.
+        pane->Apply(edits, OffsetAfter(edits, pane->SelStart()));
+    }
 }

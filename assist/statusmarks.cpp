@@ -320,6 +320,21 @@ void StatusMarks::RecomputeAll()
     m_statuses.RecomputeAll();
 }
 
+void StatusMarks::SetChecks(CheckSet on)
+{
+    m_statuses.SetChecks(on);
+}
+
+bool StatusMarks::IgnoreWarnings(qsizetype line)
+{
+    return m_statuses.IgnoreWarnings(line);
+}
+
+bool StatusMarks::AcceptAsTranslated(qsizetype line)
+{
+    return m_statuses.AcceptAsTranslated(line);
+}
+
 void StatusMarks::Refresh()
 {
     if (Statuses().Revision() == m_shownRevision)
@@ -347,7 +362,7 @@ void StatusMarks::Refresh()
 QString StatusMarks::Description(StatusSide side) const
 {
     using enum TranslationStatus;
-    static constexpr TranslationStatus destination[] = {Duplicate, Unknown, Untranslated, Mismatched};
+    static constexpr TranslationStatus destination[] = {Duplicate, Unknown, Untranslated, Outdated, Mismatched, Warning};
     static constexpr TranslationStatus source[] = {Duplicate, Missing};
     QStringList parts;
     for (TranslationStatus status : side == StatusSide::Source ? std::span<const TranslationStatus>(source)
@@ -364,6 +379,8 @@ QColor StatusMarks::ColourOf(TranslationStatus status)
     switch (status) {
     case TranslationStatus::Untranslated:
         return QColor(0xE6, 0x9F, 0x00);
+    case TranslationStatus::Outdated:
+        return QColor(0x00, 0x72, 0xB2);
     case TranslationStatus::Missing:
         return QColor(0x56, 0xB4, 0xE9);
     case TranslationStatus::Unknown:
@@ -372,6 +389,8 @@ QColor StatusMarks::ColourOf(TranslationStatus status)
         return QColor(0xD5, 0x5E, 0x00);
     case TranslationStatus::Mismatched:
         return QColor(0xCC, 0x79, 0xA7);
+    case TranslationStatus::Warning:
+        return QColor(0x00, 0x9E, 0x73);
     case TranslationStatus::None:
         break;
     }

@@ -63,6 +63,13 @@ public:
     // line without a status.
     QString Explanation(StatusSide side, qsizetype line) const;
 
+    // The quality checks applied, for the session (all at first).
+    void SetChecks(CheckSet on);
+    // What the user says of a line of the Destination (see
+    // TranslationStatuses); false where it does not apply.
+    bool IgnoreWarnings(qsizetype line);
+    bool AcceptAsTranslated(qsizetype line);
+
 signals:
     // A status or a count changed.
     void Changed();

@@ -36,10 +36,12 @@ const QString NoSuggestion = QStringLiteral("No suggestion");
 enum Memory { ThisFileMemory, EarlierMemory, FirstFileMemory };
 
 // Translated lines are memory: not those still to translate, nor those of a
-// keyword the Source does not have.
-bool IsMemory(TranslationStatus status)
+// keyword the Source does not have; an outdated one is the translation of
+// the earlier Source's text, not of the Source's.
+bool IsMemory(TranslationStatus status, bool ofEarlierSource)
 {
-    return status != TranslationStatus::Untranslated && status != TranslationStatus::Unknown;
+    return status != TranslationStatus::Untranslated && status != TranslationStatus::Unknown
+           && (ofEarlierSource || status != TranslationStatus::Outdated);
 }
 
 // Suggestions 1 ... 5 have keys.
@@ -227,13 +229,10 @@ Suggestions::Suggestions(frmLanguage &window, const StatusMarks &marks)
     m_reindexTimer->setSingleShot(true);
     m_reindexTimer->setInterval(ReindexDelay);
     connect(m_reindexTimer, &QTimer::timeout, this, &Suggestions::Reindex);
-    for (PaneBox *pane : {m_source, m_destination}) {
-        connect(pane->Widget()->document(), &QTextDocument::contentsChanged, this, [this] {
-            m_pairChanged = true;
-            if (isVisible())
-                m_reindexTimer->start();
-        });
-    }
+    for (PaneBox *pane : {m_source, m_destination})
+        connect(pane->Widget()->document(), &QTextDocument::contentsChanged, this, &Suggestions::PairChanged);
+    // An earlier Source taken up or let go judges every line anew.
+    connect(&m_marks, &StatusMarks::Recomputed, this, &Suggestions::PairChanged);
     connect(m_destination, &PaneBox::SelChange, this, &Suggestions::Follow);
     // Ctrl+1 ... Ctrl+5 in the Destination; held down, each writes once.
     for (int row = 0; row < UsedByKeys; ++row) {
@@ -367,21 +366,12 @@ void Suggestions::Use(qsizetype row)
 
 void Suggestions::Write(int line, const QString &text)
 {
-    QTextDocument *document = m_destination->Widget()->document();
-    const QTextBlock block = document->findBlockByNumber(line);
-    const std::optional<FieldEdit> edit = TextFieldEdit(block.text(), text);
+    const QTextBlock block = m_destination->Widget()->document()->findBlockByNumber(line);
+    std::optional<TextEdit> edit = TextFieldEdit(block.text(), text);
     if (!edit)
         return;
-    const int start = block.position() + int(edit->start);
-    // The step begins at the text field, so that taking it back leaves the caret there.
-    QTextCursor cursor(document);
-    cursor.setPosition(start);
-    cursor.beginEditBlock();
-    cursor.setPosition(start + int(edit->removed), QTextCursor::KeepAnchor);
-    cursor.insertText(edit->inserted);
-    cursor.endEditBlock();
-    m_destination->SetSelStart(start + edit->inserted.size());
-    m_destination->Widget()->ensureCursorVisible();
+    edit->start += block.position();
+    m_destination->Apply({*edit}, edit->start + edit->text.size());
 }
 
 void Suggestions::Follow()
@@ -415,7 +405,7 @@ void Suggestions::LookUp(qsizetype line, const QString &text)
     auto stop = std::make_shared<std::atomic<bool>>(false);
     m_stopLookup = stop;
     std::vector<std::shared_ptr<const MemoryIndex>> memories{m_thisFile, m_earlier};
-    std::vector<QString> names{QStringLiteral("this file"), QStringLiteral("earlier Source")};
+    std::vector<QString> names{QStringLiteral("this file"), QStringLiteral("the earlier Source")};
     for (const MemoryFile &file : m_files) {
         memories.push_back(file.index);
         names.push_back(file.name);
@@ -458,13 +448,15 @@ void Suggestions::Reindex()
     const QString earlier = EarlierSource();
     std::vector<TranslationStatus> statuses = m_marks.Statuses().Statuses(StatusSide::Destination);
     m_indexing = QtConcurrent::run([=, self = QPointer(this), statuses = std::move(statuses)] {
-        auto keep = [&statuses](qsizetype line) {
-            return line < qsizetype(statuses.size()) && IsMemory(statuses[size_t(line)]);
+        auto keep = [&statuses](bool ofEarlierSource) {
+            return [&statuses, ofEarlierSource](qsizetype line) {
+                return line < qsizetype(statuses.size()) && IsMemory(statuses[size_t(line)], ofEarlierSource);
+            };
         };
-        auto thisFile = MemoryIndex::Build(source, destination, LineSeparator, keep, stop.get());
+        auto thisFile = MemoryIndex::Build(source, destination, LineSeparator, keep(false), stop.get());
         std::shared_ptr<const MemoryIndex> earlierIndex;
         if (!earlier.isEmpty())
-            earlierIndex = MemoryIndex::Build(earlier, destination, LineSeparator, keep, stop.get());
+            earlierIndex = MemoryIndex::Build(earlier, destination, LineSeparator, keep(true), stop.get());
         if (stop->load())
             return;
         QMetaObject::invokeMethod(
@@ -483,7 +475,20 @@ void Suggestions::Reindex()
 
 QString Suggestions::EarlierSource() const
 {
-    return {};
+    return m_earlierSource ? m_earlierSource() : QString();
+}
+
+void Suggestions::SetEarlierSource(std::function<QString()> text)
+{
+    m_earlierSource = std::move(text);
+    PairChanged();
+}
+
+void Suggestions::PairChanged()
+{
+    m_pairChanged = true;
+    if (isVisible())
+        m_reindexTimer->start();
 }
 
 QString Suggestions::ReadFile(const QString &path)

@@ -88,6 +88,9 @@ public:
     QListWidget *MemoryList() const { return m_memoryList; }
     QPushButton *AddButton() const { return m_add; }
     QPushButton *RemoveButton() const { return m_remove; }
+    // Where the text of the earlier Source comes from, read when the memory
+    // is indexed; empty without one.
+    void SetEarlierSource(std::function<QString()> text);
     // For tests: how the file dialogs are answered.
     void SetChooseFile(ChooseFile choose) { m_choose = std::move(choose); }
 
@@ -123,6 +126,8 @@ private:
     // Looks up for the caret's line unless that is what is shown or looked up.
     void Follow();
     void LookUp(qsizetype line, const QString &text);
+    // The open pair changed: indexed anew once it rests, while shown.
+    void PairChanged();
     // The open pair's memory (and the earlier Source's) indexed anew aside.
     void Reindex();
     void ShowMemoryFiles();
@@ -139,6 +144,7 @@ private:
     PaneBox *m_destination;
     const StatusMarks &m_marks;
     ChooseFile m_choose;
+    std::function<QString()> m_earlierSource;
     bool m_placed = false;
 
     SuggestionsModel *m_model = nullptr;

@@ -13,18 +13,22 @@
 #include "analysis/reasons.h"
 #include "analysis/statuses.h"
 
+#include <QAbstractProxyModel>
 #include <QAbstractTableModel>
 #include <QDialog>
-#include <QSortFilterProxyModel>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class PaneBox;
+class QAbstractButton;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QTableView;
+class QVBoxLayout;
 class StatusMarks;
 
 class WorkListModel : public QAbstractTableModel
@@ -32,6 +36,8 @@ class WorkListModel : public QAbstractTableModel
     Q_OBJECT
 public:
     enum Column { LineColumn, PaneColumn, KeywordColumn, StatusColumn, ReasonColumn, TextColumn, ColumnCount };
+    // The Reason cell as rich text, its changed words bold, where it names any.
+    static constexpr int MarkedReasonRole = Qt::UserRole + 1;
 
     explicit WorkListModel(StatusMarks &marks, QObject *parent = nullptr);
 
@@ -50,6 +56,9 @@ public:
     TranslationStatus StatusAt(int row) const;
     // The keyword and the text field of a row's line, as the filter reads them.
     EntryFields FieldsAt(int row, QString &holder) const;
+    // Calls `each` with the keyword and text field of every row, in the
+    // rows' order, reading each pane's lines one after the other.
+    void ForEachFields(const std::function<void(int row, const EntryFields &fields)> &each) const;
 
     // Lines of a status in both panes, and the progress of the translation.
     qsizetype Count(TranslationStatus status) const;
@@ -61,6 +70,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 signals:
+    // Rows are told of one by one from here to the next Changed(); until
+    // then a row may show cells that changed and were not told of yet.
+    void Changing();
     // Rows, counts or progress changed.
     void Changed();
     // The reasons of rows that are not told apart may have changed: the
@@ -72,6 +84,10 @@ private:
     void Replaced(StatusSide side, qsizetype first, qsizetype removed, qsizetype added);
     // Line `line` of `side` went from status `before` to its status now.
     void Change(StatusSide side, qsizetype line, TranslationStatus before, bool edited);
+    // The Reason cells of the duplicates of the keywords in m_movedKeys, or
+    // of the rows [from, to) that are duplicates of a line from `movedLine`
+    // on, are told changed.
+    void ReasonsChanged(StatusSide side, int from, int to, qsizetype movedLine);
     int Place(StatusSide side, qsizetype line) const;
     TranslationStatuses::LineReader Reader() const;
 
@@ -83,33 +99,88 @@ private:
     std::array<std::vector<TranslationStatus>, 2> m_shown;
     quint64 m_revision = 0;
     bool m_duplicatesMoved = false;
+    // The keywords of the lines of each side that became or stopped being a duplicate.
+    std::array<std::vector<qint32>, 2> m_movedKeys;
     ProgressTally m_tally;
 };
 
 // The rows of the statuses that are checked, whose keyword or text holds
-// the filter's text.
-class WorkListFilter : public QSortFilterProxyModel
+// the filter's text, in the order of the sorted column (the model's order
+// when none is). The order is kept through every change of the model: a
+// row that comes, goes or changes takes its place alone, so an edit costs
+// what it costs unsorted; what changes many rows at once sorts them anew
+// from each row's cell read once.
+class WorkListFilter : public QAbstractProxyModel
 {
     Q_OBJECT
 public:
     explicit WorkListFilter(WorkListModel *model, QObject *parent = nullptr);
     void SetShown(TranslationStatus status, bool shown);
     void SetText(const QString &text);
-    // Reads each row's cell of `column` once, rather than at every comparison.
+    // Column -1: the model's order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int SortColumn() const { return m_column; }
+    Qt::SortOrder SortOrder() const { return m_order; }
 
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex &parent) const override;
-    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    void Refilter();
-    // Each row's cell of `column` into m_sortKeys, for a text column.
-    void ReadSortKeys(int column);
+    // What a row is sorted by: a number for the line, else the cell's text
+    // case-folded; rows that agree keep the model's order.
+    struct SortKey {
+        qint64 number = 0;
+        QString text;
+    };
+    SortKey KeyOf(int row) const;
+    bool Less(const SortKey &leftKey, int left, const SortKey &rightKey, int right) const;
+    bool Accepts(int row) const;
+    bool AcceptsText(const EntryFields &fields) const;
+    // Where row `row` (with key `key`) goes among m_rows, those at [skip] aside.
+    int PlaceOf(const SortKey &key, int row, int skip = -1) const;
+    int PlaceAmong(const std::vector<int> &rows, const SortKey &key, int row, int skip = -1) const;
+    // The sorted rows `kept` with the rows `fresh` in their places.
+    std::vector<int> Merged(const std::vector<int> &kept, std::vector<int> fresh) const;
+    // The rows of the model that pass, sorted; only those of `among` when given.
+    std::vector<int> Passing(const std::vector<int> *among = nullptr) const;
+    void Sort(std::vector<int> &rows) const;
+    // m_rows becomes `rows`, as one change of the layout; the view's
+    // selection stays on its rows.
+    void Relayout(std::vector<int> rows);
+    void Refilter(bool narrower);
+    void Renumber(int from);
+    void KeepAll();
+    // Row `row` may stand out of order until the model's change ends.
+    void Unsure(int row);
+    // The model's change ended: the rows that may stand out of order take their places.
+    void Settle();
+
+    void SourceReset();
+    void SourceInserted(int first, int last);
+    void SourceAboutToBeRemoved(int first, int last);
+    void SourceRemoved(int first, int last);
+    void SourceChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
 
     WorkListModel *m_model;
-    // The cells of the column being sorted, by the model's row, while sort() runs.
-    QStringList m_sortKeys;
+    // The model's rows in view order, and the view row of each model row (-1: filtered out).
+    std::vector<int> m_rows;
+    std::vector<int> m_place;
+    // While the model changes: which of its rows were placed before their
+    // neighbours were told of their own changes.
+    bool m_changing = false;
+    std::vector<bool> m_unsure;
+    std::vector<int> m_unsureRows;
+    // Every row of the model in the sorted order, while no row changed since
+    // it was sorted: a wider filter takes its rows from there.
+    std::vector<int> m_all;
+    bool m_allKnown = false;
+    int m_column = -1;
+    Qt::SortOrder m_order = Qt::AscendingOrder;
     std::array<bool, TranslationStatusCount> m_shown;
     QString m_text;
 };
@@ -125,7 +196,11 @@ public:
     QTableView *Table() const { return m_table; }
     QLabel *ProgressLabel() const { return m_progress; }
     QCheckBox *StatusBox(TranslationStatus status) const { return m_boxes[size_t(status)]; }
+    // The box of a quality check in the group "Checks".
+    QCheckBox *CheckBox(QualityCheck check) const { return m_checkBoxes[size_t(check)]; }
     QLineEdit *FilterField() const { return m_filter; }
+    // A button of another aid, in the row of the progress line, after it.
+    void AddButton(QAbstractButton *button);
 
     // Shows it, or hides it when it is shown.
     void Toggle();
@@ -141,6 +216,7 @@ protected:
 
 private:
     void Build();
+    void BuildChecks(QVBoxLayout *layout);
     void ShowFigures();
 
     std::array<PaneBox *, 2> m_panes;
@@ -151,7 +227,9 @@ private:
     WorkListFilter *m_proxy;
     QLabel *m_progress = nullptr;
     std::array<QCheckBox *, TranslationStatusCount> m_boxes{};
+    std::array<QCheckBox *, QualityCheckCount> m_checkBoxes{};
     QLineEdit *m_filter = nullptr;
+    QHBoxLayout *m_buttons = nullptr;
     QTableView *m_table = nullptr;
     // The line of the selected row, kept across a reset of the rows.
     StatusSide m_selectedSide = StatusSide::Destination;

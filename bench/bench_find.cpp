@@ -9,7 +9,11 @@
 //  - opening Go to, which gathers the keywords of the pane for completion
 //    aside, and each character typed into its field once they are there
 //    (the completions of what was typed, looked up and shown), with the time
-//    the gathering took aside.
+//    the gathering took aside;
+//  - a costly pattern (a nested repeat every text's words can fill in many
+//    ways) searched through the whole text: how long it takes, and the
+//    longest the window's thread went without answering meanwhile (a timer
+//    that fires as often as it can, the click itself included).
 // Each pair runs by turns in one loop, so that the load of a shared machine
 // falls on both alike; the load after each search or replacement also puts
 // the text back (two files that differ at both ends, each loaded over the
@@ -33,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -113,6 +118,13 @@ void SetUp(const QString &find, const QString &replace, const QStringList &turne
     Named<QAbstractButton>(QStringLiteral("Destination"))->setChecked(true);
 }
 
+// A search that takes more than a moment ends while the window answers.
+void WaitForTheSearch()
+{
+    while (Find().Searching())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // Loads the two files by turns, each over the other.
 void Load()
 {
@@ -155,6 +167,7 @@ void FindNothing(benchmark::State &state, const QString &pattern, const QStringL
     SetUp(pattern, QString(), options);
     ByTurnsWithLoading(state, [] {
         Find().FindNext();
+        WaitForTheSearch();
         if (Find().Status() != u"Not found")
             qFatal("Found what is not there: %s", qPrintable(Find().Status()));
     });
@@ -191,6 +204,7 @@ void BM_ReplaceAllVersusLoading(benchmark::State &state)
     SetUp(QStringLiteral("Datei"), QStringLiteral("Akte"), {});
     ByTurnsWithLoading(state, [] {
         Find().ReplaceAll();
+        WaitForTheSearch();
         if (Find().Status() != QStringLiteral("%1 replaced").arg(Matches))
             qFatal("Replace all: %s", qPrintable(Find().Status()));
     });
@@ -247,6 +261,28 @@ void BM_GoToKeyVersusLoading(benchmark::State &state)
     state.counters["gather_us"] = gatherSeconds / double(turns) * 1e6;
 }
 
+void BM_CostlySearchVersusLoading(benchmark::State &state)
+{
+    SetUp(QStringLiteral("(\\w+\\s?)*\\d"), QString(), {QStringLiteral("Regular expression")});
+    double held = 0;
+    ByTurnsWithLoading(state, [&held] {
+        Clock::time_point last = Clock::now();
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const Clock::time_point now = Clock::now();
+            held = std::max(held, std::chrono::duration<double>(now - last).count());
+            last = now;
+        });
+        ticker.start();
+        Find().FindNext();
+        WaitForTheSearch();
+        if (Find().Status() != u"Not found")
+            qFatal("Found what is not there: %s", qPrintable(Find().Status()));
+    });
+    state.counters["held_us"] = held * 1e6;
+}
+
 } // namespace
 
 BENCHMARK(BM_FindNothingVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -257,6 +293,7 @@ BENCHMARK(BM_FindNothingAnywhereVersusLoading)->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_ReplaceAllVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoToOpenVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoToKeyVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CostlySearchVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
@@ -282,6 +319,8 @@ int main(int argc, char **argv)
     reporter.PrintRatio("Replace all of 100,000 / loading", "BM_ReplaceAllVersusLoading", bench::RatioReporter::Unit::Milliseconds);
     reporter.PrintRatio("Opening Go to / loading", "BM_GoToOpenVersusLoading", bench::RatioReporter::Unit::Milliseconds);
     reporter.PrintRatio("A character typed into Go to / loading", "BM_GoToKeyVersusLoading",
+                        bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("A costly pattern through the text / loading", "BM_CostlySearchVersusLoading",
                         bench::RatioReporter::Unit::Milliseconds);
     benchmark::Shutdown();
     return 0;

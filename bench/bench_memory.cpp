@@ -1,229 +1,165 @@
-// What the translation memory costs beside loading a 16 MB Destination into
-// the window (beside a 16 MB Source):
-//  - finding the suggestions for one line in the memory of that 16 MB pair
-//    and of a 16 MB memory file (both indexed beforehand): every line looked
-//    up once is one turn, a text like one of the pair's Source texts with a
-//    word changed, and a text all of whose words are among the commonest;
-//  - indexing the 16 MB pair, as the Suggestions window does aside, and
-//    the snapshots of the two texts it takes on the window's thread first.
-// The texts are 2 to 14 words of a vocabulary of 5,000 whose use falls off
-// steeply (a few words stand in most texts, as "the" and "file" do), about
-// 80 bytes a line. Each pair runs by turns in one loop, so that the load of a
-// shared machine falls on both alike; the ratios are printed at the end.
+// The resident memory of the window (with its aids, its heap set up as main()
+// sets it up) holding a 16 MB file
+// (60-byte lines, distinct keywords, three times "file" in each text), each
+// state measured in a process of its own (--resident=STATE FILE):
+//  - source: the file opened into the Source; filled: into the Destination
+//    too, as the fill after opening the Source does;
+//  - bare1, bare2: one and two bare QPlainTextEdits holding the same text;
+//  - replaced: the filled pair after six Replace alls of every "file" in the
+//    Destination (about a million matches), by turns into "data" and back,
+//    with the highest resident size on the way.
 
-#include "analysis/memory.h"
-#include "bench/byturns.h"
-#include "bench/languagefiles.h"
-#include "files/codepage.h"
+#include "assist/assists.h"
+#include "assist/findwindow.h"
 #include "files/languagefile.h"
+#include "tests/quiet_dialogs.h"
 #include "window/frmlanguage.h"
-#include "window/panebox.h"
+#include "window/heap.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
 
-#include <benchmark/benchmark.h>
-
+#include <cstdio>
 #include <memory>
-#include <random>
+#include <vector>
 
 namespace {
 
-constexpr qsizetype FileSize = qsizetype(16) << 20;
-constexpr int Vocabulary = 5000;
-
-QString g_source;
-QString g_destination;
-QString g_otherDestination;
-QString g_memorySource;
-QString g_memoryTranslation;
-
-QByteArray Word(int number)
+// VmRSS or VmHWM of this process, in KiB.
+qint64 StatusKiB(const char *field)
 {
-    QByteArray word;
-    do {
-        word += char('a' + number % 26);
-        number /= 26;
-    } while (number > 0);
-    return word;
-}
-
-// The Source text of line `i` of file `file`: words drawn steeply from the
-// vocabulary, the same for every run.
-QByteArray Text(qsizetype i, int file)
-{
-    std::mt19937 random(quint32(i * 7919 + file));
-    std::uniform_real_distribution<double> unit(0, 1);
-    const int words = 2 + int(random() % 13);
-    QByteArray text;
-    for (int w = 0; w < words; ++w) {
-        const double r = unit(random);
-        text += (w == 0 ? "" : " ") + Word(int(Vocabulary * r * r * r));
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     }
-    return text;
+    return -1;
 }
 
-QByteArray Line(QByteArray keyword, const QByteArray &text)
+bool WriteFile(const QString &path)
 {
-    return "p;" + keyword + ';' + text + ";\r\n";
+    QByteArray bytes;
+    bytes.reserve(16 << 20);
+    for (int i = 0; bytes.size() < (16 << 20) - 80; ++i)
+        bytes += QByteArray("p;Menu.") + QByteArray::number(i) + ";Open a file, the file, one file;file\r\n";
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-bool WriteFiles(const QTemporaryDir &dir)
+void Settle()
 {
-    g_source = dir.filePath(QStringLiteral("en.lan"));
-    g_destination = dir.filePath(QStringLiteral("de.lan"));
-    g_otherDestination = dir.filePath(QStringLiteral("de-other.lan"));
-    g_memorySource = dir.filePath(QStringLiteral("old-en.lan"));
-    g_memoryTranslation = dir.filePath(QStringLiteral("old-de.lan"));
-    auto key = [](qsizetype i) { return "K" + QByteArray::number(i); };
-    return bench::WriteLanguageFile(g_source, FileSize, [&](qsizetype i) { return Line(key(i), Text(i, 0)); })
-           && bench::WriteLanguageFile(g_destination, FileSize,
-                                       [&](qsizetype i) { return Line(key(i), "T " + Text(i, 0)); })
-           && bench::WriteLanguageFile(
-               g_otherDestination, FileSize, [&](qsizetype i) { return Line(key(i), "T " + Text(i, 0)); }, true)
-           && bench::WriteLanguageFile(g_memorySource, FileSize, [&](qsizetype i) { return Line(key(i), Text(i, 1)); })
-           && bench::WriteLanguageFile(g_memoryTranslation, FileSize,
-                                       [&](qsizetype i) { return Line(key(i), "M " + Text(i, 1)); });
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
 }
 
-std::unique_ptr<frmLanguage> g_window;
-
-frmLanguage &Window()
+void PrintResident()
 {
-    if (!g_window) {
-        g_window = std::make_unique<frmLanguage>();
-        g_window->show();
-        if (!QTest::qWaitForWindowExposed(g_window.get()))
-            qFatal("The window did not appear");
-        LoadFile(*g_window, g_source, SourcePane);
-    }
-    return *g_window;
+    std::printf("%lld %lld\n", static_cast<long long>(StatusKiB("VmRSS:")),
+                static_cast<long long>(StatusKiB("VmHWM:")));
 }
 
-// Loads the two Destinations by turns, each over the other.
-void Load()
-{
-    static bool other = false;
-    other = !other;
-    LoadFile(Window(), other ? g_otherDestination : g_destination, DestinationPane);
-}
-
-// A file's text as a pane holds it.
-QString Read(const QString &path)
+int Bare(int panes, const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        qFatal("Cannot read %s", qPrintable(path));
-    return PaneTextFromFile(file.readAll(), QStringLiteral("windows-1252"));
+        return 1;
+    std::vector<std::unique_ptr<QPlainTextEdit>> edits;
+    {
+        const QString text = QString::fromLatin1(file.readAll());
+        for (int i = 0; i < panes; ++i) {
+            edits.push_back(std::make_unique<QPlainTextEdit>());
+            edits.back()->setPlainText(text);
+            edits.back()->show();
+        }
+    }
+    Settle();
+    PrintResident();
+    return 0;
 }
 
-struct Memories {
-    std::shared_ptr<const MemoryIndex> pair;
-    std::shared_ptr<const MemoryIndex> file;
-};
-
-const Memories &Indexed()
+int Resident(const QString &state, const QString &path)
 {
-    static const Memories memories = [] {
-        Memories made;
-        made.pair = MemoryIndex::Build(Read(g_source), Read(g_destination), QChar(13));
-        made.file = MemoryIndex::Build(Read(g_memorySource), Read(g_memoryTranslation), QChar(13));
-        return made;
-    }();
-    return memories;
+    if (state.startsWith(u"bare"))
+        return Bare(state == u"bare1" ? 1 : 2, path);
+    QuietDialogs dialogs{true};
+    frmLanguage window(&dialogs);
+    auto *assists = new Assists(window);
+    window.show();
+    LoadFile(window, path, SourcePane);
+    if (state != u"source")
+        LoadFile(window, path, DestinationPane);
+    Settle();
+    if (state == u"replaced") {
+        FindWindow &find = *assists->Find();
+        QLineEdit *pattern = nullptr;
+        QLineEdit *replacement = nullptr;
+        for (QLineEdit *field : find.findChildren<QLineEdit *>())
+            (field->accessibleName() == u"Find" ? pattern : replacement) = field;
+        for (int i = 0; i < 6; ++i) {
+            pattern->setText(i % 2 == 0 ? QStringLiteral("file") : QStringLiteral("data"));
+            replacement->setText(i % 2 == 0 ? QStringLiteral("data") : QStringLiteral("file"));
+            find.ReplaceAll();
+            Settle();
+            std::fprintf(stderr, "after Replace all %d (%s): %.1f MiB\n", i + 1, qPrintable(find.Status()),
+                         double(StatusKiB("VmRSS:")) / 1024.0);
+        }
+    }
+    PrintResident();
+    return 0;
 }
 
-void LookUpVersusLoading(benchmark::State &state, const std::function<QString(qint64 turn)> &text)
+// The resident and the highest resident size of STATE, in MiB; empty when it failed.
+std::vector<double> Run(const QString &program, const QString &state, const QString &path)
 {
-    const Memories &memories = Indexed();
-    const MemoryIndex *looked[] = {memories.pair.get(), memories.file.get()};
-    qint64 turn = 0;
-    qint64 found = 0;
-    bench::ByTurns(
-        state,
-        [&] {
-            found += qint64(Suggest(text(turn++), looked).size());
-        },
-        Load, [] {}, 1000000);
-    state.counters["suggestions"] = double(found) / double(turn);
-}
-
-void BM_LookUpVersusLoading(benchmark::State &state)
-{
-    // A Source text of the pair with one word changed.
-    LookUpVersusLoading(state, [](qint64 turn) {
-        QString text = QString::fromLatin1(Text(1000 + turn * 997, 0));
-        const qsizetype space = text.indexOf(u' ');
-        return text.left(space < 0 ? text.size() : space) + QStringLiteral(" zzz") + text.mid(space < 0 ? text.size() : space);
-    });
-}
-
-void BM_LookUpCommonWordsVersusLoading(benchmark::State &state)
-{
-    // The words every other text holds.
-    LookUpVersusLoading(state, [](qint64 turn) {
-        return QString::fromLatin1(Word(int(turn % 3)) + ' ' + Word(1) + ' ' + Word(0) + ' ' + Word(2));
-    });
-}
-
-void BM_IndexThePairVersusLoading(benchmark::State &state)
-{
-    // The texts as the window hands them over, read after each load, untimed.
-    QString source, destination;
-    auto snapshot = [&] {
-        source = Window().rtbS->Text();
-        destination = Window().rtbD->Text();
-    };
-    Window();
-    Load();
-    bench::ByTurns(
-        state,
-        [&] {
-            const auto index = MemoryIndex::Build(source, destination, QChar(13));
-            benchmark::DoNotOptimize(index->PairCount());
-        },
-        Load, snapshot, 1);
-}
-
-// What the window's thread spends on those snapshots: each pane's text,
-// read once after a change.
-void BM_SnapshotVersusLoading(benchmark::State &state)
-{
-    Window();
-    Load();
-    bench::ByTurns(
-        state, [] { benchmark::DoNotOptimize(Window().rtbS->Text().size() + Window().rtbD->Text().size()); }, Load,
-        [] {}, 1000000);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, {QStringLiteral("--resident=") + state, path});
+    if (!process.waitForFinished(1800000) || process.exitCode() != 0)
+        return {};
+    const QStringList sizes = QString::fromLatin1(process.readAllStandardOutput().trimmed()).split(u' ');
+    if (sizes.size() != 2)
+        return {};
+    return {sizes[0].toDouble() / 1024.0, sizes[1].toDouble() / 1024.0};
 }
 
 } // namespace
 
-BENCHMARK(BM_LookUpVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LookUpCommonWordsVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_IndexThePairVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SnapshotVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 int main(int argc, char **argv)
 {
+    if (argc == 3 && !QByteArray(argv[1]).startsWith("--resident=bare"))
+        KeepLargeBlocksApart();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!dir.isValid() || !WriteFiles(dir))
-        return 1;
+    // Bare editors as any Qt program runs them; the window as main() starts it.
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 && arguments[1].startsWith(u"--resident="))
+        return Resident(arguments[1].mid(11), arguments[2]);
 
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    g_window.reset();
-    reporter.PrintRatio("Suggestions for a line (16 MB pair and 16 MB memory file) / loading", "BM_LookUpVersusLoading");
-    reporter.PrintRatio("  a text of the commonest words", "BM_LookUpCommonWordsVersusLoading");
-    reporter.PrintRatio("Indexing the 16 MB pair (aside) / loading", "BM_IndexThePairVersusLoading",
-                        bench::RatioReporter::Unit::Milliseconds);
-    reporter.PrintRatio("  its snapshots of the texts (window's thread) / loading", "BM_SnapshotVersusLoading",
-                        bench::RatioReporter::Unit::Milliseconds);
-    benchmark::Shutdown();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("en.lan"));
+    if (!dir.isValid() || !WriteFile(path))
+        return 1;
+    const QString program = QCoreApplication::applicationFilePath();
+    const std::vector<double> bare1 = Run(program, QStringLiteral("bare1"), path);
+    const std::vector<double> bare2 = Run(program, QStringLiteral("bare2"), path);
+    const std::vector<double> source = Run(program, QStringLiteral("source"), path);
+    const std::vector<double> filled = Run(program, QStringLiteral("filled"), path);
+    const std::vector<double> replaced = Run(program, QStringLiteral("replaced"), path);
+    if (bare1.empty() || bare2.empty() || source.empty() || filled.empty() || replaced.empty())
+        return 1;
+    std::printf("One bare QPlainTextEdit holding the file: %.1f MiB, two: %.1f MiB\n", bare1[0], bare2[0]);
+    std::printf("The window, the file in the Source: %.1f MiB; filled into the Destination too: %.1f MiB\n",
+                source[0], filled[0]);
+    std::printf("Filled pair / two bare editors: %.2f; the fill / a second bare editor: %.2f\n",
+                filled[0] / bare2[0], (filled[0] - source[0]) / (bare2[0] - bare1[0]));
+    std::printf("After six Replace alls: %.1f MiB (%.2f times the filled pair), at most %.1f MiB on the way\n",
+                replaced[0], replaced[0] / filled[0], replaced[1]);
     return 0;
 }

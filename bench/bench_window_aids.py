@@ -43,6 +43,18 @@ round after round, and prints each round's costs, their ratio, and the medians:
                    too. Each menu is the first after a load, so the texts are
                    read anew; Esc closes it (not counted).
 
+  worklist-enter   A dense 16 MB pair (30-byte lines: every Destination
+                   line and every other Source line marked, about 840,000
+                   rows, as bench_worklist's dense pair): Enter at the start
+                   of a Destination line near the middle, with the list open
+                   and sorted by "Keyword" (a click on its header) against a
+                   second copy whose open list is unsorted.
+  worklist-filter  The dense pair in one window with the list open and
+                   sorted by "Keyword": a "7" typed into its filter field or
+                   taken back (Backspace), by turns, against loading the
+                   Destination through its file dialog in a second copy
+                   whose list is closed.
+
 Run as: /usr/bin/python3 bench/bench_window_aids.py --executable build/vek-language
         [--scenario NAME ...] [--rounds 7] [--keys 48] [--line marked|plain]
         [--profile perf.data]
@@ -61,7 +73,8 @@ import tempfile
 import window_bench
 from window_bench import FILE_SIZE
 
-SCENARIOS = ("autoselect-down", "autoselect-type", "enter", "worklist-type", "worklist-open", "menu-open")
+SCENARIOS = ("autoselect-down", "autoselect-type", "enter", "worklist-type", "worklist-open", "menu-open",
+             "worklist-enter", "worklist-filter")
 ENV = {"LC_ALL": "C.UTF-8"}
 # Down presses from the top line before the caret goes back there: fewer
 # than the lines a pane shows.
@@ -386,6 +399,95 @@ def opening_the_menu(folder, stack, options):
     return ratio
 
 
+def dense_source_line(i):
+    return ";K%07d;Open the file;Menu" % i
+
+
+def dense_translation_line(i):
+    """Every other translation keeps the Source's text, the others have a
+    keyword the Source lacks, as bench_worklist's dense pair."""
+    return ";%s%07d;Open the file;Menu" % ("Q" if i % 2 else "K", i)
+
+
+def dense_pair(folder, other=False):
+    return Pair(folder, "dense", dense_source_line, dense_translation_line, FILE_SIZE, other)
+
+
+def open_dense_list(app, sort):
+    """The list shown beside the window, all its rows there; sorted by
+    "Keyword" with a click on its column header when `sort`."""
+    work = work_list(app)
+    app.wait_until(lambda: work_rows(app, work) >= 800000, "the list's rows")
+    _, _, width, _ = app.window_geometry()
+    list_id = app.wait_until(lambda: list_window(app), "the work list shown")
+    app.xdotool("windowmove", "--sync", list_id, str(width + 20), "0")
+    if sort:
+        header = app.find("Marked lines", "table", within=work).queryTable().getColumnHeader(2)
+        if header.name != "Keyword":
+            raise AssertionError("the third column is %r" % header.name)
+        app.click_on(header)
+    window_bench.wait_idle(app.pid)
+    return work
+
+
+def enter_with_a_sorted_list(folder, stack, options):
+    pair = dense_pair(folder)
+    line = len(pair.lines["Destination"]) // 2 + 1
+    place = pair.offset("Destination", line)
+    apps = {}
+    for name in ("sorted", "unsorted"):
+        app = stack.enter_context(window_bench.App(screen=WIDE_SCREEN, extra_env=ENV))
+        pane = pair.open_in(app)
+        open_dense_list(app, name == "sorted")
+        app.place_caret(pane, place)
+        window_bench.wait_idle(app.pid)
+        apps[name] = (app, pane)
+
+    def measure(name, number):
+        app, pane = apps[name]
+        profile = profile_file(options, "worklist-enter", name, number)
+        spent = window_bench.cost(app, lambda: app.key(*(["Return"] * options.keys)), profile)
+        # The empty lines go again, not counted.
+        pane.queryEditableText().deleteText(place, place + options.keys)
+        app.place_caret(pane, place)
+        window_bench.wait_idle(app.pid)
+        return spent / options.keys
+
+    print("Enter in a Destination line beside a 16 MB Source, 840,000 marked rows, CPU time of the window:")
+    return window_bench.compare(options.rounds, measure, ("sorted", "unsorted"), "ms",
+                                {"sorted": "Enter, list sorted by keyword", "unsorted": "Enter, list unsorted"})
+
+
+def filter_against_loading(folder, stack, options):
+    pair = dense_pair(folder, other=True)
+    listing = stack.enter_context(window_bench.App(screen=WIDE_SCREEN, extra_env=ENV))
+    listing_pane = pair.open_in(listing)
+    work = open_dense_list(listing, True)
+    field = listing.find("Filter", "text", within=work)
+    loader = stack.enter_context(window_bench.App(screen=WIDE_SCREEN, extra_env=ENV))
+    loader_pane = pair.open_in(loader)
+    loader.place_caret(loader_pane, 0)
+    del listing_pane
+
+    def measure(name, number):
+        profile = profile_file(options, "worklist-filter", name, number)
+        if name == "loading":
+            return load_destination(loader, loader_pane, [pair.other_destination, pair.destination], number,
+                                    profile)
+        listing.click_on(field)
+        listing.wait_until(lambda: listing.has_state(field, "focused"), "the filter field focused")
+        window_bench.wait_idle(listing.pid)
+        # A character typed, then taken back: two keystrokes.
+        spent = window_bench.cost(listing, lambda: listing.key("7"), profile)
+        spent += window_bench.cost(listing, lambda: listing.key("BackSpace"), profile and profile + ".back")
+        return spent / 2
+
+    print("A filter keystroke in the sorted list (840,000 rows) against loading the 16 MB Destination, "
+          "CPU time of the window:")
+    return window_bench.compare(options.rounds, measure, ("keystroke", "loading"), "s",
+                                {"keystroke": "a filter keystroke", "loading": "loading"})
+
+
 def list_window(app):
     """The X window of the work list while it is shown, else None."""
     ids = app.xdotool("search", "--onlyvisible", "--name", "^Work list$", check=False).split()
@@ -424,6 +526,12 @@ def run(options):
         if "menu-open" in scenarios:
             with contextlib.ExitStack() as stack:
                 ratios["menu-open"] = opening_the_menu(folder, stack, options)
+        if "worklist-enter" in scenarios:
+            with contextlib.ExitStack() as stack:
+                ratios["worklist-enter"] = enter_with_a_sorted_list(folder, stack, options)
+        if "worklist-filter" in scenarios:
+            with contextlib.ExitStack() as stack:
+                ratios["worklist-filter"] = filter_against_loading(folder, stack, options)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     for name, ratio in ratios.items():

@@ -13,8 +13,13 @@ the program's process (all its threads, window_bench.cpu_seconds) from before
 the first key until the process is idle again, divided by the keys. The ratio of
 the two is printed for each round, and the median.
 
+With --earlier, both hold the Source and the Destination, and one also
+compares with a 16 MB earlier Source in which every 11th text reads
+otherwise, opened through the work list's "Earlier Source..." button and
+its dialog (the list hidden again).
+
 Run as: /usr/bin/python3 bench/bench_window_typing.py --executable build/vek-language
-        [--rounds 7] [--keys 100] [--line marked|plain] [--profile perf.data]
+        [--rounds 7] [--keys 100] [--line marked|plain] [--earlier] [--profile perf.data]
 With --profile, perf records the window with the Source during its rounds
 (FILE.0, FILE.1, ... a round each).
 """
@@ -35,6 +40,29 @@ def line(i, translation):
     if translation and i % 7 != 0:
         text = "\xd6ffne die Datei der Liste" if i % 50 == 0 else "\xd6ffne die Datei %s der Liste"
     return ";" + keyword + ";" + text + ";Shown in the menu"
+
+
+def earlier_line(i):
+    """Line i of the earlier Source: every 11th text reads otherwise."""
+    entry = line(i, False)
+    return entry.replace("Open the file", "Open a file") if i % 11 == 0 else entry
+
+
+def open_earlier(app, path):
+    """The earlier Source opened through the work list's button and its
+    dialog; the list hidden again, so that it costs the edits nothing."""
+    app.focus_window()
+    app.key("F8")
+    work = app.find_top_level(name="Work list")
+    app.click_on(app.find("Earlier Source\u2026", "push button", within=work))
+    window_bench.test_files.FilesTest.choose_file(app, "Earlier Source", path)
+    window_bench.wait_idle(app.pid)
+    # The dialog gives the main window the focus back: its F8 hides the list.
+    app.focus_window()
+    app.key("F8")
+    app.wait_until(lambda: not app.xdotool("search", "--onlyvisible", "--name", "^Work list$", check=False).split(),
+                   "the work list hidden")
+    window_bench.wait_idle(app.pid)
 
 
 def typing_line(lines, marked):
@@ -63,13 +91,18 @@ def run(options):
         lines = window_bench.write_lines(destination, lambda i: line(i, True))
         # The panes hold the lines with single line breaks.
         characters = os.path.getsize(destination) - lines
+        earlier = os.path.join(folder, "en-earlier.lan")
+        if options.earlier:
+            window_bench.write_lines(earlier, earlier_line)
         env = {"LC_ALL": "C.UTF-8"}
         with window_bench.App(extra_env=env) as paired, window_bench.App(extra_env=env) as alone:
             apps = {"with": paired, "without": alone}
             for name, app in apps.items():
-                if name == "with":
+                if name == "with" or options.earlier:
                     app.open_file("Source", source, os.path.getsize(source) - source_lines)
                 pane = app.open_file("Destination", destination, characters)
+                if name == "with" and options.earlier:
+                    open_earlier(app, earlier)
                 app.place_caret(pane, text_field_end(typing_line(lines, options.line == "marked")))
                 window_bench.wait_idle(app.pid)
 
@@ -81,8 +114,9 @@ def run(options):
                 return spent / options.keys
 
             print("Typed character, CPU time of the window:")
-            window_bench.compare(options.rounds, measure, ("with", "without"), "ms",
-                                 {"with": "a key with a 16 MB Source", "without": "a key without"})
+            describe = ({"with": "a key beside the earlier Source", "without": "a key without it"} if options.earlier
+                        else {"with": "a key with a 16 MB Source", "without": "a key without"})
+            window_bench.compare(options.rounds, measure, ("with", "without"), "ms", describe)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -90,6 +124,8 @@ def run(options):
 def configure(parser):
     parser.add_argument("--keys", type=int, default=100)
     parser.add_argument("--line", choices=("marked", "plain"), default="marked")
+    parser.add_argument("--earlier", action="store_true",
+                        help="both windows hold the Source; one also compares with an earlier Source")
 
 
 if __name__ == "__main__":

@@ -5,7 +5,18 @@
 //    over another one (two files that differ at both ends, by turns);
 //  - a character typed into a Destination line with the list open, beside
 //    the same key press in a window whose list is closed;
-//  - sorting the open list by its "Reason" column.
+//  - sorting the open list by its "Reason" column;
+// and on a denser 16 MB pair (30-byte lines: every Destination line and
+// every other Source line marked, about 840,000 rows), with the list sorted
+// by "Keyword" (or "Text") beside the same list unsorted:
+//  - Enter at the start of a Destination line, sorted against unsorted;
+//  - a character typed at the end of a Destination text, sorted by "Text"
+//    (its row moves) against unsorted;
+//  - loading the Destination with the sorted list open against the same in
+//    a window whose list is open and unsorted;
+//  - a character typed into the filter field of the sorted list, or taken
+//    back, against loading the Destination in a window whose list is closed;
+//  - opening the sorted list against the same load.
 // Every step is followed by the repaint it causes. The ratios are printed at
 // the end, from the medians when the benchmarks run with repetitions.
 
@@ -18,6 +29,8 @@
 #include "bench/languagefiles.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -43,6 +56,9 @@ constexpr int Stretch = 100;
 QString g_source;
 QString g_destination;
 QString g_otherDestination;
+QString g_denseSource;
+QString g_denseDestination;
+QString g_denseOtherDestination;
 
 // Line i of the Source or of its translation. Of every 20 translations, 4
 // keep the Source's text, 2 drop a placeholder and 1 has a keyword that the
@@ -62,6 +78,22 @@ QByteArray Line(qsizetype i, bool translation)
 bool WriteFile(const QString &path, bool translation, bool other = false)
 {
     return bench::WriteLanguageFile(path, FileSize, [translation](qsizetype i) { return Line(i, translation); }, other);
+}
+
+// Line i of the dense pair: every other translation keeps the Source's text
+// (untranslated), the others have a keyword the Source lacks (unknown, and
+// their Source lines missing).
+QByteArray DenseLine(qsizetype i, bool translation)
+{
+    const QByteArray number = QByteArray::number(i).rightJustified(7, '0');
+    const QByteArray keyword = (translation && i % 2 == 1 ? "Q" : "K") + number;
+    return ';' + keyword + ";Open the file;Menu\r\n";
+}
+
+bool WriteDenseFile(const QString &path, bool translation, bool other = false)
+{
+    return bench::WriteLanguageFile(path, FileSize, [translation](qsizetype i) { return DenseLine(i, translation); },
+                                    other);
 }
 
 // Every window stays until the end, so that the benchmarks can run in any order.
@@ -117,6 +149,81 @@ void BackToTypingPlace(frmLanguage &window)
 using bench::ByTurns;
 using bench::Clock;
 
+// The windows of the dense pair: the list open and sorted, open and
+// unsorted, closed.
+enum class Dense { Sorted, Unsorted, Closed };
+std::map<Dense, std::unique_ptr<frmLanguage>> denseWindows;
+
+frmLanguage &DenseWindow(Dense kind)
+{
+    std::unique_ptr<frmLanguage> &window = denseWindows[kind];
+    if (window)
+        return *window;
+    window = std::make_unique<frmLanguage>();
+    new Assists(*window);
+    window->show();
+    LoadFile(*window, g_denseSource, SourcePane);
+    LoadFile(*window, g_denseDestination, DestinationPane);
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qFatal("The window did not appear");
+    if (kind != Dense::Closed)
+        ListOf(*window).show();
+    window->activateWindow();
+    window->rtbD->Widget()->setFocus();
+    QCoreApplication::processEvents();
+    return *window;
+}
+
+void SortBy(frmLanguage &window, int column)
+{
+    QTableView *table = ListOf(window).Table();
+    if (table->horizontalHeader()->sortIndicatorSection() != column)
+        table->sortByColumn(column, Qt::AscendingOrder);
+    QCoreApplication::processEvents();
+}
+
+// The caret at `line`'s start (column -1) or at the end of its text field,
+// each typed character or line end after it taken away.
+struct TypingAt {
+    frmLanguage *window;
+    int line;
+    bool textEnd;
+    qsizetype typed = 0;
+
+    qsizetype Place() const
+    {
+        const QTextBlock block = window->rtbD->Widget()->document()->findBlockByNumber(line);
+        if (!textEnd)
+            return block.position();
+        const QString text = block.text();
+        return block.position() + text.indexOf(u';', text.indexOf(u';', text.indexOf(u';') + 1) + 1);
+    }
+    void Back()
+    {
+        const qsizetype at = Place();
+        QTextCursor cursor(window->rtbD->Widget()->document());
+        cursor.setPosition(int(at));
+        cursor.setPosition(int(at + typed), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        typed = 0;
+        window->rtbD->SetSelStart(at);
+        QCoreApplication::processEvents();
+    }
+    void Press(Qt::Key key)
+    {
+        QTest::keyClick(window->rtbD->Widget(), key);
+        ++typed;
+    }
+};
+
+void LoadDestinationByTurns(frmLanguage &window)
+{
+    // Two files that differ at both ends: loading the text a pane holds changes nothing.
+    static std::map<frmLanguage *, bool> other;
+    other[&window] = !other[&window];
+    LoadFile(window, other[&window] ? g_denseOtherDestination : g_denseDestination, DestinationPane);
+}
+
 
 void BM_OpeningVersusLoading(benchmark::State &state)
 {
@@ -170,11 +277,104 @@ void BM_SortingByReason(benchmark::State &state)
 }
 
 
+void BM_EnterSortedVersusUnsorted(benchmark::State &state)
+{
+    frmLanguage &sorted = DenseWindow(Dense::Sorted);
+    frmLanguage &unsorted = DenseWindow(Dense::Unsorted);
+    SortBy(sorted, WorkListModel::KeywordColumn);
+    SortBy(unsorted, -1);
+    const int line = sorted.rtbD->Widget()->document()->blockCount() / 2 + 1;
+    TypingAt first{&sorted, line, false};
+    TypingAt second{&unsorted, line, false};
+    ByTurns(
+        state, [&first] { first.Press(Qt::Key_Return); }, [&second] { second.Press(Qt::Key_Return); },
+        [&first, &second] {
+            first.Back();
+            second.Back();
+        },
+        20);
+    first.Back();
+    second.Back();
+}
+
+void BM_TypingSortedByTextVersusUnsorted(benchmark::State &state)
+{
+    frmLanguage &sorted = DenseWindow(Dense::Sorted);
+    frmLanguage &unsorted = DenseWindow(Dense::Unsorted);
+    SortBy(sorted, WorkListModel::TextColumn);
+    SortBy(unsorted, -1);
+    const int line = sorted.rtbD->Widget()->document()->blockCount() / 2 + 1;
+    TypingAt first{&sorted, line, true};
+    TypingAt second{&unsorted, line, true};
+    ByTurns(
+        state, [&first] { first.Press(Qt::Key_A); }, [&second] { second.Press(Qt::Key_A); },
+        [&first, &second] {
+            first.Back();
+            second.Back();
+        },
+        Stretch);
+    first.Back();
+    second.Back();
+}
+
+void BM_LoadingSortedVersusUnsorted(benchmark::State &state)
+{
+    frmLanguage &sorted = DenseWindow(Dense::Sorted);
+    frmLanguage &unsorted = DenseWindow(Dense::Unsorted);
+    SortBy(sorted, WorkListModel::KeywordColumn);
+    SortBy(unsorted, -1);
+    ByTurns(
+        state, [&sorted] { LoadDestinationByTurns(sorted); }, [&unsorted] { LoadDestinationByTurns(unsorted); },
+        [] {}, 1);
+}
+
+void BM_FilterKeystrokeVersusLoading(benchmark::State &state)
+{
+    frmLanguage &sorted = DenseWindow(Dense::Sorted);
+    frmLanguage &closed = DenseWindow(Dense::Closed);
+    SortBy(sorted, WorkListModel::KeywordColumn);
+    QLineEdit *filter = ListOf(sorted).FilterField();
+    // By turns a "7" typed (the rows whose keyword holds one stay) and taken back.
+    ByTurns(
+        state,
+        [filter] {
+            QTest::keyClick(filter, filter->text().isEmpty() ? Qt::Key_7 : Qt::Key_Backspace);
+        },
+        [&closed] { LoadDestinationByTurns(closed); }, [] {}, 1);
+    filter->clear();
+}
+
+void BM_OpeningSortedVersusLoading(benchmark::State &state)
+{
+    frmLanguage &sorted = DenseWindow(Dense::Sorted);
+    frmLanguage &closed = DenseWindow(Dense::Closed);
+    SortBy(sorted, WorkListModel::KeywordColumn);
+    WorkList &list = ListOf(sorted);
+    list.hide();
+    QCoreApplication::processEvents();
+    ByTurns(
+        state,
+        [&list] {
+            list.show();
+            QCoreApplication::processEvents();
+            if (list.Model()->rowCount() < 800000)
+                qFatal("The list holds %d rows", list.Model()->rowCount());
+            list.hide();
+        },
+        [&closed] { LoadDestinationByTurns(closed); }, [] {}, 1);
+    list.show();
+}
+
 } // namespace
 
 BENCHMARK(BM_OpeningVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TypingWithVersusWithoutTheList)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortingByReason)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_EnterSortedVersusUnsorted)->Unit(benchmark::kMicrosecond)->Iterations(60);
+BENCHMARK(BM_TypingSortedByTextVersusUnsorted)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_LoadingSortedVersusUnsorted)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_FilterKeystrokeVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_OpeningSortedVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
@@ -186,8 +386,12 @@ int main(int argc, char **argv)
     g_source = dir.filePath(QStringLiteral("en.lan"));
     g_destination = dir.filePath(QStringLiteral("de.lan"));
     g_otherDestination = dir.filePath(QStringLiteral("de-other.lan"));
+    g_denseSource = dir.filePath(QStringLiteral("dense-en.lan"));
+    g_denseDestination = dir.filePath(QStringLiteral("dense-de.lan"));
+    g_denseOtherDestination = dir.filePath(QStringLiteral("dense-de-other.lan"));
     if (!dir.isValid() || !WriteFile(g_source, false) || !WriteFile(g_destination, true)
-        || !WriteFile(g_otherDestination, true, true))
+        || !WriteFile(g_otherDestination, true, true) || !WriteDenseFile(g_denseSource, false)
+        || !WriteDenseFile(g_denseDestination, true) || !WriteDenseFile(g_denseOtherDestination, true, true))
         return 1;
 
     benchmark::Initialize(&argc, argv);
@@ -195,9 +399,20 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (const auto open = windows.find(true); open != windows.end())
         std::printf("Marked lines in the list: %d\n", ListOf(*open->second).Model()->rowCount());
+    if (const auto sorted = denseWindows.find(Dense::Sorted); sorted != denseWindows.end())
+        std::printf("Marked lines in the dense pair's list: %d\n", ListOf(*sorted->second).Model()->rowCount());
     windows.clear();
+    denseWindows.clear();
     reporter.PrintRatio("Opening the work list / loading the Destination", "BM_OpeningVersusLoading");
     reporter.PrintRatio("Typed character with / without the list open", "BM_TypingWithVersusWithoutTheList");
+    reporter.PrintRatio("Enter, list sorted by keyword / unsorted", "BM_EnterSortedVersusUnsorted");
+    reporter.PrintRatio("Typed character, list sorted by text / unsorted", "BM_TypingSortedByTextVersusUnsorted");
+    reporter.PrintRatio("Loading, list sorted by keyword / unsorted", "BM_LoadingSortedVersusUnsorted",
+                        bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("Filter keystroke, sorted list / loading the Destination", "BM_FilterKeystrokeVersusLoading",
+                        bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("Opening the sorted list / loading the Destination", "BM_OpeningSortedVersusLoading",
+                        bench::RatioReporter::Unit::Milliseconds);
     benchmark::Shutdown();
     return 0;
 }

@@ -28,6 +28,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -101,6 +104,17 @@ qsizetype Offset(const QStringList &lines, int line, int column)
     return offset;
 }
 
+// Lines that keep a runaway pattern busy for a while each, never long
+// enough for the engine to give up on one.
+QStringList RunawayLines(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral(";K%1;Open the file you want to see now.;Menu").arg(i);
+    return lines;
+}
+const QString Runaway = QStringLiteral("(\\w+\\s?)*$");
+
 } // namespace
 
 class tst_FindWindow : public QObject
@@ -124,6 +138,14 @@ private slots:
     void aReplacementThatShiftsFieldsIsRefused();
     void anInvalidPatternChangesNothing();
     void sourceSearchesCannotReplace();
+    void ctrlFQuotesTheSelectionForAPattern_data();
+    void ctrlFQuotesTheSelectionForAPattern();
+    void aRunawaySearchLeavesTheWindowAnswering();
+    void aRunawaySearchStops_data();
+    void aRunawaySearchStops();
+    void aPatternTooComplexForALineIsTold_data();
+    void aPatternTooComplexForALineIsTold();
+    void aReplacementNeverEndsALineInAText();
     void goToReachesALine_data();
     void goToReachesALine();
     void goToStaysWhenNoLineMatches();
@@ -416,15 +438,20 @@ void tst_FindWindow::replaceAll_data()
         << QStringList{";Menu.Open;Datei öffnen;Shown in the menu", ";Menu.Close;Datei schließen;Datei menu",
                        ";Menu.Save;Datei speichern unter;Datei", ";Datei;the Datei ist weg;Dateien"}
         << "1 replaced";
-    QTest::newRow("regex $ is the end of the line")  << "(\\w+) (\\w+)$" << "\\2 \\1" << QStringList{"Regular expression"}
-        << QStringList{";Menu.Open;Datei öffnen;Shown in the menu", ";Menu.Close;Datei schließen;Datei menu",
-                       ";Menu.Save;Datei speichern unter;Datei", ";Datei;Die Datei ist weg;Dateien"}
-        << "0 replaced";
-    QTest::newRow("regex ^ is the start of the line") << "^(\\w+) (\\w+)" << "\\2, \\1"
+    QTest::newRow("regex $ is the end of the text") << "(\\w+) (\\w+)$" << "\\2 \\1" << QStringList{"Regular expression"}
+        << QStringList{";Menu.Open;öffnen Datei;Shown in the menu", ";Menu.Close;schließen Datei;Datei menu",
+                       ";Menu.Save;Datei unter speichern;Datei", ";Datei;Die Datei weg ist;Dateien"}
+        << "4 replaced";
+    QTest::newRow("regex ^ is the start of the text") << "^(\\w+) (\\w+)" << "\\2, \\1"
         << QStringList{"Regular expression"}
-        << QStringList{";Menu.Open;Datei öffnen;Shown in the menu", ";Menu.Close;Datei schließen;Datei menu",
+        << QStringList{";Menu.Open;öffnen, Datei;Shown in the menu", ";Menu.Close;schließen, Datei;Datei menu",
+                       ";Menu.Save;speichern, Datei unter;Datei", ";Datei;Datei, Die ist weg;Dateien"}
+        << "4 replaced";
+    QTest::newRow("regex $ is the end of the line, anywhere") << "(\\w+) (\\w+)$" << "\\2 \\1"
+        << QStringList{"Regular expression", "In texts only"}
+        << QStringList{";Menu.Open;Datei öffnen;Shown in menu the", ";Menu.Close;Datei schließen;menu Datei",
                        ";Menu.Save;Datei speichern unter;Datei", ";Datei;Die Datei ist weg;Dateien"}
-        << "0 replaced";
+        << "2 replaced";
     QTest::newRow("regex, Unicode words") << "(Datei) (\\w+)" << "\\2 \\1" << QStringList{"Regular expression"}
         << QStringList{";Menu.Open;öffnen Datei;Shown in the menu", ";Menu.Close;schließen Datei;Datei menu",
                        ";Menu.Save;speichern Datei unter;Datei", ";Datei;Die ist Datei weg;Dateien"}
@@ -642,6 +669,234 @@ void tst_FindWindow::goToCompletesTheFocusedPanesKeywords()
     field->clear();
     QTest::keyClicks(field, "Menu.Q");
     QCOMPARE(completer->completionCount(), 0);
+}
+
+void tst_FindWindow::ctrlFQuotesTheSelectionForAPattern_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("regex");
+    QTest::addColumn<QString>("field");
+
+    const QString price = QStringLiteral(";Price;Preis (netto) 5.00 $;x");
+    QTest::newRow("plain") << price << 7 << 27 << false << "Preis (netto) 5.00 $";
+    QTest::newRow("a pattern") << price << 7 << 27 << true << "Preis\\ \\(netto\\)\\ 5\\.00\\ \\$";
+    QTest::newRow("a pattern, brackets and stars") << QStringLiteral(";K;a[1]*b+;x") << 3 << 10 << true
+                                                   << "a\\[1\\]\\*b\\+";
+    const QString longText = QStringLiteral("Datei ").repeated(7000);
+    QTest::newRow("longer than a field holds at first") << ";Long;" + longText + ";x" << 6
+        << int(6 + longText.size()) << false << longText;
+}
+
+void tst_FindWindow::ctrlFQuotesTheSelectionForAPattern()
+{
+    QFETCH(QString, line);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, regex);
+    QFETCH(QString, field);
+
+    Window w;
+    QVERIFY(w.Ready());
+    // The same text once more after a line where a pattern would match it
+    // unquoted.
+    const QString decoy = QStringLiteral(";Decoy;Preis netto 5X00 a11b;x");
+    w.window.rtbD->SetText(decoy + u'\r' + line + u'\r' + line);
+    if (regex) {
+        w.Search(w.window.rtbD, QStringLiteral("x"));
+        w.Button("Regular expression")->click();
+        QVERIFY(w.BackToTheWindow());
+    }
+    const int start = int(decoy.size() + 1);
+    QTextCursor cursor = w.Edit(w.window.rtbD)->textCursor();
+    cursor.setPosition(start + from);
+    cursor.setPosition(start + to, QTextCursor::KeepAnchor);
+    w.Edit(w.window.rtbD)->setTextCursor(cursor);
+    w.Edit(w.window.rtbD)->setFocus();
+    QTest::keyClick(w.Edit(w.window.rtbD), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(w.Field("Find")->text(), field);
+
+    // Searched, it finds the selection again, in the third line.
+    w.Button("Find next")->click();
+    QTRY_VERIFY(!w.Find().Searching());
+    QCOMPARE(w.Find().Status(), QString());
+    QCOMPARE(w.window.rtbD->SelStart(), qsizetype(start + line.size() + 1 + from));
+    QCOMPARE(w.window.rtbD->SelLength(), qsizetype(to - from));
+}
+
+void tst_FindWindow::aRunawaySearchLeavesTheWindowAnswering()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    const QStringList lines = RunawayLines(4000);
+    w.window.rtbD->SetText(lines.join(u'\r'));
+    w.window.rtbD->SetSelStart(0);
+    w.Search(w.window.rtbD, Runaway);
+    w.Button("Regular expression")->click();
+
+    QElapsedTimer clicked;
+    clicked.start();
+    w.Button("Find next")->click();
+    // The click came back in a moment, the search going on aside.
+    QVERIFY(w.Find().Searching());
+    // The window's own events still run: a timer fires, the line counts on.
+    bool fired = false;
+    QTimer::singleShot(10, &w.window, [&fired] { fired = true; });
+    QTRY_VERIFY(fired);
+    const QRegularExpression progress(QStringLiteral("^Searching\u2026 line (\\d+) of 4000$"));
+    QTRY_VERIFY(progress.match(w.Find().Status()).hasMatch());
+    const int first = progress.match(w.Find().Status()).captured(1).toInt();
+    QTRY_VERIFY(progress.match(w.Find().Status()).captured(1).toInt() > first);
+    QVERIFY(first >= 1);
+
+    // Typing into the other pane goes on as well.
+    w.window.rtbS->Widget()->setFocus();
+    QTest::keyClicks(w.window.rtbS->Widget(), QStringLiteral("abc"));
+    QVERIFY(w.Edit(w.window.rtbS)->toPlainText().contains(QStringLiteral("abc")));
+    QVERIFY(w.Find().Searching());
+    w.Find().Stop();
+}
+
+void tst_FindWindow::aRunawaySearchStops_data()
+{
+    QTest::addColumn<QString>("command");  // what starts it
+    QTest::addColumn<QString>("stop");     // what stops it
+
+    QTest::newRow("Find next, Esc") << "Find next" << "Esc";
+    QTest::newRow("Find previous, Close") << "Find previous" << "Close";
+    QTest::newRow("Replace all, Esc") << "Replace all" << "Esc";
+    QTest::newRow("Replace all, Close") << "Replace all" << "Close";
+    QTest::newRow("Replace all, an edit of the pane") << "Replace all" << "edit";
+    QTest::newRow("F3 with the window hidden, Esc") << "F3" << "Esc in the main window";
+    QTest::newRow("F3 with the window hidden, a new search") << "F3" << "new search";
+}
+
+void tst_FindWindow::aRunawaySearchStops()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, stop);
+
+    Window w;
+    QVERIFY(w.Ready());
+    const QString text = RunawayLines(4000).join(u'\r');
+    w.window.rtbD->SetText(text);
+    w.window.rtbD->ShowSelection(5, 7);
+    w.Search(w.window.rtbD, Runaway);
+    w.Field("Replace with")->setText(QStringLiteral("x"));
+    w.Button("Regular expression")->click();
+
+    if (command == u"F3") {
+        QVERIFY(w.BackToTheWindow());
+        QTest::keyClick(&w.window, Qt::Key_F3);
+        QVERIFY(!w.Find().isVisible());
+    } else {
+        w.Button(command)->click();
+    }
+    QVERIFY(w.Find().Searching());
+
+    if (stop == u"Esc") {
+        QTest::keyClick(w.Field("Find"), Qt::Key_Escape);
+        // Esc stops the search; the window stays to say so.
+        QVERIFY(w.Find().isVisible());
+    } else if (stop == u"Close") {
+        w.Button("Close")->click();
+        QVERIFY(!w.Find().isVisible());
+    } else if (stop == u"edit") {
+        QVERIFY(w.BackToTheWindow());
+        w.window.rtbD->SetSelStart(text.size());
+        w.window.rtbD->Widget()->setFocus();
+        QTest::keyClick(w.window.rtbD->Widget(), Qt::Key_Z);
+    } else if (stop == u"Esc in the main window") {
+        QTest::keyClick(&w.window, Qt::Key_Escape);
+    } else {
+        w.Field("Find")->setText(QStringLiteral("Menu"));
+        w.Button("In texts only")->click();
+        QTest::keyClick(&w.window, Qt::Key_F3);
+    }
+    QVERIFY(!w.Find().Searching() || stop == u"new search");
+    QTRY_VERIFY(!w.Find().Searching());
+    if (stop == u"new search") {
+        QCOMPARE(w.Find().Status(), QString());
+        QCOMPARE(w.Selected(w.window.rtbD), QStringLiteral("Menu"));
+        return;
+    }
+    QCOMPARE(w.Find().Status(), QStringLiteral("Search stopped"));
+    // Nothing changed but the edit itself; the selection stayed.
+    const QString expected = stop == u"edit" ? text + u'z' : text;
+    QCOMPARE(w.window.rtbD->Text(), expected);
+    if (stop != u"edit") {
+        QCOMPARE(w.window.rtbD->SelStart(), qsizetype(5));
+        QCOMPARE(w.window.rtbD->SelLength(), qsizetype(2));
+    }
+    // Nothing arrives later either.
+    QTest::qWait(300);
+    QCOMPARE(w.Find().Status(), QStringLiteral("Search stopped"));
+    QCOMPARE(w.window.rtbD->Text(), expected);
+}
+
+void tst_FindWindow::aPatternTooComplexForALineIsTold_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("Find next") << "Find next" << "The pattern is too complex to search line 1";
+    QTest::newRow("Replace all") << "Replace all" << "The pattern is too complex to search line 1";
+    // Back from the start round to the end, line 2 matches before line 1
+    // is reached.
+    QTest::newRow("Find previous") << "Find previous" << "Wrapped around to the end";
+}
+
+void tst_FindWindow::aPatternTooComplexForALineIsTold()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, status);
+
+    Window w;
+    QVERIFY(w.Ready());
+    const QString text = QStringLiteral(";A;") + QString(40, u'a') + QStringLiteral("!;x\r;B;aaaa");
+    w.window.rtbD->SetText(text);
+    w.Search(w.window.rtbD, QStringLiteral("(a+)+$"));
+    w.Field("Replace with")->setText(QStringLiteral("b"));
+    w.Button("Regular expression")->click();
+    w.Button(command)->click();
+    QTRY_VERIFY(!w.Find().Searching());
+    QCOMPARE(w.Find().Status(), status);
+    QCOMPARE(w.window.rtbD->Text(), text);
+    if (command == u"Find previous")
+        QCOMPARE(w.Selected(w.window.rtbD), QStringLiteral("aaaa"));
+}
+
+void tst_FindWindow::aReplacementNeverEndsALineInAText()
+{
+    // Every character a document takes as a line end is refused in a text.
+    QTextDocument document;
+    QString ends;
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (QChar::isSurrogate(c))
+            continue;
+        document.setPlainText(QString());
+        QTextCursor(&document).insertText(QStringLiteral("a") + QChar(c) + QStringLiteral("b"));
+        if (document.blockCount() > 1)
+            ends += QChar(c);
+    }
+    QVERIFY(ends.contains(QChar(0xFDD0)));
+    for (QChar c : ends)
+        QVERIFY2(ShiftsFields(QString(c)), qPrintable(QString::number(c.unicode(), 16)));
+
+    // In the window the lines stay as they were.
+    for (QChar c : {QChar(0xFDD0), QChar(0xFDD1), QChar(0x2029), QChar(0x2028), QChar(10)}) {
+        Window w;
+        QVERIFY(w.Ready());
+        w.Search(w.window.rtbD, QStringLiteral("Datei"));
+        w.Field("Replace with")->setText(QStringLiteral("a") + c + QStringLiteral("b"));
+        w.Button("Replace all")->click();
+        QTRY_VERIFY(!w.Find().Searching());
+        QCOMPARE(w.Find().Status(),
+                 QStringLiteral("Not replaced: a ';' or a line end in a text field would shift the line's fields"));
+        QCOMPARE(w.Edit(w.window.rtbD)->document()->blockCount(), DestinationLines.size());
+        QCOMPARE(w.DestinationText(), DestinationLines.join(u'\n'));
+    }
 }
 
 QTEST_MAIN(tst_FindWindow)

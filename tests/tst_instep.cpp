@@ -69,9 +69,9 @@ QString WithoutLines(const Pair &pair, const std::vector<qsizetype> &removed)
     return result.join(u'\n');
 }
 
-QString Edited(QString line, const FieldEdit &edit)
+QString Edited(QString line, const TextEdit &edit)
 {
-    return line.replace(edit.start, edit.removed, edit.inserted);
+    return line.replace(edit.start, edit.length, edit.text);
 }
 
 } // namespace
@@ -315,11 +315,11 @@ void tst_instep::textFieldEditReplacesTheTextField()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QFETCH(int, end);
-    const std::optional<FieldEdit> edit = TextFieldEdit(line, text);
+    const std::optional<TextEdit> edit = TextFieldEdit(line, text);
     QCOMPARE(edit.has_value(), !expected.isNull());
     if (edit) {
         QCOMPARE(Edited(line, *edit), expected);
-        QCOMPARE(edit->start + edit->inserted.size(), end);
+        QCOMPARE(edit->start + edit->text.size(), end);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "analysis/analysis.h"
 #include "analysis/statuses.h"
 #include "assist/assists.h"
+#include "assist/findwindow.h"
 #include "assist/instepcommands.h"
 #include "assist/panemenu.h"
 #include "assist/panespelling.h"
@@ -15,6 +16,8 @@
 #include "window/paneedit.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -72,6 +75,7 @@ std::vector<TranslationStatus> FreshStatuses(const Window &w, StatusSide side)
     TranslationStatuses fresh([&texts](StatusSide side, qsizetype line) {
         return texts[int(side)].split(QChar::ParagraphSeparator).at(line);
     });
+    fresh.SetChecks(w.Statuses().Checks());
     fresh.Recompute(texts[0], texts[1], QChar::ParagraphSeparator);
     return fresh.Statuses(side);
 }
@@ -98,7 +102,8 @@ Section SectionAt(const Window &w, int position)
         if (action->isSeparator())
             continue;
         const QString text = action->text();
-        if (text.contains(u"Source") || text.startsWith(u"Use “")) {
+        // The earlier Source's items are a section of their own.
+        if ((text.contains(u"Source") && !text.contains(u"earlier Source")) || text.startsWith(u"Use “")) {
             section.actions << action;
             section.texts << text + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
         }
@@ -278,6 +283,10 @@ private slots:
     void ctrlBCopiesTheSourceText();
     void ctrlBIsOneUndoStepAfterTyping();
     void ctrlBHeldDownCopiesOnce();
+    void ctrlBOnALineThatReadsSoRecordsNoStep();
+    void commandThenTypingIsTwoUndoSteps_data();
+    void commandThenTypingIsTwoUndoSteps();
+    void aReplacedLineSeparatorBreaksTheLine();
     void addInsertsTheMissingLines_data();
     void addInsertsTheMissingLines();
     void removeDropsTheUnknownLines_data();
@@ -384,6 +393,152 @@ void tst_InStepCommands::ctrlBHeldDownCopiesOnce()
     QCOMPARE(w.Destination(), QStringLiteral("x;A;Open"));
 }
 
+void tst_InStepCommands::ctrlBOnALineThatReadsSoRecordsNoStep()
+{
+    Window w("x;A;Open;s\nx;B;Close", "x;A;Open;d\nx;B;");
+    QVERIFY(w.Ready());
+    w.Edit()->setFocus();
+    w.CaretToLine(0);
+    QTest::keyClick(w.Edit(), Qt::Key_B, Qt::ControlModifier);
+    QCOMPARE(w.Destination(), QStringLiteral("x;A;Open;d\nx;B;"));
+    QCOMPARE(int(w.window.rtbD->SelStart()), 8);
+    QVERIFY(!w.Edit()->document()->isUndoAvailable());
+    QVERIFY(!w.Edit()->document()->isModified());
+}
+
+void tst_InStepCommands::commandThenTypingIsTwoUndoSteps_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("commanded");
+    // Where "z" is typed in the commanded text: right after what the command
+    // put in, where Qt would join typing to an insertion.
+    QTest::addColumn<int>("typedAt");
+
+    QTest::newRow("Ctrl+B") << "Ctrl+B" << "x;A;Open" << "x;A;" << "x;A;Open" << 8;
+    QTest::newRow("Replace") << "Replace" << "x;A;Open\nx;B;Close" << "x;A;Auf\nx;B;Zu" << "x;A;Offen\nx;B;Zu" << 9;
+    QTest::newRow("Replace all") << "Replace all" << "x;A;Open\nx;B;Close" << "x;A;Auf\nx;B;Auf"
+                                 << "x;A;Offen\nx;B;Offen" << 19;
+    QTest::newRow("a spelling suggestion") << "spelling" << "x;A;File" << "x;A;Datai" << "x;A;Datei" << 9;
+    QTest::newRow("Copy the Source text") << "copy" << "x;A;Open\nx;B;Close" << "x;A;Auf\nx;B;"
+                                          << "x;A;Auf\nx;B;Close" << 17;
+    QTest::newRow("Use a translation") << "use" << "x;A;Open\nx;B;Open" << "x;A;Auf\nx;B;"
+                                       << "x;A;Auf\nx;B;Auf" << 15;
+    QTest::newRow("Add the missing lines") << "add" << "x;A;Open\nx;B;Close" << "x;A;Auf"
+                                           << "x;A;Auf\nx;B;Close" << 17;
+    QTest::newRow("Remove the unknown lines") << "remove" << "x;A;Open" << "x;A;Auf\nx;U;weg" << "x;A;Auf" << 7;
+    QTest::newRow("Fill from identical texts") << "fill" << "x;A;Open\nx;B;Open" << "x;A;Auf\nx;B;"
+                                               << "x;A;Auf\nx;B;Auf" << 15;
+}
+
+// Ctrl+Z takes back the typing after a command, then the command: never both at once.
+void tst_InStepCommands::commandThenTypingIsTwoUndoSteps()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(QString, commanded);
+    QFETCH(int, typedAt);
+
+    MakeDictionary(m_folder.path(), QStringLiteral("de_DE"), "UTF-8", QStringLiteral("aeit"), {"Datei"});
+    const QByteArray saved = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    frmLanguage window;
+    auto *assists = new Assists(window, m_folder.path());
+    qputenv("LC_ALL", saved);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.rtbS->SetText(Panes(source));
+    window.rtbD->SetText(Panes(destination));
+    PaneBox *pane = window.rtbD;
+    QPlainTextEdit *edit = pane->Widget();
+    edit->setFocus();
+    const auto field = [assists](const QString &name) {
+        for (QLineEdit *line : assists->Find()->findChildren<QLineEdit *>()) {
+            if (line->accessibleName() == name)
+                return line;
+        }
+        return static_cast<QLineEdit *>(nullptr);
+    };
+
+    if (command == u"Ctrl+B") {
+        pane->SetSelStart(0);
+        QTest::keyClick(edit, Qt::Key_B, Qt::ControlModifier);
+    } else if (command == u"Replace" || command == u"Replace all") {
+        QVERIFY(field("Find") && field("Replace with"));
+        field("Find")->setText(QStringLiteral("Auf"));
+        field("Replace with")->setText(QStringLiteral("Offen"));
+        pane->ShowSelection(4, 7);
+        if (command == u"Replace")
+            assists->Find()->Replace();
+        else
+            assists->Find()->ReplaceAll();
+    } else if (command == u"spelling") {
+        QVERIFY(assists->Spelling());
+        std::unique_ptr<QMenu> menu(assists->Menu(DestinationPane)->Build(6, QPoint(1, 1)));
+        QAction *suggestion = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == u"Datei")
+                suggestion = action;
+        }
+        QVERIFY(suggestion);
+        suggestion->trigger();
+    } else if (command == u"copy") {
+        assists->InStep()->CopySourceText(1);
+    } else if (command == u"use") {
+        assists->InStep()->UseTranslation(1, QStringLiteral("Auf"));
+    } else if (command == u"add") {
+        assists->InStep()->AddMissing();
+    } else if (command == u"remove") {
+        assists->InStep()->RemoveUnknown();
+    } else if (command == u"fill") {
+        assists->InStep()->FillIdentical();
+    }
+    QCOMPARE(Written(pane->Text()), commanded);
+
+    pane->SetSelStart(typedAt);
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("z"));
+    QCOMPARE(Written(pane->Text()), commanded.first(typedAt) + u'z' + commanded.sliced(typedAt));
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Written(pane->Text()), commanded);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Written(pane->Text()), destination);
+    // Ctrl+Y redoes the command, then the typing.
+    QTest::keyClick(edit, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(Written(pane->Text()), commanded);
+    QTest::keyClick(edit, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(Written(pane->Text()), commanded.first(typedAt) + u'z' + commanded.sliced(typedAt));
+}
+
+// With "In texts only" off a replacement may break a line: the pane, its
+// statuses and the saved text all count the line it makes.
+void tst_InStepCommands::aReplacedLineSeparatorBreaksTheLine()
+{
+    Window w("x;A;Open\nx;B;Close", "x;A;Auf Zu\nx;B;Zu");
+    QVERIFY(w.Ready());
+    FindWindow &find = *w.assists->Find();
+    for (QLineEdit *line : find.findChildren<QLineEdit *>()) {
+        if (line->accessibleName() == u"Find")
+            line->setText(QStringLiteral(" Zu"));
+        else if (line->accessibleName() == u"Replace with")
+            line->setText(QStringLiteral("\u2028x;C;Zu"));
+    }
+    for (QCheckBox *check : find.findChildren<QCheckBox *>()) {
+        if (check->accessibleName() == u"In texts only")
+            check->setChecked(false);
+    }
+    w.window.rtbD->ShowSelection(7, 10);
+    find.Replace();
+    QCOMPARE(w.window.rtbD->Text(), QStringLiteral("x;A;Auf\rx;C;Zu\rx;B;Zu"));
+    QCOMPARE(w.Edit()->document()->blockCount(), 3);
+    QVERIFY(!w.Edit()->document()->toRawText().contains(QChar::LineSeparator));
+    QCOMPARE(qsizetype(w.Statuses().Statuses(StatusSide::Destination).size()), 3);
+    VerifyStatusesFollow(w);
+}
+
 void tst_InStepCommands::addInsertsTheMissingLines_data()
 {
     QTest::addColumn<QString>("source");
@@ -398,9 +553,9 @@ void tst_InStepCommands::addInsertsTheMissingLines_data()
         << "x;A;Auf;ia\nx;U;unknown\nx;B;Zu\n"
         << "x;M0;zero;i0\nx;A;Auf;ia\nx;M1;one\nx;M2;two\nx;U;unknown\nx;B;Zu\nx;M3;three\n" << 0 << 5;
     QTest::newRow("a Destination without a final line end")
-        << "x;A;a\nx;LongerKey;b;info" << "x;A;Auf" << "x;A;Auf\nx;LongerKey;b;info" << 1 << 12;
+        << "x;A;a\nx;LongerKey;be;info" << "x;A;Auf" << "x;A;Auf\nx;LongerKey;be;info" << 1 << 12;
     QTest::newRow("after the first of duplicates")
-        << "x;A;a\nx;M;m\nx;B;b" << "x;A;1\nx;B;2\nx;A;3" << "x;A;1\nx;M;m\nx;B;2\nx;A;3" << 1 << 4;
+        << "x;A;a\nx;M;mm\nx;B;b" << "x;A;1\nx;B;2\nx;A;3" << "x;A;1\nx;M;mm\nx;B;2\nx;A;3" << 1 << 4;
 }
 
 void tst_InStepCommands::addInsertsTheMissingLines()

@@ -49,6 +49,10 @@ if [ -n "$hunspell" ]; then
     owner=$(dpkg -S "$(readlink -f "$(ldconfig -p | sed -n "s/.*$hunspell .*=> //p" | head -1)")" 2>/dev/null | cut -d: -f1)
     [ -n "$owner" ] && grep -Eq "(^|, )$owner( \(>= [^)]*\))?(,|$)" <<<"$depends" || { echo "FAIL: $hunspell ($owner) not in Depends: $depends"; fail=1; }
 fi
+# PCRE2's 16-bit library, which Find matches through.
+pcre=$(readelf -d "$work/tree/usr/bin/vek-language" | sed -n 's/.*Shared library: \[\(libpcre2-16[^]]*\)\]/\1/p')
+[ -n "$pcre" ] || { echo "FAIL: the program does not link libpcre2-16"; fail=1; }
+grep -Eq "(^|, )libpcre2-16-0( \(>= [^)]*\))?(,|$)" <<<"$depends" || { echo "FAIL: libpcre2-16-0 not in Depends: $depends"; fail=1; }
 # Recommends: the fonts, a dictionary for spelling, and the library that
 # Qt loads at run time to find the words of Thai text.
 [ "$(field Recommends)" == "fonts-liberation, hunspell-en-us | hunspell-dictionary, libthai0" ] \

@@ -32,6 +32,7 @@ struct Key {
 } // namespace
 
 Q_DECLARE_METATYPE(Key)
+Q_DECLARE_METATYPE(TextEdit)
 
 class tst_PaneBox : public QObject
 {
@@ -47,6 +48,14 @@ private slots:
     void replaceTextIsOneUndoStep();
     void replaceTextKeepsTheHistoryWithinItsBudget();
     void largeReplacementUndoneAndRedoneWithTypingAfterIt();
+    void manyLinesCountAgainstTheBudget_data();
+    void manyLinesCountAgainstTheBudget();
+    void editsFarApartCountWhatTheyRemove();
+    void typingAfterAReplacedStretchIsAStepOfItsOwn();
+    void applyMakesTheEditsAsOneStep_data();
+    void applyMakesTheEditsAsOneStep();
+    void applyChangingNothingRecordsNoStep();
+    void applyKeepsManyEditsWithinTheBudget();
     void textHoldsLineEndsAsCR_data();
     void textHoldsLineEndsAsCR();
     void setTextPutsTheCaretAtZero_data();
@@ -238,42 +247,50 @@ void tst_PaneBox::replaceTextIsOneUndoStep()
     QCOMPARE(m_pane->Text(), QStringLiteral("typed"));
 }
 
-// Large replacements one after the other: Ctrl+Z still takes back the last,
-// but the history holds no more than about one old text.
+// The history keeps 2 Mi removed characters: replacements that stay below it
+// keep every step; one that takes it past lets go of the steps before it and
+// is one step of its own.
 void tst_PaneBox::replaceTextKeepsTheHistoryWithinItsBudget()
 {
-    const QString a(PaneBox::HistoryBudget, u'a');
-    const QString b = QString(PaneBox::HistoryBudget, u'b') + u'\r';
+    const QString a9(900000, u'a');
+    const QString b9(900000, u'b');
     m_pane->SetText(QStringLiteral("typed"));
-    m_pane->ReplaceText(a);
-    m_pane->ReplaceText(b);
-    m_pane->ReplaceText(a);
+    m_pane->ReplaceText(a9);
+    m_pane->ReplaceText(b9);   // 900,005 removed in all
     QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(m_pane->Text(), b);
-    QVERIFY(!Edit()->document()->isUndoAvailable());
-
-    // Small ones keep the whole history.
-    m_pane->SetText(QStringLiteral("typed"));
-    m_pane->ReplaceText(QStringLiteral("one"));
-    m_pane->ReplaceText(QStringLiteral("two"));
-    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), a9);
     QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(m_pane->Text(), QStringLiteral("typed"));
+
+    const QString a12(1200000, u'a');
+    const QString b12 = QString(1200000, u'b') + u'\r';
+    m_pane->SetText(QStringLiteral("typed"));
+    m_pane->ReplaceText(a12);
+    m_pane->ReplaceText(b12);   // 1,200,005 removed
+    m_pane->ReplaceText(a12);   // 2,400,006: past the budget
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), b12);
+    QVERIFY(!Edit()->document()->isUndoAvailable());
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_pane->Text(), a12);
 }
 
 // Past the budget a replacement is kept as its two texts: undo and redo put
-// them back exactly, with the typing after it on top.
+// them back exactly, with the typing after it on top, and the typing before
+// it is let go.
 void tst_PaneBox::largeReplacementUndoneAndRedoneWithTypingAfterIt()
 {
-    QString before, after;
-    for (int i = 0; i < 30000; ++i) {
-        before += QStringLiteral(";K%1;Text %1\r").arg(i);
-        after += QStringLiteral(";K%1;Texte %1\r\n").arg(i);
+    QString before, after, replaced;
+    for (int i = 0; i < 200000; ++i) {
+        const QString n = QString::number(i);
+        before += ";K" + n + ";Text " + n + "\r";
+        after += ";K" + n + ";Texte " + n + "\r\n";
+        replaced += ";K" + n + ";Texte " + n + "\r";
     }
     m_pane->SetText(before);
+    QTest::keyClicks(Edit(), QStringLiteral("y"));
     QSignalSpy changes(Edit()->document(), &QTextDocument::contentsChange);
     m_pane->ReplaceText(after);
-    const QString replaced = WithPaneLineEnds(after);
     QCOMPARE(m_pane->Text(), replaced);
     QCOMPARE(m_pane->SelStart(), 0);
     QVERIFY(changes.count() >= 1);
@@ -284,16 +301,169 @@ void tst_PaneBox::largeReplacementUndoneAndRedoneWithTypingAfterIt()
     QCOMPARE(m_pane->Text(), replaced);
     changes.clear();
     QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(m_pane->Text(), before);
-    QCOMPARE(Edit()->document()->blockCount(), 30001);
+    QCOMPARE(m_pane->Text(), u'y' + before);
+    QCOMPARE(Edit()->document()->blockCount(), 200001);
     QCOMPARE(changes.count(), 1);   // the statuses and the marks hear of it
+    // The "y" typed before it went with the history past the budget.
     QVERIFY(!Edit()->document()->isUndoAvailable());
 
     QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(m_pane->Text(), replaced);
-    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(Edit(), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(m_pane->Text(), u'x' + replaced);
     QCOMPARE(Edit()->document()->toRawText().size(), replaced.size() + 1);
+}
+
+// Qt's history keeps a record of every line inserted: a load of many short
+// lines into an empty pane, which removes next to nothing, is past the budget
+// too, and fewer lines are not.
+void tst_PaneBox::manyLinesCountAgainstTheBudget_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("30,000 lines") << 30000 << true;
+    QTest::newRow("100,000 lines") << 100000 << false;
+}
+
+void tst_PaneBox::manyLinesCountAgainstTheBudget()
+{
+    QFETCH(int, lines);
+    QFETCH(bool, kept);
+    m_pane->SetText(QString());
+    QTest::keyClicks(Edit(), QStringLiteral("y"));
+    const QString text = QStringLiteral(";K;a\r").repeated(lines);
+    m_pane->ReplaceText(text);
+    QCOMPARE(m_pane->Text(), text);
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), QStringLiteral("y"));
+    QCOMPARE(Edit()->document()->isUndoAvailable(), kept);
+}
+
+// Two edits far apart remove two characters, not the text between them: the
+// history before them stays.
+void tst_PaneBox::editsFarApartCountWhatTheyRemove()
+{
+    const QString middle(3000000, u'm');
+    m_pane->SetText(QString());
+    QTest::keyClicks(Edit(), QStringLiteral("y"));
+    m_pane->ReplaceText(QStringLiteral("a") + middle + QStringLiteral("b"));
+    m_pane->Apply({{0, 1, QStringLiteral("A")}, {3000001, 1, QStringLiteral("B")}}, 0);
+    m_pane->Apply({{0, 1, QStringLiteral("C")}}, 0);
+    QCOMPARE(m_pane->Text(), QStringLiteral("C") + middle + QStringLiteral("B"));
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), QStringLiteral("A") + middle + QStringLiteral("B"));
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), QStringLiteral("a") + middle + QStringLiteral("b"));
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), QStringLiteral("y"));
+}
+
+void tst_PaneBox::typingAfterAReplacedStretchIsAStepOfItsOwn()
+{
+    m_pane->SetText(QStringLiteral(";A;"));
+    m_pane->ReplaceText(QStringLiteral(";A;Open"), 7);
+    QTest::keyClicks(Edit(), QStringLiteral("z"));
+    QCOMPARE(m_pane->Text(), QStringLiteral(";A;Openz"));
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), QStringLiteral(";A;Open"));
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), QStringLiteral(";A;"));
+}
+
+void tst_PaneBox::applyMakesTheEditsAsOneStep_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QList<TextEdit>>("edits");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("caretAfter");
+
+    QTest::newRow("an insertion") << ";A;" << QList<TextEdit>{{3, 0, "Open"}} << 7 << ";A;Open" << 7;
+    QTest::newRow("a replacement") << ";A;Auf;i" << QList<TextEdit>{{3, 3, "Open"}} << 7 << ";A;Open;i" << 7;
+    QTest::newRow("several, each at its own place")
+        << "a;b;c\rd" << QList<TextEdit>{{0, 1, "AA"}, {4, 1, ""}, {6, 1, "DDD"}} << 0 << "AA;b;\rDDD" << 0;
+    QTest::newRow("removing lines") << "a\rb\rc\rd" << QList<TextEdit>{{1, 2, ""}, {5, 2, ""}} << 2 << "a\rc" << 2;
+    QTest::newRow("a caret past the end") << "ab" << QList<TextEdit>{{1, 1, ""}} << 9 << "a" << 1;
+    QTest::newRow("a line separator") << ";A;x" << QList<TextEdit>{{2, 0, "\u2028"}} << 3 << ";A\r;x" << 3;
+    QTest::newRow("a paragraph separator") << ";A;x" << QList<TextEdit>{{2, 0, "\u2029"}} << 3 << ";A\r;x" << 3;
+    QTest::newRow("a frame mark") << ";A;x" << QList<TextEdit>{{2, 0, "\ufdd0"}} << 3 << ";A\r;x" << 3;
+    QTest::newRow("the other frame mark") << ";A;x" << QList<TextEdit>{{2, 0, "\ufdd1"}} << 3 << ";A\r;x" << 3;
+    QTest::newRow("LF") << ";A;x" << QList<TextEdit>{{2, 0, "\n"}} << 3 << ";A\r;x" << 3;
+    // The caret is given in the text with CR LF and moves with the line end
+    // made one CR.
+    QTest::newRow("CR LF, the caret after it") << ";A;x" << QList<TextEdit>{{2, 0, "\r\n"}} << 4 << ";A\r;x" << 3;
+    QTest::newRow("CR LF, the caret inside the next edit")
+        << "a;b;c" << QList<TextEdit>{{0, 1, "x\r\ny"}, {4, 1, "CC"}} << 8 << "x\ry;b;CC" << 7;
+    QTest::newRow("CR LF, the caret behind every edit")
+        << "a;b;c" << QList<TextEdit>{{0, 0, "\r\n\r\n"}} << 7 << "\r\ra;b;c" << 5;
+}
+
+// The edits go in together: one Ctrl+Z takes them back, typing right after
+// them is a step of its own, and Ctrl+Y puts them back.
+void tst_PaneBox::applyMakesTheEditsAsOneStep()
+{
+    QFETCH(QString, before);
+    QFETCH(QList<TextEdit>, edits);
+    QFETCH(int, caret);
+    QFETCH(QString, after);
+    QFETCH(int, caretAfter);
+
+    m_pane->SetText(before);
+    m_pane->Apply(std::vector<TextEdit>(edits.begin(), edits.end()), caret);
+    QCOMPARE(m_pane->Text(), after);
+    QCOMPARE(m_pane->SelStart(), caretAfter);
+    QCOMPARE(m_pane->SelLength(), 0);
+    QCOMPARE(Edit()->document()->blockCount(), after.count(CR) + 1);
+    QVERIFY(!Edit()->document()->toRawText().contains(QChar::LineSeparator));
+
+    QTest::keyClicks(Edit(), QStringLiteral("z"));
+    QCOMPARE(m_pane->Text(), after.first(caretAfter) + u'z' + after.sliced(caretAfter));
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), after);
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), before);
+    QVERIFY(!Edit()->document()->isUndoAvailable());
+    QTest::keyClick(Edit(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), after);
+}
+
+// Edits that put back what they replace leave the history as it was.
+void tst_PaneBox::applyChangingNothingRecordsNoStep()
+{
+    m_pane->SetText(QStringLiteral(";A;Open;i"));
+    m_pane->Apply({{3, 4, QStringLiteral("Open")}, {8, 0, QString()}}, 7);
+    QCOMPARE(m_pane->Text(), QStringLiteral(";A;Open;i"));
+    QCOMPARE(m_pane->SelStart(), 7);
+    QVERIFY(!Edit()->document()->isUndoAvailable());
+    QVERIFY(!Edit()->document()->isModified());
+}
+
+// Many small edits: Qt's record of each counts against the budget, so that
+// a run of large Replace alls does not hold every one of them.
+void tst_PaneBox::applyKeepsManyEditsWithinTheBudget()
+{
+    QString text;
+    for (int i = 0; i < 40000; ++i)
+        text += QStringLiteral(";K;a\r");
+    std::vector<TextEdit> toB, toC;
+    QString b, c;
+    for (int i = 0; i < 40000; ++i) {
+        toB.push_back({qsizetype(i) * 5 + 3, 1, QStringLiteral("b")});
+        toC.push_back({qsizetype(i) * 5 + 3, 1, QStringLiteral("c")});
+        b += QStringLiteral(";K;b\r");
+        c += QStringLiteral(";K;c\r");
+    }
+    m_pane->SetText(text);
+    m_pane->Apply(toB, 0);
+    QCOMPARE(m_pane->Text(), b);
+    // 80,001 removed characters, far below 2 Mi, but 80,000 edits: past the budget.
+    m_pane->Apply(toC, 0);
+    QCOMPARE(m_pane->Text(), c);
+    QTest::keyClick(Edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), b);
+    QVERIFY(!Edit()->document()->isUndoAvailable());
+    QTest::keyClick(Edit(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(m_pane->Text(), c);
 }
 
 void tst_PaneBox::textHoldsLineEndsAsCR_data()

@@ -5,10 +5,14 @@
 
 #include "window/paneedit.h"
 
+#include <QImage>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextLayout>
 
@@ -47,8 +51,12 @@ private slots:
     void cleanup();
     void typedLineWrapsAsQtWrapsIt();
     void aWordWiderThanThePaneScrollsSideways();
+    void enterMakesALineAsQtMakesIt();
+    void linesPushedDownArePaintedAnew();
 
 private:
+    // What the screen shows of each one's viewport.
+    QImage Shown(QPlainTextEdit &edit);
     // The caret of both at the start of the text field of the typed line.
     void PlaceCarets();
     // Types `keys` into both, comparing them after every key.
@@ -144,6 +152,55 @@ void tst_PaneLayout::aWordWiderThanThePaneScrollsSideways()
             return;
     }
     QCOMPARE(m_pane->horizontalScrollBar()->maximum(), 0);
+}
+
+// Enter splits the line in two: the layout has both halves, and the scroll
+// range the line more.
+void tst_PaneLayout::enterMakesALineAsQtMakesIt()
+{
+    const int maximum = m_bare->verticalScrollBar()->maximum();
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(m_pane.get(), Qt::Key_Return);
+        QTest::keyClick(m_bare.get(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        Compare("after an Enter");
+        QCOMPARE(m_pane->document()->blockCount(), 201 + i + 1);
+    }
+    QVERIFY(m_pane->verticalScrollBar()->maximum() > maximum);
+}
+
+QImage tst_PaneLayout::Shown(QPlainTextEdit &edit)
+{
+    const QRect viewport(edit.viewport()->mapTo(&edit, QPoint(0, 0)), edit.viewport()->size());
+    return edit.screen()->grabWindow(edit.winId(), viewport.x(), viewport.y(), viewport.width(), viewport.height())
+        .toImage();
+}
+
+// A line whose row grows taller (a character of a taller font, as another
+// script's font brings) pushes the lines under it down: what the screen shows
+// of them is what Qt's own layout shows, not the rows that stood there before.
+void tst_PaneLayout::linesPushedDownArePaintedAnew()
+{
+    for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(m_pane.get()), m_bare.get()})
+        edit->setCursorWidth(0);
+    QCoreApplication::processEvents();
+    QTest::qWait(50);
+    const QImage before = Shown(*m_pane);
+    const int rows = int(Rows(*m_pane, TypedLine).size());
+    const qreal height = m_pane->document()->findBlockByNumber(TypedLine).layout()->boundingRect().height();
+    for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(m_pane.get()), m_bare.get()}) {
+        QTextCharFormat taller;
+        taller.setFontPointSize(edit->font().pointSizeF() * 2);
+        edit->textCursor().insertText(QStringLiteral("T"), taller);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(int(Rows(*m_pane, TypedLine).size()), rows);
+    QVERIFY(m_pane->document()->findBlockByNumber(TypedLine).layout()->boundingRect().height() > height);
+    QTest::qWait(50);
+    const QImage pane = Shown(*m_pane);
+    QVERIFY(!pane.isNull());
+    QVERIFY(pane != before);
+    QVERIFY(pane == Shown(*m_bare));
 }
 
 QTEST_MAIN(tst_PaneLayout)

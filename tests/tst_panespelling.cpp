@@ -163,11 +163,13 @@ QMenu *RightClickAt(QPlainTextEdit *edit, int position)
     return OpenMenu();
 }
 
+// The items' texts without the key Qt shows beside an item, which it leaves
+// out while a shortcut of the focused pane has the key (Ctrl+Y for Redo).
 QStringList ActionTexts(const QList<QAction *> &actions)
 {
     QStringList texts;
     for (const QAction *action : actions)
-        texts.append(action->isSeparator() ? QStringLiteral("---") : action->text());
+        texts.append(action->isSeparator() ? QStringLiteral("---") : action->text().section(u'\t', 0, 0));
     return texts;
 }
 

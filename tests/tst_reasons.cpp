@@ -2,6 +2,7 @@
 
 #include <QRandomGenerator>
 #include <QSet>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -21,10 +22,23 @@ ProgressFigures Figures(bool hasSource, qsizetype lines, qsizetype translated, q
     return {hasSource, lines, translated, wordsLeft};
 }
 
+// Whether a text has a word of two lower-case letters or more, outside its
+// printf placeholders: the same text in both sides is untranslated only then.
+bool HasWordToTranslate(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("%[0-9.]*[a-zA-Z]")));
+    static const QRegularExpression word(QStringLiteral("[\\p{L}\\p{M}\\p{N}]+"));
+    for (const QRegularExpressionMatch &match : word.globalMatch(text)) {
+        if (match.captured().count(QRegularExpression(QStringLiteral("\\p{Ll}"))) >= 2)
+            return true;
+    }
+    return false;
+}
+
 // The progress read straight off its description from both sides' lines,
 // each split at its ';': the keywords whose first Source line has a text,
 // those of them whose first Destination line has a text other than the
-// Source's, and the words (runs of letters and digits) of the others' texts.
+// Source's (or the Source's where it has no word to translate), and the words (runs of letters and digits) of the others' texts.
 ProgressFigures ReferenceProgress(const QStringList &source, const QStringList &destination)
 {
     const auto holdsText = [](const QStringList &lines) { return lines.size() > 1 || !lines.at(0).isEmpty(); };
@@ -52,7 +66,7 @@ ProgressFigures ReferenceProgress(const QStringList &source, const QStringList &
         ++figures.lines;
         const QString *translation = holdsText(destination) ? firstLine(destination, keyword) : nullptr;
         const QString translated = translation ? translation->split(u';').value(2) : QString();
-        if (!translated.isEmpty() && translated != text) {
+        if (!translated.isEmpty() && (translated != text || !HasWordToTranslate(text))) {
             ++figures.translated;
             continue;
         }

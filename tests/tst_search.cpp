@@ -70,6 +70,15 @@ private slots:
     void shiftsFieldsSeesSeparatorsAndLineEnds();
     void replaceAllPlansEveryMatch_data();
     void replaceAllPlansEveryMatch();
+    void anchorsStandAtTheEndsOfTheSearchedStretch_data();
+    void anchorsStandAtTheEndsOfTheSearchedStretch();
+    void wholeWordsKeepWhatAPatternMeans_data();
+    void wholeWordsKeepWhatAPatternMeans();
+    void anEngineLimitIsToldNeverAMiss_data();
+    void anEngineLimitIsToldNeverAMiss();
+    void aPlainSearchOfAnyLengthIsLiteral_data();
+    void aPlainSearchOfAnyLengthIsLiteral();
+    void aSearchStopsWhenAsked();
 };
 
 void tst_Search::nextFindsTheFirstMatchFromTheOffset_data()
@@ -318,6 +327,12 @@ void tst_Search::shiftsFieldsSeesSeparatorsAndLineEnds_data()
     QTest::newRow("LF") << "a\nb" << true;
     QTest::newRow("line separator") << "a\u2028b" << true;
     QTest::newRow("paragraph separator") << "a\u2029b" << true;
+    QTest::newRow("frame start mark") << "a\uFDD0b" << true;
+    QTest::newRow("frame end mark") << "a\uFDD1b" << true;
+    QTest::newRow("the noncharacter after them") << "a\uFDD2b" << false;
+    QTest::newRow("the noncharacter before them") << "a\uFDCFb" << false;
+    QTest::newRow("vertical tab") << "a\vb" << false;
+    QTest::newRow("next line") << "a\u0085b" << false;
 }
 
 void tst_Search::shiftsFieldsSeesSeparatorsAndLineEnds()
@@ -341,8 +356,8 @@ void tst_Search::replaceAllPlansEveryMatch_data()
         << QStringList{"p;shut;shut a file;shut it", "q;Reshut;Reshut later;", "r;Close;CLOSE the shut door", "s;Lonely shut"};
     QTest::newRow("match case, whole words") << "Open" << (Case | Words) << "Shut" << false
         << QStringList{"p;Open;Shut a file;Open it", "q;Reopen;Reopen later;", "r;Close;CLOSE the open door", "s;Lonely open"};
-    QTest::newRow("regex groups") << "(\\w+) (\\w+)$" << int(Regex) << "\\2 \\1" << false
-        << QStringList{"p;Open;Open a file;Open it", "q;Reopen;Reopen later;", "r;Close;CLOSE the door open", "s;Lonely open"};
+    QTest::newRow("regex groups, $ at each text's end") << "(\\w+) (\\w+)$" << int(Regex) << "\\2 \\1" << false
+        << QStringList{"p;Open;Open file a;Open it", "q;Reopen;later Reopen;", "r;Close;CLOSE the door open", "s;Lonely open"};
     QTest::newRow("a ; into a text field") << "open" << 0 << "a;b" << true << Lines;
     QTest::newRow("a line end into a text field") << "open" << 0 << "a\nb" << true << Lines;
     QTest::newRow("a ; anywhere") << "a file" << int(Anywhere) << "a;file" << false
@@ -364,6 +379,208 @@ void tst_Search::replaceAllPlansEveryMatch()
     if (refused)
         QVERIFY(plan.edits.empty());
     QCOMPARE(Applied(Join(Lines), plan), Join(expected));
+}
+
+void tst_Search::anchorsStandAtTheEndsOfTheSearchedStretch_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("start");  // -1: none
+    QTest::addColumn<QString>("matched");
+
+    const QString line = QStringLiteral(";K1;Close it;info");
+    QTest::newRow("$ at the end of the text") << line << "it$" << int(Regex) << 10 << "it";
+    QTest::newRow("$ with a longer candidate") << line << "it.*$" << int(Regex) << 10 << "it";
+    QTest::newRow("^ at the start of the text") << line << "^Close" << int(Regex) << 4 << "Close";
+    QTest::newRow("^ never inside the text") << line << "^it" << int(Regex) << -1 << "";
+    QTest::newRow("$ never inside the text") << line << "Close$" << int(Regex) << -1 << "";
+    QTest::newRow("^ and $, the whole text") << line << "^[\\w ]+$" << int(Regex) << 4 << "Close it";
+    QTest::newRow("anywhere, $ at the line's end") << line << "it$" << (Regex | Anywhere) << -1 << "";
+    QTest::newRow("anywhere, the info ends the line") << line << "fo$" << (Regex | Anywhere) << 15 << "fo";
+    QTest::newRow("anywhere, ^ at the line's start") << line << "^;K" << (Regex | Anywhere) << 0 << ";K";
+    QTest::newRow("the second line's text") << ";K1;Close;x\r;K2;Open it;y" << "it$" << int(Regex) << 21 << "it";
+    QTest::newRow("a text without info") << ";K1;Close it" << "it$" << int(Regex) << 10 << "it";
+    QTest::newRow("$ with whole words") << line << "\\w+$" << (Regex | Words) << 10 << "it";
+}
+
+void tst_Search::anchorsStandAtTheEndsOfTheSearchedStretch()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(int, flags);
+    QFETCH(int, start);
+    QFETCH(QString, matched);
+
+    const TextSearch search(pattern, OptionsOf(flags));
+    QVERIFY(search.IsValid());
+    const FoundMatch next = search.Next(text, 0);
+    const FoundMatch previous = search.Previous(text, text.size());
+    QCOMPARE(next.end, SearchEnd::Finished);
+    QCOMPARE(next.match.start, qsizetype(start));
+    QCOMPARE(previous.match.start, qsizetype(start));
+    if (start >= 0) {
+        QCOMPARE(text.mid(next.match.start, next.match.length), matched);
+        QVERIFY(search.At(text, start, matched.size()).Found());
+    }
+}
+
+void tst_Search::wholeWordsKeepWhatAPatternMeans_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("matched");  // with whole words; empty: none
+
+    QTest::newRow("an unmatched parenthesis") << "a)|(b" << false << "" << "";
+    QTest::newRow("an open group") << "(a" << false << "" << "";
+    QTest::newRow("quoted to the end") << "\\Qfile" << true << ";K;a file;x" << "file";
+    QTest::newRow("quoted to the end, with a parenthesis") << "\\Q(a)" << true << ";K;see (a) here;x" << "(a)";
+    QTest::newRow("alternatives, the longer a word") << "file|files" << true << ";K;two files;x" << "files";
+    QTest::newRow("a comment to the end") << "(?x) fi le # the word" << true << ";K;a file;x" << "file";
+    QTest::newRow("a leading verb") << "(*UCP)file" << true << ";K;a file;x" << "file";
+    QTest::newRow("inside a longer word") << "file" << true << ";K;files;x" << "";
+}
+
+void tst_Search::wholeWordsKeepWhatAPatternMeans()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, valid);
+    QFETCH(QString, text);
+    QFETCH(QString, matched);
+
+    const TextSearch plain(pattern, OptionsOf(Regex));
+    const TextSearch words(pattern, OptionsOf(Regex | Words));
+    QCOMPARE(plain.IsValid(), valid);
+    QCOMPARE(words.IsValid(), valid);
+    QCOMPARE(words.ErrorString(), plain.ErrorString());
+    QCOMPARE(plain.ErrorString().isEmpty(), valid);
+    if (!valid)
+        return;
+    const FoundMatch found = words.Next(text, 0);
+    QCOMPARE(text.mid(found.match.start, found.match.length), matched);
+    QCOMPARE(found.match.Found(), !matched.isEmpty());
+}
+
+void tst_Search::anEngineLimitIsToldNeverAMiss_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("line");  // the line given up on (the first is 0)
+
+    // Each ends in a character the pattern cannot take, after a run it can
+    // take in more ways than the engine tries.
+    const QString runaway = QStringLiteral(";A;") + QString(40, u'a') + QStringLiteral("!;x");
+    QTest::newRow("nested repeats") << "(a+)+$" << int(Regex) << QStringList{runaway, ";B;aaaa"} << 0;
+    QTest::newRow("after a line that matches") << "(a+)+$" << int(Regex)
+        << QStringList{";B;aaaa", ";C;b", runaway} << 2;
+    QTest::newRow("anywhere") << "(a+)+$" << (Regex | Anywhere)
+        << QStringList{";B;aaaa", QStringLiteral(";A;") + QString(40, u'a') + QStringLiteral("!")} << 1;
+    QTest::newRow("with whole words") << "(a+)+$" << (Regex | Words) << QStringList{runaway, ";B;aaaa"} << 0;
+    QTest::newRow("case ignored") << "(A+)+$" << int(Regex) << QStringList{runaway, ";B;aaaa"} << 0;
+}
+
+void tst_Search::anEngineLimitIsToldNeverAMiss()
+{
+    QFETCH(QString, pattern);
+    QFETCH(int, flags);
+    QFETCH(QStringList, lines);
+    QFETCH(int, line);
+
+    const QString text = Join(lines);
+    const TextSearch search(pattern, OptionsOf(flags));
+    QVERIFY(search.IsValid());
+
+    // From the start forward the search reaches the line and ends there.
+    const FoundMatch next = search.Next(text, 0);
+    const bool matchBefore = line > 0;
+    if (!matchBefore) {
+        QCOMPARE(next.end, SearchEnd::TooComplex);
+        QVERIFY(!next.match.Found());
+        QCOMPARE(LineNumberAt(text, next.where), qsizetype(line));
+        QCOMPARE(next.where, Offset(lines, line, 0));
+    } else {
+        QCOMPARE(next.end, SearchEnd::Finished);
+        QVERIFY(next.match.Found());
+    }
+    // Beyond the line the next search must pass it, wrapping round.
+    const FoundMatch after = search.Next(text, Offset(lines, line, 0) + 1);
+    QCOMPARE(after.end, SearchEnd::TooComplex);
+    QCOMPARE(after.where, Offset(lines, line, 0));
+    QVERIFY(!after.match.Found());
+
+    // Replace all plans nothing rather than a part.
+    const ReplacePlan plan = search.PlanReplaceAll(text, QStringLiteral("x"));
+    QCOMPARE(plan.end, SearchEnd::TooComplex);
+    QCOMPARE(plan.where, Offset(lines, line, 0));
+    QVERIFY(plan.edits.empty());
+    QVERIFY(!plan.refused);
+}
+
+void tst_Search::aPlainSearchOfAnyLengthIsLiteral_data()
+{
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<int>("flags");
+
+    QTest::newRow("short, a pattern's characters") << "a.(b)*[c" << 0;
+    QTest::newRow("longer than a pattern may be") << QString(40000, u'x') << 0;
+    QTest::newRow("long, a pattern's characters") << QStringLiteral("(.*)\\Q").repeated(8000) << 0;
+    QTest::newRow("long, case ignored") << QStringLiteral("Ab").repeated(20000) << 0;
+    QTest::newRow("long, match case") << QStringLiteral("aB").repeated(20000) << int(Case);
+    QTest::newRow("long, whole words") << QStringLiteral("ab ").repeated(15000) + QStringLiteral("ab") << int(Words);
+    QTest::newRow("long, anywhere") << QStringLiteral("K;").repeated(20000) << int(Anywhere);
+}
+
+void tst_Search::aPlainSearchOfAnyLengthIsLiteral()
+{
+    QFETCH(QString, needle);
+    QFETCH(int, flags);
+
+    // The needle once in the second line's text, once altered in the
+    // first's: only the exact one is found, and only where it stands.
+    QString altered = needle;
+    altered[needle.size() / 2] = u'#';
+    const QStringList lines = {";K1;" + altered + ";x", ";K2;<" + needle + ">;y", ";K3;z"};
+    const QString text = Join(lines);
+    const TextSearch search(needle, OptionsOf(flags));
+    QVERIFY(search.IsValid());
+    QVERIFY(search.ErrorString().isEmpty());
+    const qsizetype expected = Offset(lines, 1, 5);
+    const FoundMatch next = search.Next(text, 0);
+    QCOMPARE(next.match.start, expected);
+    QCOMPARE(next.match.length, needle.size());
+    QCOMPARE(search.Previous(text, text.size()).match.start, expected);
+    QVERIFY(search.At(text, expected, needle.size()).Found());
+    const ReplacePlan plan = search.PlanReplaceAll(text, QStringLiteral("n"));
+    QCOMPARE(plan.edits.size(), size_t(1));
+    QCOMPARE(plan.edits.front().start, expected);
+}
+
+void tst_Search::aSearchStopsWhenAsked()
+{
+    // A pattern that takes long on every line and never gives up on one.
+    QStringList lines;
+    for (int i = 0; i < 2000; ++i)
+        lines << QStringLiteral(";K%1;Open the file you want;Menu").arg(i);
+    const QString text = Join(lines);
+    const TextSearch search(QStringLiteral("(\\w+\\s?)*$x"), OptionsOf(Regex));
+    QVERIFY(search.IsValid());
+    SearchControl control;
+    control.stop = true;
+    const FoundMatch found = search.Next(text, 0, &control);
+    QCOMPARE(found.end, SearchEnd::Stopped);
+    QVERIFY(!found.match.Found());
+    QCOMPARE(search.Previous(text, text.size(), &control).end, SearchEnd::Stopped);
+    const ReplacePlan plan = search.PlanReplaceAll(text, QStringLiteral("x"), &control);
+    QCOMPARE(plan.end, SearchEnd::Stopped);
+    QVERIFY(plan.edits.empty());
+
+    // Unstopped, it tells where it has got to: the end of the text.
+    SearchControl going;
+    const TextSearch quick(QStringLiteral("zebra"), OptionsOf(Regex));
+    QCOMPARE(quick.Next(text, 0, &going).end, SearchEnd::Finished);
+    QVERIFY(going.position.load() >= Offset(lines, 1999, 0));
 }
 
 QTEST_GUILESS_MAIN(tst_Search)

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char *const Names[] = {"-", "duplicate", "unknown", "untranslated", "mismatched", "missing"};
+const char *const Names[] = {"-", "duplicate", "unknown", "untranslated", "outdated", "mismatched", "missing", "warning"};
 
 QString NameOf(TranslationStatus status)
 {
@@ -50,6 +50,20 @@ bool ReferenceSpace(QChar c)
     return c == u' ' || c == u'\t';
 }
 
+// Whether a text that is the Source's is left untranslated: a word of it,
+// outside its placeholders, has two lower-case letters.
+bool NeedsTranslating(QString text)
+{
+    for (const QString &placeholder : ReferencePlaceholders(text))
+        text.replace(placeholder, QStringLiteral(" "));
+    static const QRegularExpression word(QStringLiteral("[\\p{L}\\p{M}\\p{N}]+"));
+    for (const QRegularExpressionMatch &match : word.globalMatch(text)) {
+        if (match.captured().count(QRegularExpression(QStringLiteral("\\p{Ll}"))) >= 2)
+            return true;
+    }
+    return false;
+}
+
 // The rules read straight off their description, line by line, over the
 // whole texts split into lines and fields by the reference above.
 QStringList ReferenceStatuses(const QStringList &own, const QStringList &other, bool destination)
@@ -86,7 +100,7 @@ QStringList ReferenceStatuses(const QStringList &own, const QStringList &other, 
             status = "unknown";
         } else {
             const QString source = fieldsOf(other[inOther]).text;
-            if (!source.isEmpty() && (fields.text.isEmpty() || fields.text == source))
+            if (!source.isEmpty() && (fields.text.isEmpty() || (fields.text == source && NeedsTranslating(source))))
                 status = "untranslated";
             else if (ReferencePlaceholders(fields.text) != ReferencePlaceholders(source)
                      || own[i].count(u';') != other[inOther].count(u';')
@@ -208,7 +222,13 @@ void tst_statuses::statusesFollowTheRules_data()
     QTest::newRow("duplicate before untranslated") << ";A;Open" << ";A;Auf\r;A;Open" << L{"-"}
                                                    << L{"-", "duplicate"};
     QTest::newRow("duplicate before missing") << ";A;x\r;B;y\r;B;z" << ";A;x" << L{"-", "missing", "duplicate"}
-                                              << L{"untranslated"};
+                                              << L{"-"};
+    QTest::newRow("the same text without a word to translate")
+        << ";A;USB\r;B;A4\r;C;%s\r;D;1.0\r;E;V" << ";A;USB\r;B;A4\r;C;%s\r;D;1.0\r;E;V"
+        << L{"-", "-", "-", "-", "-"} << L{"-", "-", "-", "-", "-"};
+    QTest::newRow("the same text with a word to translate") << ";A;Grantha\r;B;Name\r;C;USB hub"
+                                                            << ";A;Grantha\r;B;Name\r;C;USB hub" << L{"-", "-", "-"}
+                                                            << L{"untranslated", "untranslated", "untranslated"};
     QTest::newRow("untranslated before mismatched") << ";A;%d files" << ";A;" << L{"-"} << L{"untranslated"};
     QTest::newRow("the first Source line gives the text") << ";A;Open\r;A;Close" << ";A;Close\r;B;Open"
                                                           << L{"-", "duplicate"}

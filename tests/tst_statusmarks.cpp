@@ -325,13 +325,14 @@ void tst_statusmarks::descriptionsCountTheStatuses_data()
     QTest::addColumn<QString>("sourceDescription");
     QTest::addColumn<QString>("destinationDescription");
 
-    QTest::newRow("one of each") << ";A;x\r;B;%s\r;C;c\r;F;f" << ";A;x\r;A;y\r;D;d\r;B;s\r;C;Ce"
-                                 << "1 missing" << "1 duplicate, 1 unknown, 1 untranslated, 1 mismatched";
+    QTest::newRow("one of each") << ";A;xx\r;B;%s\r;C;c\r;F;f\r;G;g." << ";A;xx\r;A;y\r;D;d\r;B;s\r;C;Ce\r;G;g"
+                                 << "1 missing" << "1 duplicate, 1 unknown, 1 untranslated, 1 mismatched, 1 warning";
     QTest::newRow("none") << ";A;x" << ";A;y" << "" << "";
-    QTest::newRow("zero counts are left out") << ";A;x\r;B;y\r;B;z" << ";A;x\r;A;x"
+    QTest::newRow("zero counts are left out") << ";A;xx\r;B;y\r;B;z" << ";A;xx\r;A;xx"
                                               << "1 duplicate, 1 missing" << "1 duplicate, 1 untranslated";
     QTest::newRow("empty panes") << "" << "" << "" << "";
-    QTest::newRow("many") << ";A;a\r;B;b\r;C;c" << ";A;a\r;B;b\r;C;c\r;D;d\r;E;e" << "" << "2 unknown, 3 untranslated";
+    QTest::newRow("many") << ";A;aa\r;B;bb\r;C;cc" << ";A;aa\r;B;bb\r;C;cc\r;D;d\r;E;e" << ""
+                          << "2 unknown, 3 untranslated";
 }
 
 void tst_statusmarks::descriptionsCountTheStatuses()
@@ -475,7 +476,7 @@ void tst_statusmarks::ctrlJBringsALineOutOfViewToTheMiddle()
     QStringList source, destination;
     for (int i = 0; i < 400; ++i) {
         source << QStringLiteral(";K%1;Text %1").arg(i);
-        destination << QStringLiteral(";K%1;Text %2").arg(i).arg(i == marked ? QString::number(i) : QStringLiteral("de"));
+        destination << (i == marked ? QStringLiteral(";K%1;Text %1") : QStringLiteral(";K%1;Texte %1")).arg(i);
     }
     w.window.rtbS->SetText(source.join(u'\r'));
     w.window.rtbD->SetText(destination.join(u'\r'));
@@ -544,8 +545,8 @@ void tst_statusmarks::ctrlJHeldDownMovesOnce()
 {
     Window w;
     QVERIFY(w.Ready());
-    w.window.rtbS->SetText(";A;x\r;B;y\r;C;z");
-    w.window.rtbD->SetText(";A;x\r;B;y\r;C;z");
+    w.window.rtbS->SetText(";A;x\r;B;yy\r;C;zz");
+    w.window.rtbD->SetText(";A;x\r;B;yy\r;C;zz");
     QPlainTextEdit *edit = w.window.rtbD->Widget();
     edit->setFocus();
     QTest::simulateEvent(edit, true, Qt::Key_J, Qt::ControlModifier, QString(), false);
@@ -554,7 +555,7 @@ void tst_statusmarks::ctrlJHeldDownMovesOnce()
         QTest::simulateEvent(edit, true, Qt::Key_J, Qt::ControlModifier, QString(), true);
     QTest::simulateEvent(edit, false, Qt::Key_J, Qt::ControlModifier, QString(), false);
     QCOMPARE(w.window.rtbD->SelStart(), 8);
-    QCOMPARE(w.window.rtbD->Text(), QStringLiteral(";A;x\r;B;y\r;C;z"));
+    QCOMPARE(w.window.rtbD->Text(), QStringLiteral(";A;x\r;B;yy\r;C;zz"));
 }
 
 // Random edits through the panes' own documents: after each, the window's

@@ -16,6 +16,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
@@ -33,6 +34,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QToolTip>
+
+#include <memory>
 
 namespace {
 
@@ -70,29 +73,234 @@ QStringList RowsOf(const QTableView *table)
     return rows;
 }
 
-// The rows the statuses of both panes give, computed from scratch.
-QStringList ExpectedRows(frmLanguage &window, StatusMarks &marks)
+// Whether a text equal to its Source still needs translating: one of its
+// words has two or more lower-case letters ("Open", not "OK", "A4" or "x").
+bool NeedsTranslation(const QString &text)
 {
-    TranslationStatuses fresh([](StatusSide, qsizetype) { return QString(); });
-    fresh.Recompute(window.rtbS->Widget()->document()->toRawText(), window.rtbD->Widget()->document()->toRawText(),
-                    QChar::ParagraphSeparator);
-    QStringList rows;
-    for (StatusSide side : {StatusSide::Destination, StatusSide::Source}) {
-        for (qsizetype line = 0; line < fresh.LineCount(side); ++line) {
-            if (fresh.Status(side, line) == TranslationStatus::None)
-                continue;
-            const QString text = marks.LineText(side, line);
-            const EntryFields fields = SplitEntry(text);
-            rows << QStringList{QString::number(line + 1),
-                                side == StatusSide::Source ? "Source" : "Destination",
-                                fields.keyword.toString(),
-                                StatusName(fresh.Status(side, line)),
-                                marks.Explanation(side, line).section(": ", 1),
-                                fields.text.toString()}
-                        .join(u'|');
+    int lower = 0;
+    for (const QChar c : text) {
+        if (!c.isLetterOrNumber())
+            lower = 0;
+        else if (c.isLower() && ++lower == 2)
+            return true;
+    }
+    return false;
+}
+
+// The quality checks switched off in the list's "Checks" group, as a user
+// does: the sessions below compare the statuses without them.
+void SwitchChecksOff(WorkList *list)
+{
+    const auto *group = list->findChild<QGroupBox *>(QStringLiteral("checks"));
+    QVERIFY(group);
+    for (QCheckBox *box : group->findChildren<QCheckBox *>())
+        box->setChecked(false);
+}
+
+// What the list should show, worked out here from the rules a translator
+// reads, with nothing of the program's analysis: for texts whose fields hold
+// no placeholders and whose only white space is the space.
+struct Reference {
+    struct Line {
+        QString keyword;
+        QString text;
+        qsizetype fields = 1;
+        TranslationStatus status = TranslationStatus::None;
+        QString reason;
+    };
+    // By StatusSide: the Source, then the Destination.
+    std::array<QList<Line>, 2> sides;
+    std::array<bool, 2> holdsText{};
+    std::array<QHash<QString, qsizetype>, 2> first;
+
+    static QList<Line> Read(const QString &plain)
+    {
+        QList<Line> lines;
+        for (const QString &each : plain.split(u'\n')) {
+            const QStringList parts = each.split(u';');
+            lines.append({parts.value(1), parts.value(2), parts.size(), TranslationStatus::None, QString()});
+        }
+        return lines;
+    }
+
+    Reference(const QString &source, const QString &destination)
+    {
+        sides = {Read(source), Read(destination)};
+        for (int side : {0, 1}) {
+            holdsText[side] = sides[side].size() > 1 || !(side ? destination : source).isEmpty();
+            for (qsizetype i = 0; i < sides[side].size(); ++i) {
+                if (!sides[side][i].keyword.isEmpty() && !first[side].contains(sides[side][i].keyword))
+                    first[side].insert(sides[side][i].keyword, i);
+            }
+        }
+        const bool both = holdsText[0] && holdsText[1];
+        for (int side : {0, 1}) {
+            for (qsizetype i = 0; i < sides[side].size(); ++i) {
+                Line &line = sides[side][i];
+                if (line.keyword.isEmpty())
+                    continue;
+                if (first[side].value(line.keyword) != i) {
+                    line.status = TranslationStatus::Duplicate;
+                    line.reason = QString("The keyword is already on line %1").arg(first[side].value(line.keyword) + 1);
+                } else if (!both) {
+                } else if (side == 0) {
+                    if (!first[1].contains(line.keyword)) {
+                        line.status = TranslationStatus::Missing;
+                        line.reason = "The Destination has no line with this keyword";
+                    }
+                } else if (!first[0].contains(line.keyword)) {
+                    line.status = TranslationStatus::Unknown;
+                    line.reason = "The Source has no line with this keyword";
+                } else {
+                    const Line &original = sides[0][first[0].value(line.keyword)];
+                    QStringList differences;
+                    if (line.fields != original.fields)
+                        differences << QString("Fields differ: %1 here, %2 in the Source").arg(line.fields).arg(original.fields);
+                    if (line.text.startsWith(u' ') != original.text.startsWith(u' '))
+                        differences << "Space at the start differs";
+                    if (line.text.endsWith(u' ') != original.text.endsWith(u' '))
+                        differences << "Space at the end differs";
+                    if (!original.text.isEmpty() && (line.text.isEmpty() || (line.text == original.text && NeedsTranslation(line.text)))) {
+                        line.status = TranslationStatus::Untranslated;
+                        line.reason = line.text.isEmpty() ? "The text is empty" : "The text is the Source's text";
+                    } else if (!differences.isEmpty()) {
+                        line.status = TranslationStatus::Mismatched;
+                        line.reason = differences.join("; ");
+                    }
+                }
+            }
         }
     }
-    return rows;
+
+    static QString Name(TranslationStatus status)
+    {
+        static const QHash<TranslationStatus, QString> names = {
+            {TranslationStatus::Duplicate, "Duplicate"}, {TranslationStatus::Unknown, "Unknown"},
+            {TranslationStatus::Untranslated, "Untranslated"}, {TranslationStatus::Mismatched, "Mismatched"},
+            {TranslationStatus::Missing, "Missing"}};
+        return names.value(status);
+    }
+
+    qsizetype Count(TranslationStatus status) const
+    {
+        qsizetype count = 0;
+        for (const QList<Line> &lines : sides) {
+            for (const Line &line : lines)
+                count += line.status == status;
+        }
+        return count;
+    }
+
+    QString Progress() const
+    {
+        if (!holdsText[0])
+            return "No Source to compare with";
+        qsizetype lines = 0;
+        qsizetype translated = 0;
+        qsizetype words = 0;
+        for (qsizetype i = 0; i < sides[0].size(); ++i) {
+            const Line &line = sides[0][i];
+            if (line.keyword.isEmpty() || first[0].value(line.keyword) != i || line.text.isEmpty())
+                continue;
+            ++lines;
+            if (holdsText[1] && first[1].contains(line.keyword)
+                && sides[1][first[1].value(line.keyword)].status != TranslationStatus::Untranslated) {
+                ++translated;
+                continue;
+            }
+            // Runs of letters and digits.
+            bool inWord = false;
+            for (QChar c : line.text) {
+                const bool letter = c.isLetterOrNumber();
+                words += letter && !inWord;
+                inWord = letter;
+            }
+        }
+        return QString("%1 of %2 lines translated (%3%), %4")
+            .arg(translated)
+            .arg(lines)
+            .arg(lines == 0 ? 100 : 100 * translated / lines)
+            .arg(words == 1 ? QString("1 word left") : QString("%1 words left").arg(words));
+    }
+
+    // The rows as the table shows them: the statuses in `shown`, keyword or
+    // text holding `filter`; sorted by `column` (-1: Destination rows first,
+    // each pane by line), rows that agree in the model's order.
+    QStringList Rows(const QSet<TranslationStatus> &shown, const QString &filter, int column, Qt::SortOrder order) const
+    {
+        struct Row {
+            qsizetype rank;
+            qsizetype line;
+            QStringList cells;
+        };
+        QList<Row> rows;
+        for (int side : {1, 0}) {
+            for (qsizetype i = 0; i < sides[side].size(); ++i) {
+                const Line &line = sides[side][i];
+                if (line.status == TranslationStatus::None || !shown.contains(line.status))
+                    continue;
+                if (!line.keyword.contains(filter, Qt::CaseInsensitive) && !line.text.contains(filter, Qt::CaseInsensitive))
+                    continue;
+                rows.append({rows.size(), i,
+                             {QString::number(i + 1), side ? "Destination" : "Source", line.keyword, Name(line.status),
+                              line.reason, line.text}});
+            }
+        }
+        if (column >= 0) {
+            std::stable_sort(rows.begin(), rows.end(), [column, order](const Row &a, const Row &b) {
+                const int c = column == WorkListModel::LineColumn
+                    ? (a.line < b.line ? -1 : a.line > b.line)
+                    : a.cells[column].compare(b.cells[column], Qt::CaseInsensitive);
+                return order == Qt::AscendingOrder ? c < 0 : c > 0;
+            });
+        }
+        QStringList cells;
+        for (const Row &row : rows)
+            cells << row.cells.join(u'|');
+        return cells;
+    }
+};
+
+Reference ReferenceOf(frmLanguage &window)
+{
+    return Reference(window.rtbS->Widget()->document()->toPlainText(), window.rtbD->Widget()->document()->toPlainText());
+}
+
+QSet<TranslationStatus> AllStatuses()
+{
+    return {TranslationStatus::Duplicate, TranslationStatus::Unknown, TranslationStatus::Untranslated,
+            TranslationStatus::Mismatched, TranslationStatus::Missing};
+}
+
+// The text of lines [from, to) of a generated pair: each line's kind by
+// its number, so that every status and every column's order comes up.
+QString GeneratedLines(int from, int to, bool translation)
+{
+    static const char *const texts[] = {"Open", "Save a", "Quit", " Open", "Close it ", "a", "Zoom"};
+    QStringList lines;
+    for (int i = from; i < to; ++i) {
+        const int kind = i % 7;
+        const QString keyword = QString("K%1").arg((i * 37) % 50);
+        QString text = texts[(i * 3) % 7];
+        if (translation && kind >= 2)
+            text = kind == 2 ? QString() : kind == 3 ? QString(" Auf") : kind == 4 ? QString("Zu;x") : QString("Ende");
+        lines << QString(";%1;%2").arg(translation && kind == 6 ? QString("Q%1").arg(i) : keyword, text);
+    }
+    return lines.join(u'\r');
+}
+
+// Where two tables first differ, a few rows of each from there.
+QString FirstDifference(const QStringList &rows, const QStringList &expected)
+{
+    qsizetype at = 0;
+    while (at < rows.size() && at < expected.size() && rows[at] == expected[at])
+        ++at;
+    return QString("row %1 of %2 (expected %3, which stands at %6):\n%4\nexpected:\n%5")
+        .arg(at)
+        .arg(rows.size())
+        .arg(expected.size())
+        .arg(rows.mid(at, 3).join('\n'), expected.mid(at, 3).join('\n'))
+        .arg(rows.indexOf(expected.value(at)));
 }
 
 QString ToolTipAt(QWidget *widget, QPoint at)
@@ -127,6 +335,11 @@ private slots:
     void aReasonIsShownAnewWhenAnotherSourceLineComesFirst();
     void duplicatesNameTheirNewFirstLine();
     void randomEditsKeepTheListAsMadeAnew();
+    void sortedAndFilteredSessionsKeepTheListAsMadeAnew_data();
+    void sortedAndFilteredSessionsKeepTheListAsMadeAnew();
+    void linesThatGoKeepASortedListInOrder_data();
+    void linesThatGoKeepASortedListInOrder();
+    void anEditedLineThatKeepsItsStatusShowsItsNewText();
     void aMarksTooltipTellsItsReason();
     void aTicksTooltipTellsItsLineAndReason();
     void theWindowAndControlsAreNamed();
@@ -200,7 +413,8 @@ void tst_worklist::theListKeepsThePlaceItWasMovedTo()
     QTest::keyClick(w.list->Table(), Qt::Key_F8);
     // Made smaller and moved by the user, still on the screen.
     w.list->resize(w.list->size() / 2);
-    const QPoint moved = w.list->pos() + QPoint(13, 7);
+    const int room = screen.right() - w.list->frameGeometry().right();
+    const QPoint moved = w.list->pos() + QPoint(std::clamp(room, 0, 13), 7);
     w.list->move(moved);
     QVERIFY(w.Open());
     QCOMPARE(w.list->pos(), moved);
@@ -211,6 +425,8 @@ void tst_worklist::eachPanesMenuOpensTheList()
     for (Pane pane : {SourcePane, DestinationPane}) {
         Window w;
         QVERIFY(w.Ready());
+        w.window.rtbS->SetText(";A;Open");
+        w.window.rtbD->SetText(";A;Open");
         QMenu *menu = w.assists->Menu(pane)->Build(0, QPoint(1, 1));
         QAction *item = nullptr;
         for (QAction *action : menu->actions()) {
@@ -218,13 +434,24 @@ void tst_worklist::eachPanesMenuOpensTheList()
                 item = action;
         }
         QVERIFY(item);
-        // The last of the aids' sections, with the other tool window's
-        // item: Qt's own actions follow it.
+        // A section of its own, the last of the aids' sections: what follows
+        // its separator is the pane's own standard menu, item for item.
         const QList<QAction *> actions = menu->actions();
         const qsizetype at = actions.indexOf(item);
+        QVERIFY(at == 0 || actions[at - 1]->isSeparator());
+        // With the other tool window's item.
         QVERIFY(actions.value(at + 1) && actions.value(at + 1)->text() == u"&Suggestions");
         QVERIFY(actions.value(at + 2) && actions.value(at + 2)->isSeparator());
-        QVERIFY(actions.indexOf(item) > 0 || menu->actions().size() > 2);
+        PaneBox *box = pane == SourcePane ? w.window.rtbS : w.window.rtbD;
+        std::unique_ptr<QMenu> standard(box->Widget()->createStandardContextMenu());
+        QStringList expected;
+        for (QAction *action : standard->actions())
+            expected << (action->isSeparator() ? QString("-") : action->text());
+        QStringList following;
+        for (QAction *action : actions.mid(at + 3))
+            following << (action->isSeparator() ? QString("-") : action->text());
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(following, expected);
         item->trigger();
         QVERIFY(w.list->isVisible());
         delete menu;
@@ -321,8 +548,8 @@ void tst_worklist::aHeaderClickSorts()
 {
     Window w;
     QVERIFY(w.Ready());
-    w.window.rtbS->SetText(";B;x\r;A;y\r;C;z");
-    w.window.rtbD->SetText(";C;z\r;B;x\r;Q;q");
+    w.window.rtbS->SetText(";B;xx\r;A;y\r;C;zz");
+    w.window.rtbD->SetText(";C;zz\r;B;xx\r;Q;q");
     QVERIFY(w.Open());
     QTableView *table = w.list->Table();
     const auto column = [table](int c) {
@@ -462,8 +689,8 @@ void tst_worklist::theSelectionStaysOnItsLine()
 {
     Window w;
     QVERIFY(w.Ready());
-    w.window.rtbS->SetText(";A;a\r;B;b\r;C;c\r;D;d");
-    w.window.rtbD->SetText(";A;a\r;B;b\r;C;c\r;D;d");
+    w.window.rtbS->SetText(";A;aa\r;B;bb\r;C;cc\r;D;dd");
+    w.window.rtbD->SetText(";A;aa\r;B;bb\r;C;cc\r;D;dd");
     QVERIFY(w.Open());
     QTableView *table = w.list->Table();
     table->setCurrentIndex(table->model()->index(2, 0));
@@ -524,8 +751,8 @@ void tst_worklist::duplicatesNameTheirNewFirstLine()
 {
     Window w;
     QVERIFY(w.Ready());
-    w.window.rtbS->SetText(";A;x");
-    w.window.rtbD->SetText(";A;x\r;A;x\r;A;4");
+    w.window.rtbS->SetText(";A;xx");
+    w.window.rtbD->SetText(";A;xx\r;A;xx\r;A;4");
     QVERIFY(w.Open());
     QVERIFY(QTest::qWaitForWindowExposed(w.list));
     QTableView *table = w.list->Table();
@@ -563,18 +790,18 @@ void tst_worklist::duplicatesNameTheirNewFirstLine()
 }
 
 // Random edits of both panes with the list open: after each, its rows,
-// counts and progress are those of the panes' statuses computed anew.
+// counts and progress are those the reference works out from the texts.
 void tst_worklist::randomEditsKeepTheListAsMadeAnew()
 {
     Window w;
     QVERIFY(w.Ready());
     frmLanguage &window = w.window;
-    StatusMarks &marks = *w.assists->Marks();
-    const QStringList pieces = {";A;", ";B;", "Open", "%s", "\n", ";", "a", " ", "\n;A;Open", "\n;C;x"};
+    const QStringList pieces = {";A;", ";B;", "Open", "x ", "\n", ";", "a", " ", "\n;A;Open", "\n;C;x"};
     QRandomGenerator random(21);
-    window.rtbS->SetText(";A;Open\r;B;Close\r;C;%d");
+    window.rtbS->SetText(";A;Open\r;B;Close\r;C;Quit");
     window.rtbD->SetText(";A;Open\r;B;Zu\r;C;x");
     QVERIFY(w.Open());
+    SwitchChecksOff(w.list);
     for (int step = 0; step < 500; ++step) {
         PaneBox *box = random.bounded(2) ? window.rtbS : window.rtbD;
         QTextDocument *document = box->Widget()->document();
@@ -586,10 +813,222 @@ void tst_worklist::randomEditsKeepTheListAsMadeAnew()
             cursor.removeSelectedText();
         else
             cursor.insertText(pieces[random.bounded(pieces.size())]);
-        QCOMPARE(RowsOf(w.list->Table()), ExpectedRows(window, marks));
-        const auto read = [&marks](StatusSide side, qsizetype line) { return marks.LineText(side, line); };
-        QCOMPARE(w.list->ProgressLabel()->text(), ProgressText(ComputeProgress(marks.Statuses(), read)));
+        const Reference reference = ReferenceOf(window);
+        QCOMPARE(RowsOf(w.list->Table()), reference.Rows(AllStatuses(), QString(), -1, Qt::AscendingOrder));
+        QCOMPARE(w.list->ProgressLabel()->text(), reference.Progress());
+        for (TranslationStatus status : AllStatuses()) {
+            QCOMPARE(w.list->StatusBox(status)->text(),
+                     QString("%1 (%2)").arg(Reference::Name(status)).arg(reference.Count(status)));
+        }
     }
+}
+
+// Sessions of a translator with the list sorted by each column either way,
+// status boxes and the filter in use: typing and deleting, lines pasted
+// and lines deleted in blocks, a Replace all, a file loaded. After each
+// step the table is what the reference gives, row for row in its order.
+void tst_worklist::sortedAndFilteredSessionsKeepTheListAsMadeAnew_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("unsorted") << -1 << 1u;
+    QTest::newRow("by line") << int(WorkListModel::LineColumn) << 2u;
+    QTest::newRow("by pane") << int(WorkListModel::PaneColumn) << 3u;
+    QTest::newRow("by keyword") << int(WorkListModel::KeywordColumn) << 4u;
+    QTest::newRow("by status") << int(WorkListModel::StatusColumn) << 5u;
+    QTest::newRow("by reason") << int(WorkListModel::ReasonColumn) << 6u;
+    QTest::newRow("by text") << int(WorkListModel::TextColumn) << 7u;
+}
+
+void tst_worklist::sortedAndFilteredSessionsKeepTheListAsMadeAnew()
+{
+    QFETCH(int, column);
+    QFETCH(quint32, seed);
+    Window w;
+    QVERIFY(w.Ready());
+    frmLanguage &window = w.window;
+    window.rtbS->SetText(GeneratedLines(0, 60, false));
+    window.rtbD->SetText(GeneratedLines(0, 60, true));
+    QVERIFY(w.Open());
+    SwitchChecksOff(w.list);
+    QTableView *table = w.list->Table();
+    Qt::SortOrder order = Qt::AscendingOrder;
+    table->sortByColumn(column, order);
+    QSet<TranslationStatus> shown = AllStatuses();
+    QString filter;
+    const QStringList pieces = {";K3;", ";Q;", "Open", "a", " ", ";", "\n", "\n;K7;Zoom", "\n;K8;", "Quit"};
+    const QStringList filters = {"a", "o", "K1", "ope", "z"};
+    QRandomGenerator random(seed);
+    for (int step = 0; step < 300; ++step) {
+        PaneBox *box = random.bounded(2) ? window.rtbS : window.rtbD;
+        QTextDocument *document = box->Widget()->document();
+        QTextCursor cursor(document);
+        const int what = random.bounded(100);
+        QString done;
+        if (what < 46) {
+            const int end = document->characterCount() - 1;
+            cursor.setPosition(random.bounded(end + 1));
+            cursor.setPosition(std::min(end, cursor.position() + random.bounded(6)), QTextCursor::KeepAnchor);
+            if (random.bounded(3) == 0)
+                cursor.removeSelectedText();
+            else
+                cursor.insertText(pieces[random.bounded(pieces.size())]);
+            done = "typed";
+        } else if (what < 54 && document->blockCount() > 3) {
+            // Two lines trade places in one edit.
+            const int first = random.bounded(document->blockCount() - 1);
+            const QString upper = document->findBlockByNumber(first).text();
+            const QString lower = document->findBlockByNumber(first + 1).text();
+            cursor = QTextCursor(document->findBlockByNumber(first));
+            cursor.setPosition(document->findBlockByNumber(first + 1).position() + lower.size(), QTextCursor::KeepAnchor);
+            cursor.insertText(lower + "\n" + upper);
+            done = "lines swapped";
+        } else if (what < 58) {
+            // Lines deleted in a block, as lines 7 to 16.
+            const int first = random.bounded(document->blockCount());
+            cursor = QTextCursor(document->findBlockByNumber(first));
+            QTextBlock last = document->findBlockByNumber(std::min(document->blockCount() - 1, first + 9));
+            cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            done = "lines deleted";
+        } else if (what < 64) {
+            // More lines than a few pasted at once.
+            const int at = random.bounded(document->blockCount());
+            cursor = QTextCursor(document->findBlockByNumber(at));
+            const int from = random.bounded(200);
+            cursor.insertText(GeneratedLines(from, from + 20 + random.bounded(20), box == window.rtbD) + "\n");
+            done = "lines pasted";
+        } else if (what < 68) {
+            // Replace all of a word, in one step.
+            cursor.beginEditBlock();
+            for (QTextCursor found = document->find("Open"); !found.isNull(); found = document->find("Open", found))
+                found.insertText(random.bounded(2) ? "Opened" : "Save a");
+            cursor.endEditBlock();
+            done = "replace all";
+        } else if (what < 71) {
+            const int from = random.bounded(100);
+            box->SetText(GeneratedLines(from, from + 30 + random.bounded(40), box == window.rtbD));
+            done = "loaded";
+        } else if (what < 80) {
+            column = int(random.bounded(WorkListModel::ColumnCount + 1)) - 1;
+            order = random.bounded(2) ? Qt::AscendingOrder : Qt::DescendingOrder;
+            table->sortByColumn(column, order);
+            done = "sorted";
+        } else if (what < 90) {
+            // A character typed into the filter, or taken back.
+            if (!filter.isEmpty() && random.bounded(2)) {
+                QTest::keyClick(w.list->FilterField(), Qt::Key_Backspace);
+                filter.chop(1);
+            } else {
+                const QString more = filter.isEmpty() ? filters[random.bounded(filters.size())].left(1)
+                                                      : QString(QChar(u"aeopnK1 "[random.bounded(8)]));
+                QTest::keyClicks(w.list->FilterField(), more);
+                filter += more;
+            }
+            done = "filter " + filter;
+        } else {
+            const TranslationStatus status = AllStatuses().values()[random.bounded(5)];
+            QCheckBox *check = w.list->StatusBox(status);
+            check->setChecked(!check->isChecked());
+            if (check->isChecked())
+                shown.insert(status);
+            else
+                shown.remove(status);
+            done = "boxes";
+        }
+        QCOMPARE(w.list->FilterField()->text(), filter);
+        const Reference reference = ReferenceOf(window);
+        const QStringList rows = RowsOf(table);
+        const QStringList expected = reference.Rows(shown, filter, column, order);
+        QVERIFY2(rows == expected, qPrintable(QString("step %1 (%2), by column %3 %4, %5")
+                                                  .arg(step)
+                                                  .arg(done)
+                                                  .arg(column)
+                                                  .arg(order == Qt::AscendingOrder ? "up" : "down")
+                                                  .arg(FirstDifference(rows, expected))));
+        for (TranslationStatus status : AllStatuses()) {
+            QCOMPARE(w.list->StatusBox(status)->text(),
+                     QString("%1 (%2)").arg(Reference::Name(status)).arg(reference.Count(status)));
+        }
+        QCOMPARE(w.list->ProgressLabel()->text(), reference.Progress());
+    }
+}
+
+// Sorted by a column, lines before and among the marked ones go: every row
+// stays in order and shows its line.
+void tst_worklist::linesThatGoKeepASortedListInOrder_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("inSource");
+    QTest::newRow("by text") << int(WorkListModel::TextColumn) << false;
+    QTest::newRow("by status") << int(WorkListModel::StatusColumn) << false;
+    QTest::newRow("by text, Source lines") << int(WorkListModel::TextColumn) << true;
+    QTest::newRow("by keyword") << int(WorkListModel::KeywordColumn) << false;
+}
+
+void tst_worklist::linesThatGoKeepASortedListInOrder()
+{
+    QFETCH(int, column);
+    QFETCH(bool, inSource);
+    Window w;
+    QVERIFY(w.Ready());
+    w.window.rtbS->SetText(GeneratedLines(0, 40, false));
+    w.window.rtbD->SetText(GeneratedLines(0, 40, true));
+    QVERIFY(w.Open());
+    QTableView *table = w.list->Table();
+    table->sortByColumn(column, Qt::AscendingOrder);
+    QCOMPARE(RowsOf(table), ReferenceOf(w.window).Rows(AllStatuses(), QString(), column, Qt::AscendingOrder));
+    // Lines 7 to 16 go.
+    QTextDocument *document = (inSource ? w.window.rtbS : w.window.rtbD)->Widget()->document();
+    QTextCursor cursor(document->findBlockByNumber(6));
+    cursor.setPosition(document->findBlockByNumber(16).position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    QCOMPARE(document->blockCount(), 30);
+    QCOMPARE(RowsOf(table), ReferenceOf(w.window).Rows(AllStatuses(), QString(), column, Qt::AscendingOrder));
+}
+
+// An edited line that keeps its status: the list shows its new text, in
+// the place the new text sorts to, and tells the view so.
+void tst_worklist::anEditedLineThatKeepsItsStatusShowsItsNewText()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    w.window.rtbS->SetText(";A;Open;x\r;B;Save;x\r;C;Quit;x");
+    w.window.rtbD->SetText(";A;Auf\r;B;Sichern\r;C;Ende");
+    QVERIFY(w.Open());
+    QTableView *table = w.list->Table();
+    const auto texts = [table] {
+        QStringList cells;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            cells << table->model()->index(row, WorkListModel::TextColumn).data().toString();
+        return cells;
+    };
+    QCOMPARE(texts(), QStringList({"Auf", "Sichern", "Ende"}));
+    QSignalSpy changed(table->model(), &QAbstractItemModel::dataChanged);
+    // Line 1 stays mismatched (its fields differ) while its text changes.
+    QTextCursor cursor(w.window.rtbD->Widget()->document()->findBlockByNumber(0));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.insertText("en");
+    QCOMPARE(RowsOf(table).value(0), QString("1|Destination|A|Mismatched|Fields differ: 3 here, 4 in the Source|Aufen"));
+    const auto told = [&changed, table](int row) {
+        for (const QList<QVariant> &signal : changed) {
+            const QModelIndex from = signal[0].toModelIndex();
+            const QModelIndex to = signal[1].toModelIndex();
+            if (from.row() <= row && to.row() >= row && from.column() <= WorkListModel::TextColumn
+                && to.column() >= WorkListModel::TextColumn && from.model() == table->model())
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(told(0));
+    // Sorted by the text, the edited row moves to where its new text goes.
+    table->sortByColumn(WorkListModel::TextColumn, Qt::AscendingOrder);
+    QCOMPARE(texts(), QStringList({"Aufen", "Ende", "Sichern"}));
+    cursor.insertText("z");
+    cursor = QTextCursor(w.window.rtbD->Widget()->document()->findBlockByNumber(0));
+    cursor.setPosition(cursor.block().position() + 3);
+    cursor.insertText("Zu");
+    QCOMPARE(texts(), QStringList({"Ende", "Sichern", "ZuAufenz"}));
 }
 
 void tst_worklist::aMarksTooltipTellsItsReason()
@@ -624,7 +1063,7 @@ void tst_worklist::aTicksTooltipTellsItsLineAndReason()
     QString destination;
     for (int i = 0; i < 1000; ++i) {
         source += QString(";K%1;Text %1\r").arg(i);
-        destination += QString(";K%1;%2\r").arg(i).arg(i == 900 ? QString("Text 900") : QString("T"));
+        destination += QString(";K%1;%2\r").arg(i).arg(i == 900 ? QString("Text 900") : QString("T %1").arg(i));
     }
     w.window.rtbS->SetText(source);
     w.window.rtbD->SetText(destination);

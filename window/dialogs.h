@@ -26,6 +26,12 @@ public:
     // Returns false when the user cancels; otherwise dialog.FileName is the chosen path.
     virtual bool ShowOpen(QWidget *parent, FileDialogState &dialog) = 0;
     virtual bool ShowSave(QWidget *parent, FileDialogState &dialog) = 0;
+    // An Open dialog with a title of its own, for a file of no pane.
+    virtual bool ShowOpen(QWidget *parent, FileDialogState &dialog, const QString &title)
+    {
+        Q_UNUSED(title);
+        return ShowOpen(parent, dialog);
+    }
 };
 
 inline const QString ApplicationTitle = QStringLiteral("VEK-5 Language");

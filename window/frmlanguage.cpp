@@ -206,6 +206,12 @@ QString frmLanguage::PaneText(Pane pane) const
 void frmLanguage::SetPaneText(Pane pane, const QString &text)
 {
     PaneOf(pane)->ReplaceText(text);
+    emit PaneLoaded(pane);
+}
+
+bool frmLanguage::ShowOpenDialog(FileDialogState &dialog, const QString &title)
+{
+    return m_dialogs->ShowOpen(this, dialog, title);
 }
 
 void frmLanguage::ShowMessage(const QString &text)

@@ -70,6 +70,8 @@ public:
     // for a file dropped on the pane.
     void OpenSourceFile(const QString &path);
     void OpenDestinationFile(const QString &path);
+    // The window's Open dialog for another file; false when the user cancels.
+    bool ShowOpenDialog(FileDialogState &dialog, const QString &title);
 
     // An object laid over the window from outside it: the window owns it and
     // deletes it first when it goes, while the panes it uses still stand.
@@ -80,6 +82,10 @@ public:
     void ShowMessage(const QString &text) override;
     bool Ask(const QString &question) override;
     void SetBusy(bool busy) override;
+
+signals:
+    // A file's text was loaded into a pane (SetPaneText).
+    void PaneLoaded(Pane pane);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -6,14 +6,20 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QVariant>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
+
+// The property of a pane's widget that names its box.
+constexpr const char *BoxProperty = "vekPaneBox";
 
 // Where two texts differ: all but the first `head` and the last `tail`
 // characters of each.
@@ -43,6 +49,49 @@ void Replace(QTextDocument *document, const QString &before, const QString &afte
     cursor.insertText(after.sliced(d.head, after.size() - d.tail - d.head));
 }
 
+// `text` with each of `edits` (in the order of the text, none overlapping)
+// made.
+QString Edited(const QString &text, const std::vector<TextEdit> &edits)
+{
+    qsizetype size = text.size();
+    for (const TextEdit &edit : edits)
+        size += edit.text.size() - edit.length;
+    QString edited;
+    edited.reserve(size);
+    qsizetype from = 0;
+    for (const TextEdit &edit : edits) {
+        edited.append(QStringView(text).sliced(from, edit.start - from)).append(edit.text);
+        from = edit.start + edit.length;
+    }
+    return edited.append(QStringView(text).sliced(from));
+}
+
+// Qt's record of an edit, and of each line that an edit removes or inserts,
+// in the document's history, counted as characters: each holds about 64
+// bytes beyond what the document itself needs (measured against the same
+// edits with the history off).
+constexpr qsizetype RecordCost = 32;
+
+// How many records Qt's history keeps for `edits` of `text`.
+qsizetype RecordsOf(const QString &text, const std::vector<TextEdit> &edits)
+{
+    qsizetype records = qsizetype(edits.size());
+    for (const TextEdit &edit : edits)
+        records += QStringView(text).sliced(edit.start, edit.length).count(LineSeparator) + edit.text.count(LineSeparator);
+    return records;
+}
+
+// The text of `document` as a pane's Text() holds it: every line end one CR.
+QString PaneTextOf(const QTextDocument *document)
+{
+    // toRawText keeps no-break spaces; toPlainText would turn them into spaces.
+    QString text = document->toRawText();
+    std::replace_if(text.begin(), text.end(),
+                    [](QChar c) { return c == QChar::ParagraphSeparator || c == QChar::LineSeparator; },
+                    LineSeparator);
+    return text;
+}
+
 // The end of a whole-text replacement in the undo history; nothing to do.
 class StepEnd : public QAbstractUndoItem
 {
@@ -51,24 +100,29 @@ public:
     void redo() override {}
 };
 
-// A whole-text replacement that the history holds as the two texts: Qt's
-// record of a replacement costs about as much as the texts themselves, for
-// every line removed and inserted. Qt runs undo items with its own history
-// off, so their edits are not recorded again.
+// A whole-text replacement that the history holds as the text the document
+// does not hold: before it is undone the old text, after it the new one,
+// swapped with the document's own at each undo and redo. Qt's record of a
+// replacement costs about as much as the texts themselves, for every line
+// removed and inserted. Qt runs undo items with its own history off, so
+// their edits are not recorded again.
 class WholeText : public QAbstractUndoItem
 {
 public:
-    WholeText(QTextDocument *document, QString before, QString after)
-        : m_document(document), m_before(std::move(before)), m_after(std::move(after))
-    {
-    }
-    void undo() override { Replace(m_document, m_after, m_before, DifferenceOf(m_after, m_before)); }
-    void redo() override { Replace(m_document, m_before, m_after, DifferenceOf(m_before, m_after)); }
+    WholeText(QTextDocument *document, QString other) : m_document(document), m_other(std::move(other)) {}
+    void undo() override { Swap(); }
+    void redo() override { Swap(); }
 
 private:
+    void Swap()
+    {
+        QString current = PaneTextOf(m_document);
+        Replace(m_document, current, m_other, DifferenceOf(current, m_other));
+        m_other = std::move(current);
+    }
+
     QTextDocument *m_document;
-    const QString m_before;
-    const QString m_after;
+    QString m_other;
 };
 
 } // namespace
@@ -86,6 +140,13 @@ PaneBox::PaneBox(QPlainTextEdit *edit, const QString &name, QWidget *parent)
     m_edit->setParent(parent);
     m_edit->setObjectName(name);
     setObjectName(name);
+    m_edit->setProperty(BoxProperty, QVariant::fromValue<QObject *>(this));
+
+    // Qt's editor redoes with Ctrl+Shift+Z only on this desktop; Ctrl+Y, as
+    // most editors have it, too. On the widget, so that it redoes in the
+    // pane with the focus.
+    auto *redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), m_edit, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(redo, &QShortcut::activated, m_edit, &QPlainTextEdit::redo);
 
     QPalette palette = m_edit->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
@@ -109,16 +170,15 @@ PaneBox::PaneBox(QPlainTextEdit *edit, const QString &name, QWidget *parent)
     connect(m_edit, &QPlainTextEdit::selectionChanged, this, &PaneBox::CheckSelection);
 }
 
+PaneBox *PaneBox::Of(const QWidget *widget)
+{
+    return widget ? qobject_cast<PaneBox *>(widget->property(BoxProperty).value<QObject *>()) : nullptr;
+}
+
 QString PaneBox::Text() const
 {
     if (!m_textKnown) {
-        // toRawText keeps no-break spaces; toPlainText would turn them into spaces.
-        m_text = m_edit->document()->toRawText();
-        std::replace_if(m_text.begin(), m_text.end(),
-                        [](QChar c) {
-                            return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
-                        },
-                        QChar(13));
+        m_text = PaneTextOf(m_edit->document());
         m_textKnown = true;
     }
     return m_text;
@@ -156,43 +216,89 @@ void PaneBox::SetText(const QString &text)
 
 void PaneBox::ReplaceText(const QString &text, qsizetype caret)
 {
+    const QString after = WithPaneLineEnds(text);
+    const Difference difference = DifferenceOf(Text(), after);
+    const qsizetype changed = Text().size() - difference.tail - difference.head;
+    Apply({{difference.head, changed, after.sliced(difference.head, after.size() - difference.tail - difference.head)}},
+          caret);
+}
+
+void PaneBox::Apply(const std::vector<TextEdit> &edits, qsizetype caret)
+{
     const QString before = Text();
-    QString after = WithPaneLineEnds(text);
-    const Difference difference = DifferenceOf(before, after);
-    const qsizetype removing = before.size() - difference.tail - difference.head;
-    const bool changes = removing > 0 || after.size() - difference.tail > difference.head;
+    // The edits that change something, their texts as the pane holds them;
+    // what they remove, and the caret in the text they make.
+    std::vector<TextEdit> changes;
+    changes.reserve(edits.size());
+    qsizetype removing = 0;
+    std::optional<qsizetype> placed;
+    // How far the text after the last edit so far has moved, as given and as
+    // applied.
+    qsizetype givenShift = 0;
+    qsizetype appliedShift = 0;
+    for (const TextEdit &edit : edits) {
+        const qsizetype start = std::clamp<qsizetype>(edit.start, 0, before.size());
+        const qsizetype length = std::clamp<qsizetype>(edit.length, 0, before.size() - start);
+        QString text = WithPaneLineEnds(edit.text);
+        const qsizetype givenStart = start + givenShift;
+        if (!placed && caret < givenStart)
+            placed = caret - givenShift + appliedShift;
+        else if (!placed && caret <= givenStart + edit.text.size())
+            placed = start + appliedShift + WithPaneLineEnds(edit.text.first(caret - givenStart)).size();
+        givenShift += edit.text.size() - length;
+        appliedShift += text.size() - length;
+        if (QStringView(before).sliced(start, length) == text)
+            continue;
+        removing += length;
+        changes.push_back({start, length, std::move(text)});
+    }
+    if (!placed)
+        placed = caret - givenShift + appliedShift;
+
     // Past the budget the history lets go of what it held before.
-    const bool whole = changes && m_removedChars + removing > HistoryBudget;
+    const qsizetype records = RecordsOf(before, changes);
+    const bool whole = !changes.empty() && m_removedChars + removing + records * RecordCost > HistoryBudget;
     {
         const QScopedValueRollback<bool> quiet(m_settingText, true);
         QTextDocument *document = m_edit->document();
         if (whole) {
-            // Kept for the history: no more room than the text needs (a
-            // loaded text may have been read into a larger buffer).
-            after.squeeze();
-            ResetDocument(after);
-            document->appendUndoItem(new WholeText(document, before, after));
-        } else if (changes) {
-            QTextCursor block(document);
-            block.beginEditBlock();
-            Replace(document, before, after, difference);
+            ResetDocument(Edited(before, changes));
+            document->appendUndoItem(new WholeText(document, before));
+        } else if (!changes.empty()) {
+            // Qt reports the edits of a block as one change from the first
+            // to the last: the history holds what they remove.
+            const qsizetype removedBefore = m_removedChars;
+            QTextCursor cursor(document);
+            // Taken back, the step leaves the caret where it began: at the first edit.
+            cursor.setPosition(int(changes.front().start));
+            cursor.beginEditBlock();
+            // From the last back, so that the places of the others stay.
+            for (auto edit = changes.rbegin(); edit != changes.rend(); ++edit) {
+                cursor.setPosition(int(edit->start));
+                cursor.setPosition(int(edit->start + edit->length), QTextCursor::KeepAnchor);
+                cursor.insertText(edit->text);
+            }
             // Qt merges an insertion with the typing next to it into one undo
             // step; the last piece of this edit is no insertion, so it stays
             // a step of its own.
             document->appendUndoItem(new StepEnd);
-            block.endEditBlock();
+            cursor.endEditBlock();
+            m_removedChars = removedBefore + removing + records * RecordCost;
         }
-        QTextCursor cursor(document);
-        cursor.setPosition(int(std::clamp<qsizetype>(caret, 0, End())));
-        m_edit->setTextCursor(cursor);
+        PlaceCaret(*placed);
     }
+    // Read again when asked for: a copy of the new text kept here would hold
+    // as much again as the document.
     ForgetText();
-    if (whole) {
-        // The document holds `after` as it is: Text() shares it.
-        m_text = after;
-        m_textKnown = true;
-    }
     CheckSelection();
+    m_edit->ensureCursorVisible();
+}
+
+void PaneBox::PlaceCaret(qsizetype caret)
+{
+    QTextCursor cursor(m_edit->document());
+    cursor.setPosition(int(std::clamp<qsizetype>(caret, 0, End())));
+    m_edit->setTextCursor(cursor);
 }
 
 // setPlainText empties the history and the document's store of removed text.

@@ -8,10 +8,13 @@
 // real change of (selection start, selection length), synchronously inside the
 // call that caused it, and never when nothing changed.
 
+#include "analysis/textedit.h"
 #include "window/twips.h"
 
 #include <QObject>
 #include <QString>
+
+#include <vector>
 
 class QPlainTextEdit;
 class QWidget;
@@ -30,6 +33,8 @@ public:
     PaneBox(const QString &name, QWidget *parent);
 
     QPlainTextEdit *Widget() const { return m_edit; }
+    // The box of a pane's widget; null for a widget that is no pane's.
+    static PaneBox *Of(const QWidget *widget);
 
     QString Text() const;
     // CR LF, LF, CR and the line and paragraph separators each become one line
@@ -46,6 +51,18 @@ public:
     // session and over a run of large loads.
     void ReplaceText(const QString &text, qsizetype caret = 0);
     static constexpr qsizetype HistoryBudget = qsizetype(1) << 21;
+
+    // The one way a command changes part of the text: each edit's stretch of
+    // Text() (offsets before any edit; in the order of the text, none
+    // overlapping another) becomes its text, with every line end in it made
+    // one CR as SetText makes them. All of them are one step that Ctrl+Z
+    // takes back, which typing after it does not join; edits that would put
+    // back the text they replace are left out, and with none left the
+    // history gets no step. Then the caret goes to `caret`, an offset in the
+    // text the edits make as they are given (it moves with the line ends
+    // made one CR), clamped to the text, and is scrolled into view. The
+    // history keeps the budget of ReplaceText.
+    void Apply(const std::vector<TextEdit> &edits, qsizetype caret);
 
     // The stretch of Text() around the caret from the CR in front of its line
     // (none on the first line) to the CR that ends it, not included: the
@@ -80,6 +97,7 @@ private:
     PaneBox(QPlainTextEdit *edit, const QString &name, QWidget *parent);
     void ForgetText();
     void ResetDocument(const QString &text);
+    void PlaceCaret(qsizetype caret);
     void CheckSelection();
     void Select(qsizetype anchor, qsizetype position);
     qsizetype End() const;

@@ -25,6 +25,7 @@ PaneStatuses::PaneStatuses(PaneBox *source, PaneBox *destination, QObject *paren
           return Document(side)->findBlockByNumber(int(line)).text();
       })
 {
+    m_statuses.SetChecks(AllChecks);
     for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
         connect(Document(side), &QTextDocument::contentsChange, this,
                 [this, side](int position, int, int added) { DocumentChanged(side, position, added); });
@@ -37,18 +38,82 @@ const QTextDocument *PaneStatuses::Document(StatusSide side) const
     return m_panes[size_t(side)]->Widget()->document();
 }
 
-void PaneStatuses::RecomputeAll()
+std::pair<QString, QString> PaneStatuses::Texts() const
 {
-    // The texts are read once, and not kept.
     // Reentrant: each document is read by one thread.
     const QTextDocument *source = Document(StatusSide::Source);
     std::future<QString> sourceText =
         std::async(source->characterCount() > 1 << 16 ? std::launch::async : std::launch::deferred,
                    [source] { return source->toRawText(); });
-    const QString destinationText = Document(StatusSide::Destination)->toRawText();
-    m_statuses.Recompute(sourceText.get(), destinationText, QChar::ParagraphSeparator);
+    QString destinationText = Document(StatusSide::Destination)->toRawText();
+    return {sourceText.get(), std::move(destinationText)};
+}
+
+void PaneStatuses::RecomputeAll()
+{
+    // The texts are read once, and not kept.
+    const auto [sourceText, destinationText] = Texts();
+    m_statuses.Recompute(sourceText, destinationText, QChar::ParagraphSeparator);
     emit Updated();
     emit Recomputed();
+}
+
+void PaneStatuses::SetEarlier(const EarlierTexts *earlier, bool judge)
+{
+    m_statuses.SetEarlier(earlier);
+    if (judge)
+        RecomputeAll();
+}
+
+void PaneStatuses::JudgeAgain(StatusSide side, qsizetype line)
+{
+    if (line < 0 || line >= m_statuses.LineCount(side))
+        return;
+    m_statuses.JudgeAgain(side, line, 1);
+    emit Updated();
+    emit LinesReplaced(side, line, 1, 1);
+}
+
+void PaneStatuses::JudgeAgain(StatusSide side, const std::vector<qsizetype> &lines)
+{
+    m_statuses.JudgeAgain(side, lines);
+    emit Updated();
+    emit Recomputed();
+}
+
+void PaneStatuses::SetChecks(CheckSet on)
+{
+    if (on == m_statuses.Checks())
+        return;
+    const auto [source, destination] = Texts();
+    m_statuses.SetChecks(on, source, destination, QChar::ParagraphSeparator);
+    Judged(-1);
+}
+
+bool PaneStatuses::IgnoreWarnings(qsizetype line)
+{
+    if (!m_statuses.IgnoreWarnings(line))
+        return false;
+    Judged(line);
+    return true;
+}
+
+bool PaneStatuses::AcceptAsTranslated(qsizetype line)
+{
+    if (!m_statuses.AcceptAsTranslated(line))
+        return false;
+    Judged(line);
+    return true;
+}
+
+void PaneStatuses::Judged(qsizetype line)
+{
+    emit Updated();
+    // The viewers read the line again as though it was edited.
+    if (line >= 0)
+        emit LinesReplaced(StatusSide::Destination, line, 1, 1);
+    else
+        emit Recomputed();
 }
 
 void PaneStatuses::DocumentChanged(StatusSide side, int position, int added)

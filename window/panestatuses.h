@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <array>
+#include <utility>
 
 class PaneBox;
 class QTextDocument;
@@ -24,6 +25,20 @@ public:
     const TranslationStatuses &Statuses() const { return m_statuses; }
     // Every line of both panes judged anew from their whole texts.
     void RecomputeAll();
+    // The earlier Source the Destination is compared with, null for none;
+    // every line is judged anew with it unless `judge` is false.
+    void SetEarlier(const EarlierTexts *earlier, bool judge = true);
+    // Line `line` of `side` judged again, after the earlier Source's view of it changed.
+    void JudgeAgain(StatusSide side, qsizetype line);
+    // The lines named judged again; the viewers take it as a computation anew.
+    void JudgeAgain(StatusSide side, const std::vector<qsizetype> &lines);
+    // The quality checks applied (all at first), for the session; the
+    // Destination's lines judged anew.
+    void SetChecks(CheckSet on);
+    // What the user says of a Destination line (see TranslationStatuses);
+    // false when it does not apply to the line.
+    bool IgnoreWarnings(qsizetype line);
+    bool AcceptAsTranslated(qsizetype line);
 
 signals:
     // The statuses followed an edit or were computed anew; their Revision()
@@ -36,7 +51,11 @@ signals:
     void Recomputed();
 
 private:
+    // The statuses changed without an edit: at line `line` of the Destination, or everywhere for -1.
+    void Judged(qsizetype line);
     void DocumentChanged(StatusSide side, int position, int added);
+    // Both documents' whole texts, Source first.
+    std::pair<QString, QString> Texts() const;
     const QTextDocument *Document(StatusSide side) const;
 
     std::array<PaneBox *, 2> m_panes;

@@ -110,6 +110,11 @@ bool QtDialogs::ShowOpen(QWidget *parent, FileDialogState &dialog)
     return ShowFileDialog(parent, m_filter, dialog, QFileDialog::AcceptOpen);
 }
 
+bool QtDialogs::ShowOpen(QWidget *parent, FileDialogState &dialog, const QString &title)
+{
+    return ShowFileDialog(parent, m_filter, dialog, QFileDialog::AcceptOpen, title);
+}
+
 bool QtDialogs::ShowSave(QWidget *parent, FileDialogState &dialog)
 {
     return ShowFileDialog(parent, m_filter, dialog, QFileDialog::AcceptSave);

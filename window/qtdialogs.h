@@ -13,6 +13,7 @@ public:
     bool Ask(QWidget *parent, const QString &question) override;
     void ShowMessage(QWidget *parent, const QString &text) override;
     bool ShowOpen(QWidget *parent, FileDialogState &dialog) override;
+    bool ShowOpen(QWidget *parent, FileDialogState &dialog, const QString &title) override;
     bool ShowSave(QWidget *parent, FileDialogState &dialog) override;
 
 private:

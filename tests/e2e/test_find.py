@@ -3,7 +3,8 @@ and what a screen reader reads: a 3,000-line translation whose lines differ
 in length, opened through the file dialog; Ctrl+F, F3 and Shift+F3 (also with
 the Find window hidden), Ctrl+H, Replace, Replace all in the texts only, with
 match case, whole words and regular expression groups, each taken back by
-one Ctrl+Z; an invalid pattern; Ctrl+G by number and by keyword."""
+one Ctrl+Z; an invalid pattern; a runaway pattern that the window shows the
+progress of and Esc stops; Ctrl+G by number and by keyword."""
 
 import os
 import re
@@ -75,12 +76,12 @@ class FindTest(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def open_destination(self, app):
+    def open_destination(self, app, path=None, count=None):
         app.click_on(app.find("Open destination", "push button"))
-        test_files.FilesTest.choose_file(app, "Open", self.path)
+        test_files.FilesTest.choose_file(app, "Open", path or self.path)
         destination = app.find("Destination", "text")
-        app.wait_until(lambda: app.text_of(destination).count("\n") >= len(self.LINES) - 1,
-                       "the Destination loaded")
+        lines = count or len(self.LINES)
+        app.wait_until(lambda: app.text_of(destination).count("\n") >= lines - 1, "the Destination loaded")
         return destination
 
     @staticmethod
@@ -220,6 +221,40 @@ class FindTest(unittest.TestCase):
             self.wait_for_status(app, find, "Invalid pattern: missing closing parenthesis")
             app.click_on(app.find("Find next", "push button", within=find))
             self.wait_for_status(app, find, "Invalid pattern: missing closing parenthesis")
+            self.wait_for_text(app, destination, lines)
+
+    def test_a_runaway_search_shows_its_progress_and_stops(self):
+        # Every text's words can be split in many ways before its full stop,
+        # where the pattern's end never comes.
+        count = 20000
+        lines = [";K%d;Open the file you want to see now.;Menu" % i for i in range(count)]
+        path = os.path.join(self.folder, "runaway.lan")
+        with open(path, "wb") as file:
+            file.write("".join(line + "\r\n" for line in lines).encode("cp1252"))
+        with harness.App(extra_env={"LC_ALL": "C.UTF-8"}) as app:
+            destination = self.open_destination(app, path, count)
+            app.click_on(destination)
+            app.key("ctrl+Home")
+            app.key("ctrl+f")
+            find = app.find_top_level(name="Find")
+            self.set_field(app, find, "Find", r"(\w+\s?)*$")
+            self.toggle(app, find, "Regular expression")
+            app.click_on(app.find("Find next", "push button", within=find))
+
+            # The window goes on answering: the line it has reached counts on
+            # (of one more line than the file's, the empty one after its last
+            # line end).
+            progress = re.compile("^Searching\u2026 line ([0-9]+) of %d$" % (count + 1))
+            first = app.wait_until(lambda: progress.match(self.status(app, find)), "the search's progress")
+            app.wait_until(lambda: (progress.match(self.status(app, find))
+                                    and int(progress.match(self.status(app, find)).group(1)) > int(first.group(1))),
+                           "the search going on")
+
+            # Esc stops it; the window stays to say so, and nothing changed.
+            app.key("Escape")
+            self.wait_for_status(app, find, "Search stopped")
+            self.assertTrue(self.showing(app, "Find"))
+            self.assertIsNone(self.selection(destination))
             self.wait_for_text(app, destination, lines)
 
     def test_go_to_by_number_and_keyword(self):

@@ -1,7 +1,7 @@
 """Nothing lost by a slip: after a translator has typed into the Destination,
 opening a file into it and clearing it are each taken back by one Ctrl+Z, and
 the typing before stays in the history. Shift+Enter breaks the line as Enter
-does."""
+does. What is typed right after Ctrl+B is a step of its own, and Ctrl+Y redoes."""
 
 import os
 import shutil
@@ -60,6 +60,29 @@ class UndoTest(unittest.TestCase):
             app.wait_until(lambda: app.text_of(destination) != typed and
                            typed.startswith(app.text_of(destination)),
                            "the last typing taken back, one Ctrl+Z further")
+
+    def test_typing_after_ctrl_b_is_a_step_of_its_own(self):
+        with harness.App(extra_env={"LC_ALL": "C.UTF-8"}) as app:
+            source = app.find("Source", "text")
+            destination = app.find("Destination", "text")
+            app.click_on(source)
+            app.type_text("x;A;Open")
+            app.wait_until(lambda: app.text_of(source) == "x;A;Open", "the Source line")
+            app.click_on(destination)
+            app.type_text("x;A;")
+            app.wait_until(lambda: app.text_of(destination) == "x;A;", "the Destination line")
+            app.key("ctrl+b")
+            app.wait_until(lambda: app.text_of(destination) == "x;A;Open", "the Source's text copied")
+            app.type_text("z")
+            app.wait_until(lambda: app.text_of(destination) == "x;A;Openz", "a character typed after it")
+            app.key("ctrl+z")
+            app.wait_until(lambda: app.text_of(destination) == "x;A;Open", "the typing taken back alone")
+            app.key("ctrl+z")
+            app.wait_until(lambda: app.text_of(destination) == "x;A;", "Ctrl+B taken back")
+            app.key("ctrl+y")
+            app.wait_until(lambda: app.text_of(destination) == "x;A;Open", "Ctrl+B again by Ctrl+Y")
+            app.key("ctrl+y")
+            app.wait_until(lambda: app.text_of(destination) == "x;A;Openz", "the typing again by Ctrl+Y")
 
 
 if __name__ == "__main__":

@@ -109,6 +109,40 @@ class WorkListTest(unittest.TestCase):
                            ["2", "Destination", "Menu.Open", "Mismatched", "Space at the end differs",
                             "Datei \u00f6ffnen "], "the row of the new mismatch")
 
+    def test_a_sorted_list_stays_sorted_while_lines_go(self):
+        with harness.App(extra_env={"LC_ALL": "C.UTF-8"}) as app:
+            test_files.FilesTest.open_pair(app, os.path.join(self.folder, "en.lan"), os.path.join(self.folder, "de.lan"))
+            destination = app.find("Destination", "text")
+            app.wait_until(lambda: "3 mismatched" in destination.description, "the Destination's counts")
+            app.click_on(destination)
+            app.wait_until(lambda: app.has_state(destination, "focused"), "the Destination focused")
+            app.key("F8")
+            work = app.find_top_level(name="Work list")
+            table = app.find("Marked lines", "table", within=work)
+            app.wait_until(lambda: self.rows(table) == ROWS, "one row per marked line")
+            header = table.queryTable().getColumnHeader(5)
+            self.assertEqual(header.name, "Text")
+            app.click_on(header)
+            # By the text in any case, "\u00dc" after the plain letters.
+            by_text = [ROWS[5], ROWS[2], ROWS[3], ROWS[0], ROWS[1], ROWS[4]]
+            app.wait_until(lambda: self.rows(table) == by_text, "the rows sorted by their text")
+            # Lines 3 to 5 of the Destination go: their Source lines are missing now.
+            text = app.text_of(destination)
+            start = text.index(";Menu.Save")
+            end = text.index(";Status.Lines")
+            destination.queryEditableText().deleteText(start, end)
+            missing = "The Destination has no line with this keyword"
+            expected = [
+                ["5", "Source", "Status.Ready", "Missing", missing, " Ready "],
+                ["7", "Source", "Help.About", "Missing", missing, "About this program"],
+                ["2", "Destination", "Menu.Open", "Untranslated", "The text is the Source's text", "Open a file"],
+                ["4", "Source", "Menu.Quit", "Missing", missing, "Quit"],
+                ["3", "Source", "Menu.Save", "Missing", missing, "Save %s"],
+                ["4", "Destination", "Help.Info", "Unknown", "The Source has no line with this keyword",
+                 "\u00dcber"],
+            ]
+            app.wait_until(lambda: self.rows(table) == expected, "the rows still sorted by their text")
+
     def test_f8_in_the_list_hides_it(self):
         with harness.App(extra_env={"LC_ALL": "C.UTF-8"}) as app:
             app.focus_window()

@@ -1,0 +1,788 @@
+#include "analysis/checks.h"
+
+#include "analysis/placeholders.h"
+
+#include <QStringList>
+#include <QVarLengthArray>
+
+#include <algorithm>
+
+namespace {
+
+// Stands where a placeholder was: neither a letter, a digit, a bracket nor white space.
+constexpr QChar Masked = QChar(0xFFFC);
+
+// `text` with each placeholder's characters replaced by Masked; `holder`
+// keeps the copy when there is one.
+QStringView WithoutPlaceholders(QStringView text, QString &holder)
+{
+    // Every placeholder starts with one of these.
+    if (!text.contains(u'%') && !text.contains(u'{') && !text.contains(u'\\'))
+        return text;
+    const QList<Placeholder> found = FindPlaceholders(text);
+    if (found.isEmpty())
+        return text;
+    holder = text.toString();
+    for (const Placeholder &p : found)
+        std::fill_n(holder.begin() + p.start, p.length, Masked);
+    return holder;
+}
+
+// The code point at `i`, and how many UTF-16 units it takes.
+char32_t CodePointAt(QStringView text, qsizetype i, int *units = nullptr)
+{
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        if (units)
+            *units = 2;
+        return QChar::surrogateToUcs4(text[i], text[i + 1]);
+    }
+    if (units)
+        *units = 1;
+    return text[i].unicode();
+}
+
+// The code point that ends at `end` (exclusive), and where it starts.
+char32_t CodePointBefore(QStringView text, qsizetype end, qsizetype *start)
+{
+    if (end >= 2 && text[end - 1].isLowSurrogate() && text[end - 2].isHighSurrogate()) {
+        *start = end - 2;
+        return QChar::surrogateToUcs4(text[end - 2], text[end - 1]);
+    }
+    *start = end - 1;
+    return text[end - 1].unicode();
+}
+
+QString Quoted(QStringView text) { return u'“' + text.toString() + u'”'; }
+
+QString QuotedList(const QStringList &items)
+{
+    QStringList quoted;
+    for (const QString &item : items)
+        quoted << Quoted(item);
+    return quoted.join(u' ');
+}
+
+// "the Source has “a”, the translation “b”" for what one side has and the other lacks.
+QString HasAndLacks(const QStringList &onlySource, const QStringList &onlyTranslation)
+{
+    const QString source = onlySource.isEmpty() ? QStringLiteral("none") : QuotedList(onlySource);
+    const QString translation = onlyTranslation.isEmpty() ? QStringLiteral("none") : QuotedList(onlyTranslation);
+    if (onlySource.isEmpty())
+        return QStringLiteral("the translation has %1, the Source none").arg(translation);
+    return QStringLiteral("the Source has %1, the translation %2").arg(source, translation);
+}
+
+// What `a` holds more often than `b`, as multisets of sorted lists.
+QStringList Beyond(const QStringList &a, const QStringList &b)
+{
+    QStringList beyond;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(beyond));
+    return beyond;
+}
+
+// Character classes with a fast way for ASCII, which most texts are made of.
+bool IsWordChar(char32_t c)
+{
+    if (c < 0x80)
+        return QChar::isLetterOrNumber(c);
+    return QChar::isLetterOrNumber(c) || QChar::isMark(c);
+}
+
+bool IsDecimalDigit(char32_t c)
+{
+    if (c < 0x80)
+        return c >= u'0' && c <= u'9';
+    return QChar::category(c) == QChar::Number_DecimalDigit;
+}
+
+bool IsSpaceSeparator(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return c == u' ';
+    return c.category() == QChar::Separator_Space;
+}
+
+// Both texts as they are, and without their placeholders for the checks
+// that never count them.
+struct Prepared {
+    Prepared(QStringView source, QStringView translation)
+        : source(source), translation(translation),
+          bareSource(WithoutPlaceholders(source, sourceHolder)),
+          bareTranslation(WithoutPlaceholders(translation, translationHolder))
+    {
+    }
+    Prepared(const Prepared &) = delete;
+    QString sourceHolder;
+    QString translationHolder;
+    QStringView source;
+    QStringView translation;
+    QStringView bareSource;
+    QStringView bareTranslation;
+};
+
+// ---- Accelerator
+
+bool IsAsciiLetterOrDigit(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// Whether an entity starts at `at` (a '&'): &name; or &#123; or &#x1F;.
+bool IsEntity(QStringView text, qsizetype at)
+{
+    qsizetype i = at + 1;
+    if (i < text.size() && text[i] == u'#') {
+        ++i;
+        if (i < text.size() && (text[i] == u'x' || text[i] == u'X'))
+            ++i;
+    }
+    const qsizetype nameStart = i;
+    while (i < text.size() && IsAsciiLetterOrDigit(text[i]))
+        ++i;
+    return i > nameStart && i < text.size() && text[i] == u';';
+}
+
+// The accelerators of a text, each '&' with its letter.
+QStringList Accelerators(QStringView text)
+{
+    QStringList found;
+    for (qsizetype i = text.indexOf(u'&'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'&', i + 1)) {
+        if (text[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        int units = 1;
+        const char32_t next = CodePointAt(text, i + 1, &units);
+        if ((QChar::isLetter(next) || QChar::isDigit(next)) && !IsEntity(text, i))
+            found << text.sliced(i, 1 + units).toString();
+    }
+    return found;
+}
+
+// ---- End punctuation
+
+enum class Ending { None, FullStop, Ellipsis, Exclamation, Question, Colon };
+
+QString EndingWords(Ending ending)
+{
+    switch (ending) {
+    case Ending::FullStop:
+        return QStringLiteral("a full stop");
+    case Ending::Ellipsis:
+        return QStringLiteral("an ellipsis");
+    case Ending::Exclamation:
+        return QStringLiteral("an exclamation mark");
+    case Ending::Question:
+        return QStringLiteral("a question mark");
+    case Ending::Colon:
+        return QStringLiteral("a colon");
+    case Ending::None:
+        break;
+    }
+    return QStringLiteral("no punctuation");
+}
+
+bool ClosesText(char32_t c)
+{
+    if (c < 0x80)
+        return c == u'"' || c == u'\'' || c == u')' || c == u']' || c == u'}' || QChar::isSpace(c);
+    switch (QChar::category(c)) {
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_InitialQuote:  // » and « close German and Swiss quotations
+        return true;
+    default:
+        return QChar::isSpace(c);
+    }
+}
+
+bool IsGreek(QStringView text)
+{
+    for (QChar c : text) {
+        // The Greek block and Greek Extended start there.
+        if (c.unicode() >= 0x370 && c.script() == QChar::Script_Greek)
+            return true;
+    }
+    return false;
+}
+
+// `greek` is asked only of a text that ends with ';'.
+template <typename Greek>
+Ending EndingOf(QStringView text, Greek greek)
+{
+    qsizetype end = text.size();
+    qsizetype start = end;
+    char32_t last = 0;
+    while (end > 0) {
+        last = CodePointBefore(text, end, &start);
+        if (!ClosesText(last))
+            break;
+        end = start;
+    }
+    if (end == 0)
+        return Ending::None;
+    switch (last) {
+    case U'…':
+        return Ending::Ellipsis;
+    case U'.':
+        if (end >= 3 && text[end - 2] == u'.' && text[end - 3] == u'.')
+            return Ending::Ellipsis;
+        // An ordinal ("2."), not the end of a sentence.
+        if (end >= 2 && text[end - 2].isDigit())
+            return Ending::None;
+        return Ending::FullStop;
+    case U'。':
+    case U'।':
+    case U'۔':
+        return Ending::FullStop;
+    case U'!':
+    case U'！':
+        return Ending::Exclamation;
+    case U'?':
+    case U'？':
+    case U'؟':
+    case U'\u037E':  // the Greek question mark
+        return Ending::Question;
+    case U';':
+        return greek() ? Ending::Question : Ending::None;
+    case U':':
+    case U'：':
+        return Ending::Colon;
+    default:
+        return Ending::None;
+    }
+}
+
+// ---- Numbers
+
+bool IsNumberMark(QChar c)
+{
+    return c == u'.' || c == u',' || c == u'\'' || c == u' ' || c == QChar(0xA0) || c == QChar(0x202F)
+        || c == QChar(0x2009);
+}
+
+// Each number's value in ASCII digits, sorted.
+QStringList Numbers(QStringView text)
+{
+    QStringList numbers;
+    QString digits;
+    bool inNumber = false;
+    for (qsizetype i = 0; i < text.size();) {
+        int units = 1;
+        const char32_t c = CodePointAt(text, i, &units);
+        const int value = IsDecimalDigit(c) ? QChar::digitValue(c) : -1;
+        if (value >= 0) {
+            if (!(digits.isEmpty() && value == 0))
+                digits += QChar(u'0' + value);
+            inNumber = true;
+            i += units;
+            continue;
+        }
+        // A mark between two digits groups them or marks the decimals.
+        if (inNumber && IsNumberMark(text[i]) && i + 1 < text.size()) {
+            int nextUnits = 1;
+            const char32_t next = CodePointAt(text, i + 1, &nextUnits);
+            if (IsDecimalDigit(next)) {
+                ++i;
+                continue;
+            }
+        }
+        if (inNumber)
+            numbers << (digits.isEmpty() ? QStringLiteral("0") : digits);
+        digits.clear();
+        inNumber = false;
+        i += units;
+    }
+    if (inNumber)
+        numbers << (digits.isEmpty() ? QStringLiteral("0") : digits);
+    numbers.sort();
+    return numbers;
+}
+
+// The numbers of a text by value, sorted, each as a number of up to 18
+// digits or, longer, a hash of its digits: what the texts are compared by
+// before their numbers are written out.
+using NumberValues = QVarLengthArray<quint64, 16>;
+
+NumberValues ValuesOf(QStringView text)
+{
+    NumberValues values;
+    quint64 value = 0;
+    int digits = 0;
+    bool inNumber = false;
+    const auto end = [&] {
+        if (inNumber)
+            values.append(digits > 18 ? (value | (quint64(1) << 63)) : value);
+        value = 0;
+        digits = 0;
+        inNumber = false;
+    };
+    for (qsizetype i = 0; i < text.size();) {
+        int units = 1;
+        const char32_t c = CodePointAt(text, i, &units);
+        if (IsDecimalDigit(c)) {
+            // Leading zeros do not count.
+            if (const int digit = QChar::digitValue(c); digits > 0 || digit != 0) {
+                ++digits;
+                value = digits > 18 ? (value * 31 + quint64(digit)) & ~(quint64(1) << 63) : value * 10 + quint64(digit);
+            }
+            inNumber = true;
+            i += units;
+            continue;
+        }
+        if (inNumber && IsNumberMark(text[i]) && i + 1 < text.size() && IsDecimalDigit(CodePointAt(text, i + 1))) {
+            ++i;
+            continue;
+        }
+        end();
+        i += units;
+    }
+    end();
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+bool HoldsDigit(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // Every decimal digit of the BMP has a digit value; beyond it, read the code point.
+        if (text[i].isDigit() || text[i].isHighSurrogate())
+            return true;
+    }
+    return false;
+}
+
+// ---- Spaces
+
+bool HasDoubleSpace(QStringView text)
+{
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (IsSpaceSeparator(text[i]) && IsSpaceSeparator(text[i - 1]))
+            return true;
+    }
+    return false;
+}
+
+// ---- Addresses
+
+bool IsAddressChar(QChar c)
+{
+    return c.unicode() > 0x20 && !c.isSpace() && c != u'"' && c != u'<' && c != u'>' && c != u'“' && c != u'”'
+        && c != u'«' && c != u'»';
+}
+
+// The end of an address that runs from `from`, without the punctuation after it.
+qsizetype AddressEnd(QStringView text, qsizetype from)
+{
+    qsizetype end = from;
+    while (end < text.size() && IsAddressChar(text[end]))
+        ++end;
+    static constexpr QStringView trailing = u".,:;!?)]}'’";
+    while (end > from && trailing.contains(text[end - 1]))
+        --end;
+    return end;
+}
+
+bool IsSchemeChar(QChar c) { return IsAsciiLetterOrDigit(c) || c == u'+' || c == u'-' || c == u'.'; }
+
+bool IsMailLocalChar(QChar c)
+{
+    return IsAsciiLetterOrDigit(c) || c == u'.' || c == u'_' || c == u'%' || c == u'+' || c == u'-';
+}
+
+bool IsMailDomainChar(QChar c) { return IsAsciiLetterOrDigit(c) || c == u'-' || c == u'.'; }
+
+// The URLs and e-mail addresses of a text, in order.
+QStringList Addresses(QStringView text)
+{
+    QStringList found;
+    qsizetype covered = 0;  // addresses do not overlap
+    for (qsizetype at = text.indexOf(u"://"); at >= 0; at = text.indexOf(u"://", at + 3)) {
+        qsizetype start = at;
+        while (start > 0 && IsSchemeChar(text[start - 1]))
+            --start;
+        while (start < at && !(text[start].isLetter() && text[start].unicode() < 0x80))
+            ++start;
+        const qsizetype end = AddressEnd(text, at + 3);
+        if (start < at && end > at + 3)
+            found << text.sliced(start, end - start).toString();
+    }
+    for (qsizetype at = text.indexOf(u"www.", 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(u"www.", at + 4, Qt::CaseInsensitive)) {
+        // Part of a URL already found, or of a longer word.
+        if (at > 0 && (IsAddressChar(text[at - 1])))
+            continue;
+        const qsizetype end = AddressEnd(text, at);
+        if (end > at + 4)
+            found << text.sliced(at, end - at).toString();
+    }
+    for (qsizetype at = text.indexOf(u'@'); at >= 0; at = text.indexOf(u'@', at + 1)) {
+        if (at < covered)
+            continue;
+        qsizetype start = at;
+        while (start > 0 && IsMailLocalChar(text[start - 1]))
+            --start;
+        qsizetype end = at + 1;
+        while (end < text.size() && IsMailDomainChar(text[end]))
+            ++end;
+        while (end > at + 1 && (text[end - 1] == u'.' || text[end - 1] == u'-'))
+            --end;
+        const QStringView domain = text.sliced(at + 1, end - at - 1);
+        // Inside a URL ("https://user@host") the URL holds it already.
+        if (start > 0 && text[start - 1] == u'/')
+            continue;
+        if (start < at && domain.contains(u'.') && !domain.startsWith(u'.')) {
+            found << text.sliced(start, end - start).toString();
+            covered = end;
+        }
+    }
+    return found;
+}
+
+// ---- Repeated word
+
+// The first word that follows itself, separated only by white space, or empty.
+QString RepeatedWord(QStringView text)
+{
+    QStringView previous;
+    qsizetype previousEnd = -1;
+    for (qsizetype i = 0; i < text.size();) {
+        int units = 1;
+        if (!IsWordChar(CodePointAt(text, i, &units))) {
+            i += units;
+            continue;
+        }
+        const qsizetype start = i;
+        bool allDigits = true;
+        while (i < text.size()) {
+            const char32_t c = CodePointAt(text, i, &units);
+            if (!IsWordChar(c))
+                break;
+            allDigits = allDigits && QChar::isDigit(c);
+            i += units;
+        }
+        const QStringView word = text.sliced(start, i - start);
+        bool spaced = previousEnd >= 0 && start > previousEnd;
+        for (qsizetype between = previousEnd; spaced && between < start; ++between)
+            spaced = text[between].isSpace();
+        if (spaced && !allDigits && word.compare(previous, Qt::CaseInsensitive) == 0)
+            return text.sliced(previousEnd - previous.size(), i - (previousEnd - previous.size())).toString();
+        previous = allDigits ? QStringView() : word;
+        previousEnd = allDigits ? -1 : i;
+    }
+    return QString();
+}
+
+// ---- Invisible character
+
+bool IsInvisible(char32_t c)
+{
+    return (c < 0x20 && c != u'\t') || (c >= 0x7F && c <= 0x9F) || c == 0x200B || c == 0x2060 || c == 0xFEFF
+        || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+QString CodePointName(char32_t c) { return QStringLiteral("U+%1").arg(uint(c), 4, 16, QChar(u'0')).toUpper(); }
+
+// ---- Capital letter
+
+struct FirstLetter {
+    char32_t letter = 0;  // 0 for none
+    // Whether a placeholder or a number comes before it: the text does not
+    // begin with its word.
+    bool behindToken = false;
+};
+
+FirstLetter FirstLetterOf(QStringView text)
+{
+    FirstLetter first;
+    for (qsizetype i = 0; i < text.size();) {
+        int units = 1;
+        const char32_t c = CodePointAt(text, i, &units);
+        if (QChar::isLetter(c)) {
+            first.letter = c;
+            return first;
+        }
+        first.behindToken = first.behindToken || c == Masked.unicode() || IsDecimalDigit(c);
+        i += units;
+    }
+    return first;
+}
+
+QString AcceleratorOf(const Prepared &p)
+{
+    if (!p.source.contains(u'&') && !p.translation.contains(u'&'))
+        return QString();
+    const QStringList inSource = Accelerators(p.source);
+    const QStringList inTranslation = Accelerators(p.translation);
+    if (inTranslation.size() > 1)
+        return QStringLiteral("the translation has %1, more than one").arg(QuotedList(inTranslation));
+    if (inSource.isEmpty() == inTranslation.isEmpty())
+        return QString();
+    return HasAndLacks(inSource, inTranslation);
+}
+
+QString EndPunctuationOf(const Prepared &p)
+{
+    const Ending own = EndingOf(p.translation, [&p] { return IsGreek(p.translation); });
+    const Ending theirs = EndingOf(p.source, [] { return false; });
+    if (own == theirs)
+        return QString();
+    return QStringLiteral("the Source ends with %1, the translation with %2")
+        .arg(EndingWords(theirs), EndingWords(own));
+}
+
+QString NumbersOf(const Prepared &p)
+{
+    if ((!HoldsDigit(p.bareSource) && !HoldsDigit(p.bareTranslation))
+        || ValuesOf(p.bareSource) == ValuesOf(p.bareTranslation))
+        return QString();
+    const QStringList inSource = Numbers(p.bareSource);
+    const QStringList inTranslation = Numbers(p.bareTranslation);
+    if (inSource == inTranslation)
+        return QString();
+    return HasAndLacks(Beyond(inSource, inTranslation), Beyond(inTranslation, inSource));
+}
+
+QString SpacesOf(const Prepared &p)
+{
+    if (!HasDoubleSpace(p.translation) || HasDoubleSpace(p.source))
+        return QString();
+    return QStringLiteral("the translation has two spaces in a row, the Source none");
+}
+
+// How often each of ( ) [ ] { } stands in a text.
+std::array<qsizetype, 6> BracketCounts(QStringView text)
+{
+    std::array<qsizetype, 6> counts{};
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'(': ++counts[0]; break;
+        case u')': ++counts[1]; break;
+        case u'[': ++counts[2]; break;
+        case u']': ++counts[3]; break;
+        case u'{': ++counts[4]; break;
+        case u'}': ++counts[5]; break;
+        default: break;
+        }
+    }
+    return counts;
+}
+
+QString BracketsOf(const Prepared &p)
+{
+    static constexpr char16_t brackets[] = u"()[]{}";
+    const std::array<qsizetype, 6> inSource = BracketCounts(p.bareSource);
+    const std::array<qsizetype, 6> inTranslation = BracketCounts(p.bareTranslation);
+    if (inSource == inTranslation)
+        return QString();
+    QStringList differences;
+    for (size_t i = 0; i < inSource.size(); ++i) {
+        if (inSource[i] != inTranslation[i])
+            differences << QStringLiteral("the Source has %1 “%2”, the translation %3")
+                               .arg(inSource[i])
+                               .arg(QChar(brackets[i]))
+                               .arg(inTranslation[i]);
+    }
+    return differences.join(QStringLiteral(", "));
+}
+
+// Whether a text may hold an address: an '@', a "://" or a "www.".
+bool MayHoldAddress(QStringView text)
+{
+    if (text.contains(u'@') || text.contains(u"://"))
+        return true;
+    for (qsizetype dot = text.indexOf(u'.', 3); dot >= 0; dot = text.indexOf(u'.', dot + 1)) {
+        if (text.sliced(dot - 3, 3).compare(u"www", Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString AddressesOf(const Prepared &p)
+{
+    if (!MayHoldAddress(p.source))
+        return QString();
+    QStringList lacking;
+    for (const QString &address : Addresses(p.source)) {
+        if (!p.translation.contains(address) && !lacking.contains(address))
+            lacking << address;
+    }
+    if (lacking.isEmpty())
+        return QString();
+    return QStringLiteral("the translation lacks %1").arg(QuotedList(lacking));
+}
+
+QString RepeatedWordOf(const Prepared &p)
+{
+    const QString repeated = RepeatedWord(p.bareTranslation);
+    if (repeated.isEmpty() || !RepeatedWord(p.bareSource).isEmpty())
+        return QString();
+    return QStringLiteral("the translation has %1").arg(Quoted(repeated));
+}
+
+QString InvisibleCharacterOf(const Prepared &p)
+{
+    QStringList names;
+    const QStringView translation = p.translation;
+    for (qsizetype i = 0; i < translation.size();) {
+        int units = 1;
+        const char32_t c = CodePointAt(translation, i, &units);
+        i += units;
+        if (!IsInvisible(c))
+            continue;
+        const QString name = CodePointName(c);
+        if (!names.contains(name) && !p.source.contains(translation.sliced(i - units, units)))
+            names << name;
+    }
+    if (names.isEmpty())
+        return QString();
+    return QStringLiteral("the translation has %1, the Source none").arg(names.join(u' '));
+}
+
+QString CapitalLetterOf(const Prepared &p)
+{
+    const FirstLetter theirs = FirstLetterOf(p.bareSource);
+    const FirstLetter own = FirstLetterOf(p.bareTranslation);
+    // A translation that puts a placeholder or a number first, where the
+    // Source begins with a word, begins its sentence there.
+    if (!QChar::isLower(own.letter) || !(QChar::isUpper(theirs.letter) || QChar::isTitleCase(theirs.letter))
+        || (own.behindToken && !theirs.behindToken))
+        return QString();
+    return QStringLiteral("the Source begins with a capital letter, the translation with “%1”")
+        .arg(QString::fromUcs4(&own.letter, 1));
+}
+
+using PreparedCheck = QString (*)(const Prepared &);
+
+// The text checks in the order of QualityCheck; Inconsistent last, without one.
+constexpr PreparedCheck PreparedChecks[] = {AcceleratorOf, EndPunctuationOf, NumbersOf, SpacesOf, BracketsOf,
+                                            AddressesOf, RepeatedWordOf, InvisibleCharacterOf, CapitalLetterOf};
+static_assert(std::size(PreparedChecks) == QualityCheckCount - 1);
+
+template <PreparedCheck check>
+QString Run(QStringView source, QStringView translation)
+{
+    const Prepared prepared(source, translation);
+    return check(prepared);
+}
+
+} // namespace
+
+QString CheckAccelerator(QStringView source, QStringView translation) { return Run<AcceleratorOf>(source, translation); }
+QString CheckEndPunctuation(QStringView source, QStringView translation)
+{
+    return Run<EndPunctuationOf>(source, translation);
+}
+QString CheckNumbers(QStringView source, QStringView translation) { return Run<NumbersOf>(source, translation); }
+QString CheckSpaces(QStringView source, QStringView translation) { return Run<SpacesOf>(source, translation); }
+QString CheckBrackets(QStringView source, QStringView translation) { return Run<BracketsOf>(source, translation); }
+QString CheckAddresses(QStringView source, QStringView translation) { return Run<AddressesOf>(source, translation); }
+QString CheckRepeatedWord(QStringView source, QStringView translation)
+{
+    return Run<RepeatedWordOf>(source, translation);
+}
+QString CheckInvisibleCharacter(QStringView source, QStringView translation)
+{
+    return Run<InvisibleCharacterOf>(source, translation);
+}
+QString CheckCapitalLetter(QStringView source, QStringView translation)
+{
+    return Run<CapitalLetterOf>(source, translation);
+}
+
+QString CheckInconsistent(const std::vector<qsizetype> &others, qsizetype count)
+{
+    if (others.empty())
+        return QString();
+    if (count < qsizetype(others.size()))
+        count = qsizetype(others.size());
+    // A long list helps no one: the first few lines, and how many more.
+    const qsizetype named = std::min(InconsistentLinesNamed, qsizetype(others.size()));
+    QStringList lines;
+    for (qsizetype i = 0; i < named; ++i)
+        lines << QString::number(others[size_t(i)]);
+    QString list = lines.join(QStringLiteral(", "));
+    if (count > named)
+        list += QStringLiteral(" and %1 more").arg(count - named);
+    return count == 1
+        ? QStringLiteral("line %1 translates the same Source text otherwise").arg(list)
+        : QStringLiteral("lines %1 translate the same Source text otherwise").arg(list);
+}
+
+const std::array<QualityCheckEntry, QualityCheckCount> &QualityChecks()
+{
+    static const std::array<QualityCheckEntry, QualityCheckCount> checks = {{
+        {QualityCheck::Accelerator, u"Accelerator", CheckAccelerator},
+        {QualityCheck::EndPunctuation, u"End punctuation", CheckEndPunctuation},
+        {QualityCheck::Numbers, u"Numbers", CheckNumbers},
+        {QualityCheck::Spaces, u"Spaces", CheckSpaces},
+        {QualityCheck::Brackets, u"Brackets", CheckBrackets},
+        {QualityCheck::Addresses, u"Addresses", CheckAddresses},
+        {QualityCheck::RepeatedWord, u"Repeated word", CheckRepeatedWord},
+        {QualityCheck::InvisibleCharacter, u"Invisible character", CheckInvisibleCharacter},
+        {QualityCheck::CapitalLetter, u"Capital letter", CheckCapitalLetter},
+        {QualityCheck::Inconsistent, u"Inconsistent", nullptr},
+    }};
+    return checks;
+}
+
+QStringView CheckName(QualityCheck check)
+{
+    return QualityChecks()[size_t(check)].name;
+}
+
+QList<CheckFinding> FailedChecks(QStringView source, QStringView translation, CheckSet on,
+                                 const std::vector<qsizetype> &inconsistentWith, qsizetype inconsistentCount)
+{
+    QList<CheckFinding> findings;
+    if (source.isEmpty() || translation.isEmpty())
+        return findings;
+    const Prepared prepared(source, translation);
+    for (const QualityCheckEntry &entry : QualityChecks()) {
+        if (!(on & CheckBit(entry.check)))
+            continue;
+        const size_t at = size_t(entry.check);
+        QString difference = at < std::size(PreparedChecks) ? PreparedChecks[at](prepared)
+                                                            : CheckInconsistent(inconsistentWith, inconsistentCount);
+        if (!difference.isEmpty())
+            findings.append({entry.check, std::move(difference)});
+    }
+    return findings;
+}
+
+bool FailsTextChecks(QStringView source, QStringView translation, CheckSet on)
+{
+    if (source.isEmpty() || translation.isEmpty() || (on & ~CheckBit(QualityCheck::Inconsistent)) == 0)
+        return false;
+    const Prepared prepared(source, translation);
+    for (size_t at = 0; at < std::size(PreparedChecks); ++at) {
+        if ((on & CheckBit(QualityCheck(at))) && !PreparedChecks[at](prepared).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QString FindingsText(const QList<CheckFinding> &findings)
+{
+    QStringList parts;
+    for (const CheckFinding &finding : findings)
+        parts << CheckName(finding.check).toString() + QStringLiteral(": ") + finding.difference;
+    return parts.join(QStringLiteral("; "));
+}
+
+bool SameTextNeedsTranslation(QStringView text)
+{
+    QString holder;
+    const QStringView words = WithoutPlaceholders(text, holder);
+    int lower = 0;
+    for (qsizetype i = 0; i < words.size();) {
+        int units = 1;
+        const char32_t c = CodePointAt(words, i, &units);
+        i += units;
+        if (!IsWordChar(c))
+            lower = 0;
+        else if (QChar::isLower(c) && ++lower >= 2)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,155 @@
+#include "assist/earliersource.h"
+
+#include "assist/panemenu.h"
+#include "assist/statusmarks.h"
+#include "assist/worklist.h"
+#include "files/languagefile.h"
+#include "window/frmlanguage.h"
+#include "window/panestatuses.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+// Below the in-step commands, above the work list.
+constexpr int EarlierSourceSection = PaneMenu::CommandsSection + 5;
+
+// Loading as the window loads, with its messages, into no pane: the text is kept here.
+class ReadingHost : public FileHost
+{
+public:
+    explicit ReadingHost(FileHost &window) : m_window(window) {}
+    QString PaneText(Pane) const override { return QString(); }
+    void SetPaneText(Pane, const QString &text) override
+    {
+        m_text = text;
+        m_read = true;
+    }
+    void ShowMessage(const QString &text) override { m_window.ShowMessage(text); }
+    bool Ask(const QString &question) override { return m_window.Ask(question); }
+    void SetBusy(bool busy) override { m_window.SetBusy(busy); }
+
+    bool Read() const { return m_read; }
+    QString Take() { return std::move(m_text); }
+
+private:
+    FileHost &m_window;
+    QString m_text;
+    bool m_read = false;
+};
+
+} // namespace
+
+EarlierSourceCommands::EarlierSourceCommands(frmLanguage &window, const StatusMarks &marks, PaneMenu &menu,
+                                             WorkList &list, QObject *parent)
+    : QObject(parent), m_window(window), m_marks(marks)
+{
+    // The menu may outlive the commands.
+    menu.AddSection(EarlierSourceSection, [commands = QPointer(this)](QMenu &shown, int position) {
+        if (commands)
+            commands->AddSection(shown, position);
+    });
+    auto *button = new QPushButton(tr("Earlier Source…"));
+    button->setObjectName(QStringLiteral("earlierSource"));
+    button->setAutoDefault(false);
+    list.AddButton(button);
+    connect(button, &QPushButton::clicked, this, &EarlierSourceCommands::Choose);
+    // Another file in either pane: the comparison goes on, judged anew.
+    connect(&window, &frmLanguage::PaneLoaded, this, [this] {
+        if (m_earlier)
+            Compare();
+    });
+}
+
+EarlierSourceCommands::~EarlierSourceCommands()
+{
+    if (m_earlier)
+        m_window.Statuses()->SetEarlier(nullptr, false);
+}
+
+void EarlierSourceCommands::Choose()
+{
+    // At first in the Source's folder, no file chosen: the Source itself is not its earlier one.
+    if (m_dialog.FileName.isEmpty() && !m_window.cmdlgS.FileName.isEmpty())
+        m_dialog.FileName = QFileInfo(m_window.cmdlgS.FileName).absolutePath() + u'/';
+    if (m_window.ShowOpenDialog(m_dialog, tr("Earlier Source")))
+        Open(m_dialog.FileName);
+}
+
+bool EarlierSourceCommands::Open(const QString &path)
+{
+    ReadingHost host(m_window);
+    LoadFile(host, path, SourcePane);
+    if (!host.Read())
+        return false;
+    auto earlier = std::make_unique<EarlierSource>(host.Take(), QChar(13));
+    // The statuses never hold the one that goes.
+    m_window.Statuses()->SetEarlier(nullptr, false);
+    m_earlier = std::move(earlier);
+    Compare();
+    return true;
+}
+
+void EarlierSourceCommands::Compare()
+{
+    // Taken while every line is judged anew.
+    m_earlier->BeginTaking();
+    m_window.Statuses()->SetEarlier(m_earlier.get());
+    m_earlier->EndTaking();
+}
+
+void EarlierSourceCommands::Keep(int line)
+{
+    const TranslationStatuses &statuses = m_marks.Statuses();
+    if (!m_earlier || line < 0 || line >= statuses.LineCount(StatusSide::Destination)
+        || statuses.Status(StatusSide::Destination, line) != TranslationStatus::Outdated)
+        return;
+    const qsizetype source = statuses.FirstWithKeyword(StatusSide::Destination, line, StatusSide::Source);
+    const QString own = m_marks.LineText(StatusSide::Destination, line);
+    const QString sourceLine = m_marks.LineText(StatusSide::Source, source);
+    const EntryFields fields = SplitEntry(own);
+    m_earlier->Keep(fields.keyword, SplitEntry(sourceLine).text, fields.text);
+    m_window.Statuses()->JudgeAgain(StatusSide::Destination, line);
+}
+
+void EarlierSourceCommands::Forget()
+{
+    if (!m_earlier)
+        return;
+    PaneStatuses *statuses = m_window.Statuses();
+    std::vector<qsizetype> outdated;
+    const std::vector<TranslationStatus> &now = statuses->Statuses().Statuses(StatusSide::Destination);
+    for (size_t line = 0; line < now.size(); ++line) {
+        if (now[line] == TranslationStatus::Outdated)
+            outdated.push_back(qsizetype(line));
+    }
+    statuses->SetEarlier(nullptr, false);
+    statuses->JudgeAgain(StatusSide::Destination, outdated);
+    m_earlier.reset();
+}
+
+std::vector<TranslationPair> EarlierSourceCommands::MemoryPairs() const
+{
+    if (!m_earlier)
+        return {};
+    return EarlierTranslationPairs(*m_earlier, m_marks.Statuses(), [this](StatusSide side, qsizetype line) {
+        return m_marks.LineText(side, line);
+    });
+}
+
+void EarlierSourceCommands::AddSection(QMenu &menu, int position)
+{
+    const int line = m_marks.Document(StatusSide::Destination)->findBlock(position).blockNumber();
+    const TranslationStatuses &statuses = m_marks.Statuses();
+    menu.addAction(tr("Compare with an &earlier Source…"), this, &EarlierSourceCommands::Choose);
+    if (line >= 0 && line < statuses.LineCount(StatusSide::Destination)
+        && statuses.Status(StatusSide::Destination, line) == TranslationStatus::Outdated)
+        menu.addAction(tr("&Keep the translation"), this, [this, line] { Keep(line); });
+    if (m_earlier)
+        menu.addAction(tr("Forget the earlier Source"), this, &EarlierSourceCommands::Forget);
+}
