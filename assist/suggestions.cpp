@@ -47,6 +47,10 @@ bool IsMemory(TranslationStatus status, bool ofEarlierSource)
 // Suggestions 1 ... 5 have keys.
 constexpr int UsedByKeys = 5;
 
+// How long the caret rests on a line before its suggestions are looked up:
+// a translator reading on with the arrow keys starts no lookup at each line.
+constexpr int RestDelay = 300;
+
 // How long the open pair rests after a change before it is indexed again.
 constexpr int ReindexDelay = 600;
 
@@ -233,7 +237,11 @@ Suggestions::Suggestions(frmLanguage &window, const StatusMarks &marks)
         connect(pane->Widget()->document(), &QTextDocument::contentsChanged, this, &Suggestions::PairChanged);
     // An earlier Source taken up or let go judges every line anew.
     connect(&m_marks, &StatusMarks::Recomputed, this, &Suggestions::PairChanged);
-    connect(m_destination, &PaneBox::SelChange, this, &Suggestions::Follow);
+    m_restTimer = new QTimer(this);
+    m_restTimer->setSingleShot(true);
+    m_restTimer->setInterval(RestDelay);
+    connect(m_restTimer, &QTimer::timeout, this, &Suggestions::Follow);
+    connect(m_destination, &PaneBox::SelChange, this, &Suggestions::CaretMoved);
     // Ctrl+1 ... Ctrl+5 in the Destination; held down, each writes once.
     for (int row = 0; row < UsedByKeys; ++row) {
         auto *key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + row)), m_destination->Widget(), nullptr,
@@ -349,6 +357,7 @@ void Suggestions::hideEvent(QHideEvent *event)
         return;
     // A hidden window looks nothing up, and forgets what it showed.
     m_reindexTimer->stop();
+    m_restTimer->stop();
     if (m_stopLookup)
         *m_stopLookup = true;
     m_askedLine = -1;
@@ -372,6 +381,21 @@ void Suggestions::Write(int line, const QString &text)
         return;
     edit->start += block.position();
     m_destination->Apply({*edit}, edit->start + edit->text.size());
+}
+
+void Suggestions::CaretMoved()
+{
+    if (!isVisible())
+        return;
+    // Within the line looked up for, typing changes nothing looked up.
+    if (m_destination->Widget()->textCursor().blockNumber() == m_askedLine) {
+        Follow();
+        return;
+    }
+    // A lookup for the line left is moot.
+    if (m_stopLookup)
+        *m_stopLookup = true;
+    m_restTimer->start();
 }
 
 void Suggestions::Follow()

@@ -12,8 +12,9 @@
 //
 // Nothing is looked up on the window's thread: the memories are indexed aside
 // from snapshots of the texts (the open pair's again a moment after it
-// changes), and each caret move looks up aside, stopping the lookup it makes
-// moot. Only a shown window looks up.
+// changes), and the caret's line is looked up aside once the caret rests on
+// it; a move to another line stops the lookup it makes moot. Only a shown
+// window looks up.
 
 #include "analysis/memory.h"
 
@@ -125,6 +126,9 @@ private:
     void Build();
     // Looks up for the caret's line unless that is what is shown or looked up.
     void Follow();
+    // The caret moved: in the line looked up for, at once; in another one,
+    // once it rests there.
+    void CaretMoved();
     void LookUp(qsizetype line, const QString &text);
     // The open pair changed: indexed anew once it rests, while shown.
     void PairChanged();
@@ -153,6 +157,7 @@ private:
     QPushButton *m_add = nullptr;
     QPushButton *m_remove = nullptr;
     QTimer *m_reindexTimer = nullptr;
+    QTimer *m_restTimer = nullptr;
     // Children of the Destination's widget, which may go first.
     std::vector<QPointer<QShortcut>> m_keys;
 

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""What Auto select and the work list cost the real window.
+"""What Auto select, the work list and the Suggestions cost the real window.
 
 The program runs under Xvfb with the accessibility bridge on, as
 bench_window_typing does (window_bench.py); a cost is the CPU time of its
@@ -55,6 +55,15 @@ round after round, and prints each round's costs, their ratio, and the medians:
                    Destination through its file dialog in a second copy
                    whose list is closed.
 
+  suggest-down     A 16 MB pair of translated lines whose texts differ in a
+                   word or a number ("Open the recent file 417 of the
+                   list"), so that each line has suggestions: a Down in the
+                   Destination every 0.25 s, as a translator reads on, with
+                   the Suggestions window shown beside the window (its
+                   memory indexed first) against a second copy where it is
+                   hidden. Each press starts a lookup aside and shows its
+                   rows.
+
 Run as: /usr/bin/python3 bench/bench_window_aids.py --executable build/vek-language
         [--scenario NAME ...] [--rounds 7] [--keys 48] [--line marked|plain]
         [--profile perf.data]
@@ -69,12 +78,13 @@ import os
 import statistics
 import shutil
 import tempfile
+import time
 
 import window_bench
 from window_bench import FILE_SIZE
 
 SCENARIOS = ("autoselect-down", "autoselect-type", "enter", "worklist-type", "worklist-open", "menu-open",
-             "worklist-enter", "worklist-filter")
+             "worklist-enter", "worklist-filter", "suggest-down")
 ENV = {"LC_ALL": "C.UTF-8"}
 # Down presses from the top line before the caret goes back there: fewer
 # than the lines a pane shows.
@@ -499,6 +509,70 @@ def work_rows(app, work):
     return table.queryTable().nRows
 
 
+# -- Suggestions -----------------------------------------------------------------
+
+SUGGEST_WORDS = ("recent", "selected", "last", "shared", "first", "other", "open", "new")
+
+
+def suggest_source_line(i):
+    return ";Menu.Item%07d;Open the %s file %d of the list;Shown in the menu" % (
+        i, SUGGEST_WORDS[i % len(SUGGEST_WORDS)], i % 997)
+
+
+def suggest_translation_line(i):
+    return ";Menu.Item%07d;Die %s Datei %d der Liste oeffnen;Shown in the menu" % (
+        i, SUGGEST_WORDS[i % len(SUGGEST_WORDS)], i % 997)
+
+
+def suggestions_window(app):
+    """The X window of the Suggestions while it is shown, else None."""
+    ids = app.xdotool("search", "--onlyvisible", "--name", "^Suggestions$", check=False).split()
+    return ids[0] if ids else None
+
+
+def down_with_suggestions(folder, stack, options):
+    pair = Pair(folder, "suggest", suggest_source_line, suggest_translation_line, FILE_SIZE)
+    line = len(pair.lines["Destination"]) // 3
+    apps = {}
+    for name in ("shown", "hidden"):
+        app = stack.enter_context(window_bench.App(screen=WIDE_SCREEN, extra_env=ENV))
+        pane = pair.open_in(app)
+        app.place_caret(pane, pair.offset("Destination", line))
+        if name == "shown":
+            app.focus_window()
+            app.key("F9")
+            window = app.find_top_level(name="Suggestions")
+            table = app.find("Suggestions", "table", within=window)
+            app.wait_until(lambda: table.queryTable().getAccessibleAt(0, 0).name.endswith("%"),
+                           "the line's suggestions", seconds=120)
+            # Beside the window, as a user puts it; the keys go to the Destination.
+            _, _, width, _ = app.window_geometry()
+            window_id = app.wait_until(lambda: suggestions_window(app), "the Suggestions shown")
+            app.xdotool("windowmove", "--sync", window_id, str(width + 20), "0")
+            app.focus_window()
+            app.wait_until(lambda: app.has_state(pane, "focused"), "the Destination focused")
+        window_bench.wait_idle(app.pid)
+        apps[name] = (app, pane)
+
+    def measure(name, number):
+        app, pane = apps[name]
+        app.place_caret(pane, pair.offset("Destination", line))
+        window_bench.wait_idle(app.pid)
+
+        def downs():
+            for _ in range(options.keys):
+                app.key("Down")
+                time.sleep(0.25)
+        spent = window_bench.cost(app, downs, profile_file(options, "suggest-down", name, number))
+        if name == "shown" and suggestions_window(app) is None:
+            raise AssertionError("the Suggestions window closed")
+        return spent / options.keys
+
+    print("A Down in the Destination of a 16 MB pair every 0.25 s, CPU time of the window:")
+    return window_bench.compare(options.rounds, measure, ("shown", "hidden"), "ms",
+                                {"shown": "a Down with the Suggestions shown", "hidden": "a Down with them hidden"})
+
+
 def profile_file(options, scenario, subject, number):
     return options.profile and "%s.%s.%s.%d" % (options.profile, scenario, subject, number)
 
@@ -532,6 +606,9 @@ def run(options):
         if "worklist-filter" in scenarios:
             with contextlib.ExitStack() as stack:
                 ratios["worklist-filter"] = filter_against_loading(folder, stack, options)
+        if "suggest-down" in scenarios:
+            with contextlib.ExitStack() as stack:
+                ratios["suggest-down"] = down_with_suggestions(folder, stack, options)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     for name, ratio in ratios.items():
