@@ -3,6 +3,7 @@
 // memory files added and removed through its buttons and file dialogs.
 
 #include "assist/assists.h"
+#include "assist/earliersource.h"
 #include "assist/panemenu.h"
 #include "assist/suggestions.h"
 #include "tests/quiet_dialogs.h"
@@ -212,6 +213,29 @@ private slots:
         w.suggestions->Use(0);
         QCOMPARE(w.window.rtbD->Text(), QString(Destination).replace(u'\n', QChar(13)));
         QTRY_COMPARE(w.suggestions->Model()->Line(), qsizetype(3));
+    }
+
+    // The earlier Source's texts with the Destination's translations.
+    void theEarlierSourceIsMemory()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile file(folder.filePath("earlier-en.lan"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("p;Open;Open the selected files\r\n");
+        file.close();
+        Window w;
+        QVERIFY(w.Ready());
+        QVERIFY(w.Open());
+        w.CaretTo(1);
+        QTRY_COMPARE(w.Rows(), ForOpenAll);
+        QVERIFY(w.assists->EarlierSourceAid()->Open(file.fileName()));
+        // Line 0 was translated from the earlier text: outdated, it is no
+        // memory of this file's Source text any more.
+        QTRY_COMPARE(w.Rows(), (QStringList{"100%|Open the selected files|Datei öffnen|the earlier Source, line 1",
+                                            ForOpenAll[1]}));
+        w.assists->EarlierSourceAid()->Forget();
+        QTRY_COMPARE(w.Rows(), ForOpenAll);
     }
 
     void memoryFilesAreAddedAndRemoved()
