@@ -49,7 +49,7 @@ constexpr int UsedByKeys = 5;
 
 // How long the caret rests on a line before its suggestions are looked up:
 // a translator reading on with the arrow keys starts no lookup at each line.
-constexpr int RestDelay = 300;
+constexpr int RestDelay = 350;
 
 // How long the open pair rests after a change before it is indexed again.
 constexpr int ReindexDelay = 600;

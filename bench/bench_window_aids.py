@@ -560,9 +560,11 @@ def down_with_suggestions(folder, stack, options):
         window_bench.wait_idle(app.pid)
 
         def downs():
-            for _ in range(options.keys):
+            # On a beat of 0.25 s, whatever a press itself takes.
+            start = time.monotonic()
+            for press in range(options.keys):
+                time.sleep(max(0.0, start + press * 0.25 - time.monotonic()))
                 app.key("Down")
-                time.sleep(0.25)
         spent = window_bench.cost(app, downs, profile_file(options, "suggest-down", name, number))
         if name == "shown" and suggestions_window(app) is None:
             raise AssertionError("the Suggestions window closed")
