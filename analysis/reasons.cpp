@@ -100,6 +100,21 @@ QString StatusName(TranslationStatus status)
     return QString();
 }
 
+QList<CheckFinding> LineWarnings(const TranslationStatuses &statuses, qsizetype line,
+                                 const TranslationStatuses::LineReader &read)
+{
+    if (statuses.Status(StatusSide::Destination, line) != TranslationStatus::Warning)
+        return {};
+    const QString own = read(StatusSide::Destination, line);
+    const QString source =
+        read(StatusSide::Source, statuses.FirstWithKeyword(StatusSide::Destination, line, StatusSide::Source));
+    std::vector<qsizetype> others = statuses.InconsistentWith(line);
+    for (qsizetype &other : others)
+        ++other;
+    return FailedChecks(SplitEntry(source).text, SplitEntry(own).text, statuses.Checks(), others,
+                        statuses.InconsistentCount(line));
+}
+
 QString StatusReason(const TranslationStatuses &statuses, StatusSide side, qsizetype line,
                      const TranslationStatuses::LineReader &read)
 {
@@ -120,15 +135,8 @@ QString StatusReason(const TranslationStatuses &statuses, StatusSide side, qsize
         const QString source = read(StatusSide::Source, statuses.FirstWithKeyword(side, line, StatusSide::Source));
         return EntryDifferences(SplitEntry(own), SplitEntry(source)).join(QStringLiteral("; "));
     }
-    case TranslationStatus::Warning: {
-        const QString own = read(side, line);
-        const QString source = read(StatusSide::Source, statuses.FirstWithKeyword(side, line, StatusSide::Source));
-        std::vector<qsizetype> others = statuses.InconsistentWith(line);
-        for (qsizetype &other : others)
-            ++other;
-        return FindingsText(FailedChecks(SplitEntry(source).text, SplitEntry(own).text, statuses.Checks(), others,
-                                         statuses.InconsistentCount(line)));
-    }
+    case TranslationStatus::Warning:
+        return FindingsText(LineWarnings(statuses, line, read));
     case TranslationStatus::None:
         break;
     }

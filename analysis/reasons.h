@@ -23,6 +23,11 @@ QStringList EntryDifferences(const EntryFields &own, const EntryFields &source);
 // The status as the user reads it: "Untranslated", "Missing", ...; empty for None.
 QString StatusName(TranslationStatus status);
 
+// The quality checks that Destination line `line` fails, each with what
+// differs, in the order of the checks; none unless it is a Warning.
+QList<CheckFinding> LineWarnings(const TranslationStatuses &statuses, qsizetype line,
+                                 const TranslationStatuses::LineReader &read);
+
 // Why line `line` of `side` has its status; empty for a line without one.
 QString StatusReason(const TranslationStatuses &statuses, StatusSide side, qsizetype line,
                      const TranslationStatuses::LineReader &read);

@@ -5,6 +5,7 @@
 #include "analysis/instep.h"
 #include "assist/beside.h"
 #include "assist/statusmarks.h"
+#include "files/codepage.h"
 #include "files/languagefile.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -518,7 +519,10 @@ void Suggestions::PairChanged()
 QString Suggestions::ReadFile(const QString &path)
 {
     TextReader reader(m_window);
-    LoadFile(reader, path, SourcePane);
+    // Told why its accented letters look wrong, as after opening a pane's file.
+    const LoadOutcome loaded = LoadFile(reader, path, SourcePane);
+    if (loaded.loaded && loaded.looksLikeUtf8)
+        m_window.ShowMessage(Utf8Warning(SystemCodePage()));
     return reader.PaneText(SourcePane);
 }
 

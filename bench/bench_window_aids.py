@@ -55,14 +55,14 @@ round after round, and prints each round's costs, their ratio, and the medians:
                    Destination through its file dialog in a second copy
                    whose list is closed.
 
-  suggest-down     A 16 MB pair of translated lines whose texts differ in a
-                   word or a number ("Open the recent file 417 of the
-                   list"), so that each line has suggestions: a Down in the
+  suggest-down     A 16 MB pair of translated lines, texts of 2 to 14 words
+                   of a vocabulary of 5,000 whose use falls off steeply (as
+                   bench_suggest writes them): a Down in the
                    Destination every 0.25 s, as a translator reads on, with
                    the Suggestions window shown beside the window (its
                    memory indexed first) against a second copy where it is
-                   hidden. Each press starts a lookup aside and shows its
-                   rows.
+                   hidden. The lookup of the line where the caret comes to
+                   rest is counted.
 
 Run as: /usr/bin/python3 bench/bench_window_aids.py --executable build/vek-language
         [--scenario NAME ...] [--rounds 7] [--keys 48] [--line marked|plain]
@@ -75,6 +75,7 @@ for each stretch of presses (FILE....<round>.<stretch>).
 
 import contextlib
 import os
+import random
 import statistics
 import shutil
 import tempfile
@@ -511,17 +512,34 @@ def work_rows(app, work):
 
 # -- Suggestions -----------------------------------------------------------------
 
-SUGGEST_WORDS = ("recent", "selected", "last", "shared", "first", "other", "open", "new")
+# Texts of 2 to 14 words of a vocabulary of 5,000 whose use falls off
+# steeply, as in bench_suggest: a few words stand in most texts.
+_suggest_texts = []
+_suggest_random = random.Random(7)
+
+
+def suggest_text(i):
+    while len(_suggest_texts) <= i:
+        words = []
+        for _ in range(_suggest_random.randint(2, 14)):
+            number = int(5000 * _suggest_random.random() ** 3)
+            word = ""
+            while True:
+                word += chr(ord("a") + number % 26)
+                number //= 26
+                if number == 0:
+                    break
+            words.append(word)
+        _suggest_texts.append(" ".join(words))
+    return _suggest_texts[i]
 
 
 def suggest_source_line(i):
-    return ";Menu.Item%07d;Open the %s file %d of the list;Shown in the menu" % (
-        i, SUGGEST_WORDS[i % len(SUGGEST_WORDS)], i % 997)
+    return ";Menu.Item%07d;%s;Shown in the menu" % (i, suggest_text(i))
 
 
 def suggest_translation_line(i):
-    return ";Menu.Item%07d;Die %s Datei %d der Liste oeffnen;Shown in the menu" % (
-        i, SUGGEST_WORDS[i % len(SUGGEST_WORDS)], i % 997)
+    return ";Menu.Item%07d;T %s;Shown in the menu" % (i, suggest_text(i))
 
 
 def suggestions_window(app):
@@ -542,9 +560,9 @@ def down_with_suggestions(folder, stack, options):
             app.focus_window()
             app.key("F9")
             window = app.find_top_level(name="Suggestions")
-            table = app.find("Suggestions", "table", within=window)
-            app.wait_until(lambda: table.queryTable().getAccessibleAt(0, 0).name.endswith("%"),
-                           "the line's suggestions", seconds=120)
+            app.find("Suggestions", "table", within=window)
+            # Its memory indexed and the line looked up.
+            window_bench.wait_idle(app.pid)
             # Beside the window, as a user puts it; the keys go to the Destination.
             _, _, width, _ = app.window_geometry()
             window_id = app.wait_until(lambda: suggestions_window(app), "the Suggestions shown")

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -68,18 +69,25 @@ QString CodePageMissing(const QString &codePage)
     return QStringLiteral("The code page %1 is not available on this system").arg(codePage);
 }
 
-QString TooLarge(const QString &path, qint64 size)
+QString TooLarge(qint64 size)
 {
-    return CannotOpen(path, QStringLiteral("File too large (%1 bytes; the limit is 64 MiB, %2 bytes)")
-                                .arg(size)
-                                .arg(LoadLimit));
+    return QStringLiteral("File too large (%1 bytes; the limit is 64 MiB, %2 bytes)").arg(size).arg(LoadLimit);
 }
 
-QString TooManyLines(const QString &path, qsizetype lines)
+QString TooManyLines(qsizetype lines)
 {
-    return CannotOpen(path, QStringLiteral("Too many lines (%1 lines; the limit is %2 lines)")
-                                .arg(lines)
-                                .arg(LineLimit));
+    return QStringLiteral("Too many lines (%1 lines; the limit is %2 lines)").arg(lines).arg(LineLimit);
+}
+
+// Why a file was not read: the message the window shows and its cause alone.
+LanguageFileText Unread(QLatin1StringView what, const QString &path, const QString &reason)
+{
+    return {{}, Failure(what, path, reason), reason};
+}
+
+LanguageFileText Unopened(const QString &path, const QString &reason)
+{
+    return Unread(QLatin1StringView("Cannot open"), path, reason);
 }
 
 QString CharacterName(char32_t character)
@@ -101,24 +109,25 @@ QString Unencodable(const QString &path, const QString &codePage, const Unencoda
                                 .arg(codePage));
 }
 
-// The whole file, or the failure's description. Reads to the end rather than
+// The whole file into `bytes`, or why not. Reads to the end rather than
 // trusting the size, and stops once the limit is passed.
-QString ReadWhole(const QString &path, QByteArray &bytes)
+LanguageFileText ReadWhole(const QString &path, QByteArray &bytes)
 {
     // Opened without blocking and checked once open: a file swapped for a
     // pipe after the existence test must not hang the window.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return CannotOpen(path, SystemReason(errno));
+        return Unopened(path, SystemReason(errno));
     struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const bool folder = S_ISDIR(status.st_mode);
         ::close(fd);
-        return CannotOpen(path, QStringLiteral("Not a regular file"));
+        return Unopened(path, folder ? SystemReason(EISDIR) : QStringLiteral("Not a regular file"));
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return CannotOpen(path, file.errorString());
+        return Unopened(path, file.errorString());
     }
     bytes.resize(qMin(file.size(), LoadLimit) + 1);
     qint64 filled = 0;
@@ -127,33 +136,14 @@ QString ReadWhole(const QString &path, QByteArray &bytes)
             bytes.resize(qMin(bytes.size() * 2, LoadLimit + 1));
         const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
         if (got < 0 || file.error() != QFileDevice::NoError)
-            return Failure(QLatin1StringView("Cannot read"), path, file.errorString());
+            return Unread(QLatin1StringView("Cannot read"), path, file.errorString());
         if (got == 0)
             break;
         filled += got;
         if (filled > LoadLimit)
-            return TooLarge(path, qMax(file.size(), filled));
+            return Unopened(path, TooLarge(qMax(file.size(), filled)));
     }
     bytes.truncate(filled);
-    return {};
-}
-
-QString ReadIntoPane(FileHost &host, const QString &path, Pane pane, bool &looksLikeUtf8)
-{
-    const QString codePage = SystemCodePage();
-    if (!CodePageAvailable(codePage))
-        return CannotOpen(path, CodePageMissing(codePage));
-    QByteArray bytes;
-    if (QString failure = ReadWhole(path, bytes); !failure.isEmpty())
-        return failure;
-    qsizetype lines = 0;
-    const QString text = PaneTextFromFile(bytes, codePage, &lines);
-    if (lines > LineLimit)
-        return TooManyLines(path, lines);
-    looksLikeUtf8 = LooksLikeUtf8(bytes);
-    bytes.clear();
-    if (pane == SourcePane || pane == DestinationPane)
-        host.SetPaneText(pane, text);
     return {};
 }
 
@@ -253,26 +243,43 @@ SaveOutcome Failed(const QString &description)
 
 } // namespace
 
+LanguageFileText ReadLanguageFile(const QString &path, const QString &codePage)
+{
+    if (!CodePageAvailable(codePage))
+        return Unopened(path, CodePageMissing(codePage));
+    QByteArray bytes;
+    if (LanguageFileText failure = ReadWhole(path, bytes); !failure.error.isEmpty())
+        return failure;
+    qsizetype lines = 0;
+    QString text = PaneTextFromFile(bytes, codePage, &lines);
+    if (lines > LineLimit)
+        return Unopened(path, TooManyLines(lines));
+    LanguageFileText read{std::move(text), {}, {}};
+    read.looksLikeUtf8 = LooksLikeUtf8(bytes);
+    return read;
+}
+
 LoadOutcome LoadFile(FileHost &host, const QString &path, Pane pane)
 {
     const QFileInfo info(path);
     if (!info.isFile() || info.isHidden())
         return {};
     if (info.size() > LoadLimit) {
-        host.ShowMessage(TooLarge(path, info.size()));
+        host.ShowMessage(CannotOpen(path, TooLarge(info.size())));
         return {};
     }
-    QString failure;
-    bool looksLikeUtf8 = false;
+    LanguageFileText read;
     {
         const BusyCursor busy(host, info.size() >= BusyThreshold);
-        failure = ReadIntoPane(host, path, pane, looksLikeUtf8);
+        read = ReadLanguageFile(path, SystemCodePage());
+        if (read.error.isEmpty() && (pane == SourcePane || pane == DestinationPane))
+            host.SetPaneText(pane, read.text);
     }
-    if (!failure.isEmpty()) {
-        host.ShowMessage(failure);
+    if (!read.error.isEmpty()) {
+        host.ShowMessage(read.error);
         return {};
     }
-    return {true, looksLikeUtf8};
+    return {true, read.looksLikeUtf8};
 }
 
 QString Utf8Warning(const QString &codePage)

@@ -15,14 +15,35 @@ inline constexpr qsizetype LineLimit = qsizetype(1) << 21;
 // From this many bytes on, loading and saving show the busy cursor.
 inline constexpr qint64 BusyThreshold = qint64(1) << 20;
 
+// A language file's text as a pane holds it, or why it could not be read.
+struct LanguageFileText
+{
+    // Decoded with the code page, every line end made one CR.
+    QString text;
+    // Empty when the file was read; else the message the window shows,
+    // "Cannot open /srv/lang/de.lan: No such file or directory" ...
+    QString error;
+    // ... and its cause alone: "No such file or directory".
+    QString reason;
+    // Whether the file's bytes read as UTF-8 text (LooksLikeUtf8), though
+    // they are decoded with the code page like every language file's.
+    bool looksLikeUtf8 = false;
+};
+
+// Reads the file at the path as a pane reads it: no more than LoadLimit bytes
+// and LineLimit lines, from a regular file only (a folder, a FIFO or a device
+// is refused, a FIFO never waited for), decoded with `codePage`, its line ends
+// made single CRs.
+LanguageFileText ReadLanguageFile(const QString &path, const QString &codePage);
+
 struct LoadOutcome
 {
     bool loaded = false;        // the file's text is in the pane
     bool looksLikeUtf8 = false; // and its bytes read as UTF-8 (LooksLikeUtf8)
 };
 
-// Replaces the whole text of the pane with the file's text, its line ends made
-// single CRs. Nothing happens where no ordinary, non-hidden file exists; any
+// Replaces the whole text of the pane with the file's text (ReadLanguageFile
+// under the locale's code page). Nothing happens where no ordinary, non-hidden file exists; any
 // other failure is shown with host.ShowMessage and leaves the pane as it was.
 // For a pane other than SourcePane and DestinationPane the file is read but
 // stored nowhere. The text is read in the code page whatever the file holds;

@@ -173,6 +173,9 @@ private slots:
     void loadAndSaveAgainKeepsTheBytes();
     void vietnameseLettersSaveAndLoadBack();
 
+    void readLanguageFileWithoutAWindow_data();
+    void readLanguageFileWithoutAWindow();
+
 private:
     QString Path(const QString &name) const { return m_dir.filePath(name); }
 
@@ -1205,6 +1208,56 @@ void tst_Files::textWithoutFinalLineEndComesBackWithOneCr()
     QCOMPARE(SaveDestination(host, Path("de.lan")).result, SaveResult::Written);
     LoadFile(host, Path("de.lan"), SourcePane);
     QCOMPARE(host.texts[SourcePane], ";A;a\r;B;b\r");
+}
+
+void tst_Files::readLanguageFileWithoutAWindow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("codePage");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("every line end one CR") << "a.lan" << QByteArray("a\r\nb\nc\rd\r\n\n") << "windows-1252"
+                                           << "a\rb\rc\rd\r\r" << "";
+    QTest::newRow("the code page given") << "ru.lan" << QByteArray("\xc0\xe1;") << "windows-1251"
+                                         << QString::fromUtf8("Аб;") << "";
+    QTest::newRow("another code page") << "ru.lan" << QByteArray("\xc0\xe1") << "windows-1252"
+                                       << QString::fromUtf8("Àá") << "";
+    QTest::newRow("a hidden file, which the window passes over")
+        << ".hidden.lan" << QByteArray(";K;T") << "windows-1252" << ";K;T" << "";
+    QTest::newRow("a missing file") << "" << QByteArray() << "windows-1252" << "" << "No such file or directory";
+    QTest::newRow("a folder") << "folder" << QByteArray() << "windows-1252" << "" << "Is a directory";
+    QTest::newRow("a FIFO") << "fifo" << QByteArray() << "windows-1252" << "" << "Not a regular file";
+    QTest::newRow("past the line bound") << "lines.lan" << QByteArray(LineLimit + 1, '\n') << "windows-1252" << ""
+                                         << "Too many lines (2097153 lines; the limit is 2097152 lines)";
+    QTest::newRow("at the line bound") << "lines.lan" << QByteArray(LineLimit - 1, '\n') << "windows-1252"
+                                       << QString(LineLimit - 1, QChar(13)) << "";
+    QTest::newRow("a code page Qt lacks") << "a.lan" << QByteArray("x") << "windows-0"
+                                          << "" << "The code page windows-0 is not available on this system";
+}
+
+void tst_Files::readLanguageFileWithoutAWindow()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, codePage);
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+
+    const QString path = Path(name.isEmpty() ? QStringLiteral("missing.lan") : name);
+    if (name == u"folder")
+        QVERIFY(QDir(m_dir.path()).mkdir(name));
+    else if (name == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (!name.isEmpty())
+        WriteBytes(path, bytes);
+
+    const LanguageFileText read = ReadLanguageFile(path, codePage);
+    QCOMPARE(read.text, text);
+    QCOMPARE(read.reason, reason);
+    // The window's message names the file and gives the same reason.
+    QCOMPARE(read.error, reason.isEmpty() ? QString() : QStringLiteral("Cannot open %1: %2").arg(path, reason));
 }
 
 QTEST_GUILESS_MAIN(tst_Files)

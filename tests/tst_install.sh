@@ -16,6 +16,7 @@ DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null || { echo "FAI
 cd "$root" || exit 1
 
 expected='usr/bin/vek-language
+usr/bin/vek-language-check
 usr/share/applications/org.vek5.Language.desktop
 usr/share/doc/vek-language/changelog.gz
 usr/share/doc/vek-language/copyright
@@ -24,12 +25,17 @@ usr/share/icons/hicolor/22x22/apps/org.vek5.Language.png
 usr/share/icons/hicolor/32x32/apps/org.vek5.Language.png
 usr/share/icons/hicolor/48x48/apps/org.vek5.Language.png
 usr/share/icons/hicolor/scalable/apps/org.vek5.Language.svg
+usr/share/man/man1/vek-language-check.1.gz
 usr/share/man/man1/vek-language.1.gz
 usr/share/metainfo/org.vek5.Language.metainfo.xml'
 actual=$(find . -not -type d | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" == "$expected" ] || { echo "FAIL: installed files:"; echo "$actual"; fail=1; }
 
 check test -x usr/bin/vek-language
+check test -x usr/bin/vek-language-check
+# The checker runs from where it is installed, without the build folder.
+[ "$(usr/bin/vek-language-check --version)" == "vek-language-check $(sed -n 's/^project(vek-language VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")" ] \
+    || { echo "FAIL: installed vek-language-check --version: $(usr/bin/vek-language-check --version 2>&1)"; fail=1; }
 for size in 16 22 32 48; do
     info=$(file -b "usr/share/icons/hicolor/${size}x${size}/apps/org.vek5.Language.png")
     [[ "$info" == "PNG image data, $size x $size,"* ]] || { echo "FAIL: $size px icon: $info"; fail=1; }
@@ -80,7 +86,21 @@ check grep -q 'vek-language - ' <<<"$text"
 for word in Ctrl+N Ctrl+O Ctrl+Shift+O Ctrl+S Ctrl+L F1 LC_ALL LC_CTYPE LANG windows-1251; do
     grep -qF -- "$word" <<<"$text" || { echo "FAIL: the manual page does not mention $word"; fail=1; }
 done
-for document in $page usr/share/doc/vek-language/changelog.gz; do
+# The checker's manual page: its options, kinds and exit statuses.
+checkpage=usr/share/man/man1/vek-language-check.1.gz
+warnings=$(MANWIDTH=200 man --warnings -E UTF-8 -l "$checkpage" 2>&1 >/dev/null)
+[ -z "$warnings" ] || { echo "FAIL: man warns on vek-language-check(1): $warnings"; fail=1; }
+text=$(MANWIDTH=200 man -E UTF-8 -l "$checkpage")
+check grep -q 'vek-language-check - ' <<<"$text"
+for word in --format=FORMAT --only=KIND --skip=KIND --strict --code-page=NAME --earlier-source=FILE --help \
+    --version duplicate unknown untranslated outdated mismatched missing accelerator end-punctuation numbers \
+    spaces brackets addresses repeated-word invisible-character capital-letter inconsistent 'EXIT STATUS' LC_ALL \
+    'vek-language(1)'; do
+    grep -qF -- "$word" <<<"$text" || { echo "FAIL: vek-language-check(1) does not mention $word"; fail=1; }
+done
+grep -qF 'vek-language-check(1)' <<<"$(MANWIDTH=200 man -E UTF-8 -l "$page")" \
+    || { echo "FAIL: vek-language(1) does not point to vek-language-check(1)"; fail=1; }
+for document in $page $checkpage usr/share/doc/vek-language/changelog.gz; do
     [[ "$(file -b "$document")" == "gzip compressed data, max compression, from Unix,"* ]] \
         || { echo "FAIL: $document: $(file -b "$document")"; fail=1; }
 done

@@ -36,7 +36,8 @@ done
 depends=$(field Depends)
 check grep -q 'libc6 (>= ' <<<"$depends"
 dpkg-deb -x "$deb" "$work/tree"
-for soname in $(readelf -d "$work/tree/usr/bin/vek-language" | sed -n 's/.*Shared library: \[\(libQt6[A-Za-z]*\)\.so\.6\]/\1/p'); do
+for soname in $(readelf -d "$work/tree/usr/bin/vek-language" "$work/tree/usr/bin/vek-language-check" \
+                   | sed -n 's/.*Shared library: \[\(libQt6[A-Za-z]*\)\.so\.6\]/\1/p' | sort -u); do
     package=$(tr 'A-Z' 'a-z' <<<"$soname")6
     grep -Eq "(^|, )$package \(>= 6\.[0-9.]*\)" <<<"$depends" || { echo "FAIL: $soname not in Depends: $depends"; fail=1; }
 done
@@ -71,9 +72,15 @@ installed=$(cd "$work/installed" && find . -not -type d | LC_ALL=C sort)
 [ "$packaged" == "$installed" ] || { echo "FAIL: package contents:"; echo "$packaged"; fail=1; }
 listing=$(dpkg-deb -c "$deb")
 check grep -q '^-rwxr-xr-x root/root .* \./usr/bin/vek-language$' <<<"$listing"
+check grep -q '^-rwxr-xr-x root/root .* \./usr/bin/vek-language-check$' <<<"$listing"
+check grep -q ' \./usr/share/man/man1/vek-language-check\.1\.gz$' <<<"$listing"
 ! grep -v ' root/root ' <<<"$listing" || { echo "FAIL: files not owned by root"; fail=1; }
 ! grep -v ' \./usr/' <<<"$listing" | grep -v ' \./$' || { echo "FAIL: files outside /usr"; fail=1; }
 check grep -q 'stripped' <<<"$(file -b "$work/tree/usr/bin/vek-language")"
+check grep -q 'stripped' <<<"$(file -b "$work/tree/usr/bin/vek-language-check")"
+# The checker needs no widget library and no display.
+! readelf -d "$work/tree/usr/bin/vek-language-check" | grep -qE 'libQt6(Widgets|Gui)' \
+    || { echo "FAIL: vek-language-check links a widget library"; fail=1; }
 
 # Debian's own checker: no error and no warning. Its info and pedantic notes
 # are shown; nothing is overridden.
@@ -97,6 +104,7 @@ dpkg=(dpkg --root="$scratch" --log=/dev/null --force-not-root --force-depends)
 [ "$(dpkg-query --admindir="$scratch/var/lib/dpkg" -W -f='${Status}' vek-language)" == "install ok installed" ] \
     || { echo "FAIL: not installed"; fail=1; }
 check test -x "$scratch/usr/bin/vek-language"
+check test -x "$scratch/usr/bin/vek-language-check"
 "${dpkg[@]}" -r vek-language >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; echo "FAIL: dpkg -r"; fail=1; }
 left=$(find "$scratch" -mindepth 1 -not -path "$scratch/var" -not -path "$scratch/var/lib" -not -path "$scratch/var/lib/dpkg*")
 [ -z "$left" ] || { echo "FAIL: left after removal:"; echo "$left"; fail=1; }

@@ -1,0 +1,92 @@
+#pragma once
+
+// The lines of a translation that need work, as a list of findings: each
+// line the work list lists, with its kind, its severity, the field it
+// concerns and its reason in the work list's words, and the progress
+// figures. The command-line checker reports these; the work list shows the
+// same lines from the same statuses and reasons.
+// Pure text logic; nothing here touches a widget.
+
+#include "analysis/reasons.h"
+#include "analysis/statuses.h"
+
+#include <QLatin1StringView>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+// An error breaks the program that reads the file; a warning is work left.
+enum class FindingSeverity : quint8 { Warning, Error };
+
+// Which field of its line a finding concerns.
+enum class FindingField : quint8 { Keyword, Text };
+
+// What the findings of one status are. A status maps to its kind, severity
+// and field here and nowhere else.
+struct StatusFinding {
+    TranslationStatus status;
+    // The status in lower case, "-" for a space: "untranslated"; empty for a
+    // status whose line is a finding for each quality check it fails, of
+    // that check's kind (its name so written: "end-punctuation").
+    QLatin1StringView kind;
+    FindingSeverity severity;
+    FindingField field;
+    // What a line of the kind is, in a sentence of its own.
+    QLatin1StringView summary;
+};
+
+// The entry of a status; nullptr for None.
+const StatusFinding *FindingOfStatus(TranslationStatus status);
+
+// One kind of finding, as reports name and describe it.
+struct FindingKind {
+    QString name;
+    TranslationStatus status;
+    FindingSeverity severity;
+    FindingField field;
+    QString summary;
+};
+
+// Every kind a finding can have, in the order of the statuses, a status's
+// quality checks in the order of the checks.
+const std::vector<FindingKind> &FindingKinds();
+// Their names.
+QStringList FindingKindNames();
+// The kind of a name; nullptr for a name that is no kind.
+const FindingKind *FindingOfKind(QStringView name);
+
+struct Finding {
+    StatusSide side;
+    // The line of its side, from 0.
+    qsizetype line;
+    // Where the field concerned starts in the line, from 0.
+    qsizetype column;
+    TranslationStatus status;
+    QString kind;
+    FindingSeverity severity;
+    QString keyword;
+    // The reason, as the work list words it.
+    QString message;
+    friend bool operator==(const Finding &, const Finding &) = default;
+};
+
+struct Findings {
+    // As the work list orders its rows: the Destination's lines first, then
+    // the Source's, each side by line.
+    std::vector<Finding> list;
+    ProgressFigures progress;
+};
+
+// The findings of statuses computed for two texts; `source` is the Source's
+// whole text, lines separated by `separator`, and `read` reads any line.
+Findings ListFindings(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
+                      QStringView source, QChar separator);
+
+// The findings of a Source and a Destination given as whole texts, lines
+// separated by `separator`. With `earlierSource` the Destination is compared
+// with that earlier Source as the window compares it once it is opened: the
+// translations as they stand are the ones made for it.
+Findings FindingsOf(QStringView source, QStringView destination, QChar separator,
+                    const QString *earlierSource = nullptr);

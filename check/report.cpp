@@ -1,0 +1,126 @@
+#include "check/report.h"
+
+#include "check/options.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace {
+
+QString SeverityName(FindingSeverity severity)
+{
+    return severity == FindingSeverity::Error ? QStringLiteral("error") : QStringLiteral("warning");
+}
+
+// A relative path stays relative to where the check ran, as code hosts
+// take it; an absolute one becomes a file: URI.
+QString UriOf(const QString &path)
+{
+    if (QDir::isAbsolutePath(path))
+        return QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+    return QString::fromUtf8(QUrl::toPercentEncoding(QDir::fromNativeSeparators(path), "/"));
+}
+
+} // namespace
+
+const QString &FileOf(const Finding &finding, const QString &source, const QString &destination)
+{
+    return finding.side == StatusSide::Source ? source : destination;
+}
+
+QByteArray TextFindings(const QString &source, const PairReport &pair)
+{
+    QString text;
+    for (const Finding &finding : pair.findings.list) {
+        text += QStringLiteral("%1:%2:%3: %4: %5 [%6]\n")
+                    .arg(FileOf(finding, source, pair.destination))
+                    .arg(finding.line + 1)
+                    .arg(finding.column + 1)
+                    .arg(SeverityName(finding.severity), finding.message, finding.kind);
+    }
+    return text.toUtf8();
+}
+
+QByteArray ProgressLine(const PairReport &pair)
+{
+    return (pair.destination + QStringLiteral(": ") + ProgressText(pair.findings.progress) + u'\n').toUtf8();
+}
+
+QByteArray JsonReport(const CheckReport &report)
+{
+    QJsonArray findings;
+    QJsonArray progress;
+    for (const PairReport &pair : report.pairs) {
+        if (!pair.failure.isEmpty())
+            continue;
+        for (const Finding &finding : pair.findings.list) {
+            findings.append(QJsonObject{
+                {QStringLiteral("file"), FileOf(finding, report.source, pair.destination)},
+                {QStringLiteral("line"), finding.line + 1},
+                {QStringLiteral("column"), finding.column + 1},
+                {QStringLiteral("severity"), SeverityName(finding.severity)},
+                {QStringLiteral("kind"), finding.kind},
+                {QStringLiteral("keyword"), finding.keyword},
+                {QStringLiteral("message"), finding.message},
+            });
+        }
+        const ProgressFigures &figures = pair.findings.progress;
+        progress.append(QJsonObject{
+            {QStringLiteral("file"), pair.destination},
+            {QStringLiteral("translated"), figures.translated},
+            {QStringLiteral("lines"), figures.lines},
+            {QStringLiteral("words_left"), figures.wordsLeft},
+        });
+    }
+    const QJsonObject document{{QStringLiteral("findings"), findings}, {QStringLiteral("progress"), progress}};
+    return QJsonDocument(document).toJson(QJsonDocument::Indented);
+}
+
+QByteArray SarifReport(const CheckReport &report)
+{
+    QJsonArray rules;
+    for (const QString &kind : report.kinds) {
+        const FindingKind *entry = FindingOfKind(kind);
+        rules.append(QJsonObject{
+            {QStringLiteral("id"), kind},
+            {QStringLiteral("shortDescription"), QJsonObject{{QStringLiteral("text"), entry->summary}}},
+            {QStringLiteral("defaultConfiguration"),
+             QJsonObject{{QStringLiteral("level"), SeverityName(entry->severity)}}},
+        });
+    }
+    QJsonArray results;
+    for (const PairReport &pair : report.pairs) {
+        if (!pair.failure.isEmpty())
+            continue;
+        for (const Finding &finding : pair.findings.list) {
+            const QJsonObject region{{QStringLiteral("startLine"), finding.line + 1},
+                                     {QStringLiteral("startColumn"), finding.column + 1}};
+            const QJsonObject location{
+                {QStringLiteral("physicalLocation"),
+                 QJsonObject{{QStringLiteral("artifactLocation"),
+                              QJsonObject{{QStringLiteral("uri"),
+                                           UriOf(FileOf(finding, report.source, pair.destination))}}},
+                             {QStringLiteral("region"), region}}}};
+            results.append(QJsonObject{
+                {QStringLiteral("ruleId"), finding.kind},
+                {QStringLiteral("ruleIndex"), report.kinds.indexOf(finding.kind)},
+                {QStringLiteral("level"), SeverityName(finding.severity)},
+                {QStringLiteral("message"), QJsonObject{{QStringLiteral("text"), finding.message}}},
+                {QStringLiteral("locations"), QJsonArray{location}},
+            });
+        }
+    }
+    const QJsonObject driver{{QStringLiteral("name"), QString::fromLatin1(CheckerName)},
+                             {QStringLiteral("version"), QStringLiteral(VEK_VERSION)},
+                             {QStringLiteral("rules"), rules}};
+    const QJsonObject run{{QStringLiteral("tool"), QJsonObject{{QStringLiteral("driver"), driver}}},
+                          {QStringLiteral("columnKind"), QStringLiteral("utf16CodeUnits")},
+                          {QStringLiteral("results"), results}};
+    const QJsonObject document{{QStringLiteral("$schema"), QStringLiteral("https://json.schemastore.org/sarif-2.1.0.json")},
+                               {QStringLiteral("version"), QStringLiteral("2.1.0")},
+                               {QStringLiteral("runs"), QJsonArray{run}}};
+    return QJsonDocument(document).toJson(QJsonDocument::Indented);
+}

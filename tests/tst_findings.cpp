@@ -1,0 +1,158 @@
+// The work list's lines as findings: each status's kind, severity and field,
+// the column of that field, the order of the findings, and the progress.
+
+#include "analysis/findings.h"
+
+#include <QTest>
+
+namespace {
+
+// "side line column kind severity keyword | message", lines and columns from 1.
+QStringList Told(const Findings &findings)
+{
+    QStringList told;
+    for (const Finding &f : findings.list) {
+        told << QStringLiteral("%1 %2 %3 %4 %5 %6 | %7")
+                    .arg(f.side == StatusSide::Source ? "S" : "D")
+                    .arg(f.line + 1)
+                    .arg(f.column + 1)
+                    .arg(f.kind, f.severity == FindingSeverity::Error ? "error" : "warning", f.keyword, f.message);
+    }
+    return told;
+}
+
+} // namespace
+
+class tst_findings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachMarkedLineIsOneFinding_data();
+    void eachMarkedLineIsOneFinding();
+    void aWarningIsAFindingForEachFailedCheck();
+    void translationsForAnEarlierSourceAreOutdated();
+    void everyStatusHasOneKind();
+    void progressIsTheWorkListsFigures();
+};
+
+void tst_findings::eachMarkedLineIsOneFinding_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QStringList>("told");
+
+    using L = QStringList;
+    QTest::newRow("nothing to report") << ";A;Open\r;B;Close" << ";A;Auf\r;B;Zu" << L{};
+    QTest::newRow("the text's column, after a prefix")
+        << ";A;Open %s" << "pre;A;Auf" << L{"D 1 7 mismatched error A | Placeholders differ: %s missing"};
+    QTest::newRow("a keyword's column, after a prefix")
+        << ";A;Open" << "pre;A;Auf\rlong prefix;X;y"
+        << L{"D 2 13 unknown warning X | The Source has no line with this keyword"};
+    QTest::newRow("a line with only a keyword: its end")
+        << ";A;Open" << ";A" << L{"D 1 3 untranslated warning A | The text is empty"};
+    QTest::newRow("an empty text: where it would start")
+        << ";A;Open;info" << "xy;A;;info" << L{"D 1 6 untranslated warning A | The text is empty"};
+    QTest::newRow("the Destination's lines first, then the Source's, each by line")
+        << ";A;Open\r;B;b\r;B;c\r;C;d" << ";X;x\r;A;Open\r;X;z"
+        << L{"D 1 2 unknown warning X | The Source has no line with this keyword",
+             "D 2 4 untranslated warning A | The text is the Source's text",
+             "D 3 2 duplicate error X | The keyword is already on line 1",
+             "S 2 2 missing warning B | The Destination has no line with this keyword",
+             "S 3 2 duplicate error B | The keyword is already on line 2",
+             "S 4 2 missing warning C | The Destination has no line with this keyword"};
+    QTest::newRow("lines without a keyword are no finding")
+        << "no fields\r\r;;empty keyword" << "text only\r;;x\r" << L{};
+    QTest::newRow("without a Source only duplicates")
+        << "" << ";A;x\r;A;y" << L{"D 2 2 duplicate error A | The keyword is already on line 1"};
+}
+
+void tst_findings::eachMarkedLineIsOneFinding()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(QStringList, told);
+    QCOMPARE(Told(FindingsOf(source, destination, QChar(13))), told);
+}
+
+void tst_findings::aWarningIsAFindingForEachFailedCheck()
+{
+    // "Open 2 files." fails Accelerator, Numbers and End punctuation; the
+    // first text of B fails none; C's translation is inconsistent with D's.
+    const Findings findings = FindingsOf(u";A;&Open 1 file\r;B;Close\r;C;Help\r;D;Help",
+                                         u";A;Open 2 files.\r;B;Zu\r;C;Hilfe\r;D;Helfer", QChar(13));
+    QStringList kinds;
+    for (const Finding &f : findings.list) {
+        QCOMPARE(f.status, TranslationStatus::Warning);
+        QCOMPARE(f.severity, FindingSeverity::Warning);
+        QCOMPARE(f.column, 3);
+        kinds << QStringLiteral("%1 %2").arg(f.line + 1).arg(f.kind);
+    }
+    QCOMPARE(kinds, QStringList({"1 accelerator", "1 end-punctuation", "1 numbers", "3 inconsistent", "4 inconsistent"}));
+    // Each says which check it is.
+    QVERIFY(findings.list[0].message.startsWith("Accelerator: "));
+    QVERIFY(findings.list[1].message.startsWith("End punctuation: "));
+    QVERIFY(findings.list[2].message.startsWith("Numbers: "));
+    QCOMPARE(findings.list[3].message, QString("Inconsistent: line 4 translates the same Source text otherwise"));
+    QCOMPARE(findings.progress.translated, 4);
+}
+
+void tst_findings::translationsForAnEarlierSourceAreOutdated()
+{
+    // B's and C's texts changed; C's translation is the Source's text, which
+    // is untranslated before it is outdated; D is new.
+    const QString earlier = QStringLiteral(";A;Open\r;B;Close\r;C;Quit");
+    const QString source = QStringLiteral(";A;Open\r;B;Close all\r;C;Quit now\r;D;Help");
+    const QString destination = QStringLiteral(";A;Auf\rx;B;Zu\r;C;Quit now\r;D;Hilfe");
+    QCOMPARE(Told(FindingsOf(source, destination, QChar(13), &earlier)),
+             QStringList({QString::fromUtf8("D 2 5 outdated warning B | The Source's text changed from “Close” to "
+                                            "“Close all”"),
+                          "D 3 4 untranslated warning C | The text is the Source's text"}));
+    QCOMPARE(Told(FindingsOf(source, destination, QChar(13))),
+             QStringList({"D 3 4 untranslated warning C | The text is the Source's text"}));
+}
+
+void tst_findings::everyStatusHasOneKind()
+{
+    const QStringList statuses = {"duplicate", "unknown", "untranslated", "outdated", "mismatched", "missing"};
+    const QStringList checks = {"accelerator", "end-punctuation", "numbers", "spaces", "brackets",
+                                "addresses", "repeated-word", "invisible-character", "capital-letter", "inconsistent"};
+    QCOMPARE(FindingKindNames(), statuses + checks);
+    for (const QString &kind : checks) {
+        const FindingKind *entry = FindingOfKind(kind);
+        QVERIFY(entry);
+        QCOMPARE(entry->status, TranslationStatus::Warning);
+        QCOMPARE(entry->severity, FindingSeverity::Warning);
+        QCOMPARE(entry->field, FindingField::Text);
+        QVERIFY(!entry->summary.isEmpty());
+    }
+    for (const QString &kind : statuses) {
+        const FindingKind *entry = FindingOfKind(kind);
+        QVERIFY(entry);
+        QCOMPARE(FindingOfStatus(entry->status)->kind, kind);
+        const bool error = kind == u"duplicate" || kind == u"mismatched";
+        // The text's column, but for the keyword's statuses.
+        QCOMPARE(entry->severity == FindingSeverity::Error, error);
+        const bool atKeyword = kind == u"duplicate" || kind == u"unknown" || kind == u"missing";
+        QCOMPARE(entry->field == FindingField::Keyword, atKeyword);
+        QVERIFY(!entry->summary.isEmpty());
+    }
+    QCOMPARE(FindingOfStatus(TranslationStatus::None), nullptr);
+    QCOMPARE(FindingOfKind(u"Duplicate"), nullptr);
+}
+
+void tst_findings::progressIsTheWorkListsFigures()
+{
+    // Three keywords with a Source text (C's is empty): A translated, B the
+    // Source's text (2 words left), D missing (3 words).
+    const Findings findings =
+        FindingsOf(u";A;One\r;B;Two words\r;C;\r;D;Three more words", u";A;Eins\r;B;Two words\r;C;x", QChar(13));
+    QCOMPARE(findings.progress.hasSource, true);
+    QCOMPARE(findings.progress.lines, 3);
+    QCOMPARE(findings.progress.translated, 1);
+    QCOMPARE(findings.progress.wordsLeft, 5);
+    QCOMPARE(FindingsOf(u"", u";A;x", QChar(13)).progress.hasSource, false);
+}
+
+QTEST_GUILESS_MAIN(tst_findings)
+#include "tst_findings.moc"
