@@ -252,6 +252,20 @@ TextNumbers::TextNumbers(size_t expected)
     m_hashes.reserve(expected);
 }
 
+namespace {
+
+// A quick hash of a short text (FNV-1a over its UTF-16 units), mixed so that
+// its low bits, which pick the slot, depend on every unit.
+size_t HashOf(QStringView text)
+{
+    quint64 hash = 14695981039346656037ull;
+    for (QChar c : text)
+        hash = (hash ^ c.unicode()) * 1099511628211ull;
+    return size_t(hash ^ (hash >> 29));
+}
+
+} // namespace
+
 size_t TextNumbers::SlotOf(QStringView text, size_t hash) const
 {
     const size_t mask = m_slots.size() - 1;
@@ -264,12 +278,12 @@ size_t TextNumbers::SlotOf(QStringView text, size_t hash) const
 
 qint32 TextNumbers::Find(QStringView text) const
 {
-    return m_slots[SlotOf(text, qHash(text))];
+    return m_slots[SlotOf(text, HashOf(text))];
 }
 
 qint32 TextNumbers::Add(QStringView text, bool &added)
 {
-    const size_t hash = qHash(text);
+    const size_t hash = HashOf(text);
     const size_t slot = SlotOf(text, hash);
     added = m_slots[slot] < 0;
     if (!added)
