@@ -153,8 +153,10 @@ void SuggestionsModel::Clear()
 
 int SuggestionsModel::rowCount(const QModelIndex &parent) const
 {
-    // With none, one row says so.
-    return parent.isValid() ? 0 : std::max(1, int(m_rows.size()));
+    // With none, one row says so; before a line is looked up, nothing.
+    if (parent.isValid() || m_line < 0)
+        return 0;
+    return std::max(1, int(m_rows.size()));
 }
 
 int SuggestionsModel::columnCount(const QModelIndex &parent) const
@@ -286,10 +288,9 @@ void Suggestions::Build()
     // "No suggestion" across the row.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_table->clearSpans();
-        if (m_model->SuggestionCount() == 0)
+        if (m_model->rowCount() == 1 && m_model->SuggestionCount() == 0)
             m_table->setSpan(0, 0, 1, SuggestionsModel::ColumnCount);
     });
-    m_table->setSpan(0, 0, 1, SuggestionsModel::ColumnCount);
     connect(m_table, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
         if (m_model->SuggestionCount() == 0)
             return;
@@ -401,7 +402,8 @@ void Suggestions::CaretMoved()
 
 void Suggestions::Follow()
 {
-    if (!isVisible())
+    // Until the open pair is indexed, nothing is known to be alike.
+    if (!isVisible() || !m_thisFile)
         return;
     const QTextCursor caret = m_destination->Widget()->textCursor();
     const qsizetype line = caret.blockNumber();

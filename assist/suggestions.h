@@ -55,7 +55,8 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // The suggestions of Destination line `line`; none shows one row saying so.
+    // The suggestions of Destination line `line`; none shows one row saying
+    // so. Without a line (-1) there are no rows.
     void Show(qsizetype line, std::vector<Row> rows);
     // Nothing shown, and no line.
     void Clear();

@@ -102,6 +102,10 @@ private slots:
         QVERIFY(w.Ready());
         QVERIFY(!w.suggestions->isVisible());
         QVERIFY(w.Open());
+        // Nothing said of the line before the memory is indexed aside...
+        QCOMPARE(w.suggestions->Model()->rowCount(), 0);
+        // ... then the caret's line (0) has its one suggestion.
+        QTRY_COMPARE(w.Rows(), QStringList{"75%|Open the selected [folder]|Ordner öffnen|this file, line 4"});
         QCOMPARE(w.suggestions->windowTitle(), QStringLiteral("Suggestions"));
         QCOMPARE(w.suggestions->Table()->accessibleName(), QStringLiteral("Suggestions"));
         // Also from within the tool window itself.
