@@ -5,7 +5,8 @@
 //    up once is one turn, a text like one of the pair's Source texts with a
 //    word changed, and a text all of whose words are among the commonest;
 //  - indexing the 16 MB pair, as the Suggestions window does aside, and
-//    the snapshots of the two texts it takes on the window's thread first.
+//    the snapshots of the two texts it takes on the window's thread first,
+//    after a load and after a character typed into the Destination.
 // The texts are 2 to 14 words of a vocabulary of 5,000 whose use falls off
 // steeply (a few words stand in most texts, as "the" and "file" do), about
 // 80 bytes a line. Each pair runs by turns in one loop, so that the load of a
@@ -21,7 +22,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -198,12 +201,29 @@ void BM_SnapshotVersusLoading(benchmark::State &state)
         [] {}, 1000000);
 }
 
+// The same after a character typed into the Destination, as the window
+// takes them again once typing rests.
+void BM_SnapshotAfterTypingVersusLoading(benchmark::State &state)
+{
+    Window();
+    Load();
+    bench::ByTurns(
+        state, [] { benchmark::DoNotOptimize(Window().rtbS->Text().size() + Window().rtbD->Text().size()); }, Load,
+        [] {
+            QTextCursor cursor(Window().rtbD->Widget()->document());
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(QStringLiteral("x"));
+        },
+        1);
+}
+
 } // namespace
 
 BENCHMARK(BM_LookUpVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LookUpCommonWordsVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_IndexThePairVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SnapshotVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SnapshotAfterTypingVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
@@ -223,6 +243,8 @@ int main(int argc, char **argv)
     reporter.PrintRatio("Indexing the 16 MB pair (aside) / loading", "BM_IndexThePairVersusLoading",
                         bench::RatioReporter::Unit::Milliseconds);
     reporter.PrintRatio("  its snapshots of the texts (window's thread) / loading", "BM_SnapshotVersusLoading",
+                        bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("  the same after a character typed / loading", "BM_SnapshotAfterTypingVersusLoading",
                         bench::RatioReporter::Unit::Milliseconds);
     benchmark::Shutdown();
     return 0;
