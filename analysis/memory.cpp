@@ -337,7 +337,12 @@ std::shared_ptr<const MemoryIndex> MemoryIndex::Build(QString source, QString tr
     std::vector<MemoryPair> &pairs = index->m_pairs;
     std::vector<qint32> &tokens = index->m_tokens;
     std::vector<qint32> &tokenStart = index->m_tokenStart;
+    std::vector<qint32> &firstPair = index->m_firstPair;
+    std::vector<qint32> &nextPair = index->m_nextPair;
     auto &numbers = index->m_numbers;
+    // Each Source text once: its tokens, and its pairs in order.
+    TextNumbers texts;
+    std::vector<qint32> lastPair;
     tokenStart.push_back(0);
     tokens.reserve(size_t(sourceText.size() / 4));
     EachLine(translationText, separator, [&](qsizetype number, qsizetype, QStringView line) {
@@ -352,63 +357,85 @@ std::shared_ptr<const MemoryIndex> MemoryIndex::Build(QString source, QString tr
         const QStringView found = sourceTexts[size_t(keyword)];
         if (found == fields.text || (keep && !keep(number)))
             return false;
-        const size_t first = tokens.size();
-        EachToken(found, [&](QStringView token, TokenSpan) {
-            bool added;
-            const qint32 known = numbers.Add(token, added);
-            if (added) {
-                // The token's view is of a passing buffer: it keeps a copy.
-                index->m_tokenTexts.push_back(token.toString());
-                numbers.Keep(known, index->m_tokenTexts.back());
-            }
-            tokens.push_back(known);
-        });
-        if (tokens.size() == first)
+        bool added;
+        const qint32 text = texts.Add(found, added);
+        if (added) {
+            EachToken(found, [&](QStringView token, TokenSpan) {
+                bool known;
+                const qint32 tokenNumber = numbers.Add(token, known);
+                if (known) {
+                    // The token's view is of a passing buffer: it keeps a copy.
+                    index->m_tokenTexts.push_back(token.toString());
+                    numbers.Keep(tokenNumber, index->m_tokenTexts.back());
+                }
+                tokens.push_back(tokenNumber);
+            });
+            tokenStart.push_back(qint32(tokens.size()));
+            firstPair.push_back(-1);
+            lastPair.push_back(-1);
+        }
+        if (tokenStart[size_t(text) + 1] == tokenStart[size_t(text)])
             return false;
-        pairs.push_back(MemoryPair{found, fields.text, qint32(number)});
-        tokenStart.push_back(qint32(tokens.size()));
+        // The same two texts again: only its first lines can be suggested.
+        int looked = 0;
+        for (qint32 pair = firstPair[size_t(text)]; pair >= 0 && looked < 8; pair = nextPair[size_t(pair)], ++looked) {
+            if (pairs[size_t(pair)].translation == fields.text) {
+                if (pairs[size_t(pair)].second < 0)
+                    pairs[size_t(pair)].second = qint32(number);
+                return false;
+            }
+        }
+        const qint32 pair = qint32(pairs.size());
+        pairs.push_back(MemoryPair{found, fields.text, qint32(number), -1});
+        nextPair.push_back(-1);
+        if (lastPair[size_t(text)] < 0)
+            firstPair[size_t(text)] = pair;
+        else
+            nextPair[size_t(lastPair[size_t(text)])] = pair;
+        lastPair[size_t(text)] = pair;
         return false;
     });
     if (stopped())
         return std::shared_ptr<const MemoryIndex>(new MemoryIndex);
 
-    // The pairs by token count, so that each token's pairs come so too.
-    const auto length = [&](size_t pair) { return tokenStart[pair + 1] - tokenStart[pair]; };
+    // The texts by token count, so that each token's texts come so too.
+    const size_t textCount = tokenStart.size() - 1;
+    const auto length = [&](size_t text) { return tokenStart[text + 1] - tokenStart[text]; };
     qint32 longest = 0;
-    for (size_t pair = 0; pair < pairs.size(); ++pair)
-        longest = std::max(longest, length(pair));
+    for (size_t text = 0; text < textCount; ++text)
+        longest = std::max(longest, length(text));
     std::vector<qint32> byLength(size_t(longest) + 2, 0);
-    for (size_t pair = 0; pair < pairs.size(); ++pair)
-        ++byLength[size_t(length(pair)) + 1];
+    for (size_t text = 0; text < textCount; ++text)
+        ++byLength[size_t(length(text)) + 1];
     std::partial_sum(byLength.begin(), byLength.end(), byLength.begin());
-    std::vector<qint32> order(pairs.size());
-    for (size_t pair = 0; pair < pairs.size(); ++pair)
-        order[size_t(byLength[size_t(length(pair))]++)] = qint32(pair);
+    std::vector<qint32> order(textCount);
+    for (size_t text = 0; text < textCount; ++text)
+        order[size_t(byLength[size_t(length(text))]++)] = qint32(text);
 
-    // Each token's pairs, each pair once.
+    // Each token's texts, each text once.
     const size_t tokenCount = size_t(numbers.Count());
     std::vector<qint32> &postingStart = index->m_postingStart;
     postingStart.assign(tokenCount + 1, 0);
-    std::vector<qint32> lastPair(tokenCount, -1);
-    for (qint32 pair : order) {
-        for (qint32 t = tokenStart[size_t(pair)]; t < tokenStart[size_t(pair) + 1]; ++t) {
+    std::vector<qint32> lastText(tokenCount, -1);
+    for (qint32 text : order) {
+        for (qint32 t = tokenStart[size_t(text)]; t < tokenStart[size_t(text) + 1]; ++t) {
             const qint32 token = tokens[size_t(t)];
-            if (lastPair[size_t(token)] != pair) {
-                lastPair[size_t(token)] = pair;
+            if (lastText[size_t(token)] != text) {
+                lastText[size_t(token)] = text;
                 ++postingStart[size_t(token) + 1];
             }
         }
     }
     std::partial_sum(postingStart.begin(), postingStart.end(), postingStart.begin());
     std::vector<qint32> fill(postingStart.begin(), postingStart.end() - 1);
-    std::fill(lastPair.begin(), lastPair.end(), -1);
+    std::fill(lastText.begin(), lastText.end(), -1);
     index->m_postings.resize(size_t(postingStart.back()));
-    for (qint32 pair : order) {
-        for (qint32 t = tokenStart[size_t(pair)]; t < tokenStart[size_t(pair) + 1]; ++t) {
+    for (qint32 text : order) {
+        for (qint32 t = tokenStart[size_t(text)]; t < tokenStart[size_t(text) + 1]; ++t) {
             const qint32 token = tokens[size_t(t)];
-            if (lastPair[size_t(token)] != pair) {
-                lastPair[size_t(token)] = pair;
-                index->m_postings[size_t(fill[size_t(token)]++)] = pair;
+            if (lastText[size_t(token)] != text) {
+                lastText[size_t(token)] = text;
+                index->m_postings[size_t(fill[size_t(token)]++)] = text;
             }
         }
     }
@@ -441,15 +468,15 @@ std::vector<MemoryIndex::Match> MemoryIndex::Lookup(const QStringList &tokens, i
 
     const qint32 shortest = qint32(n - MostEdits(n, lowest));
     const qint32 longest = qint32(LongestAlike(n, lowest));
-    const auto length = [&](qint32 pair) { return m_tokenStart[size_t(pair) + 1] - m_tokenStart[size_t(pair)]; };
+    const auto length = [&](qint32 text) { return m_tokenStart[size_t(text) + 1] - m_tokenStart[size_t(text)]; };
     std::vector<qint32> candidates;
     for (qint32 token : rarest) {
         if (token < 0)
             continue;
         const auto begin = m_postings.begin() + m_postingStart[size_t(token)];
         const auto end = m_postings.begin() + m_postingStart[size_t(token) + 1];
-        const auto from = std::partition_point(begin, end, [&](qint32 pair) { return length(pair) < shortest; });
-        const auto to = std::partition_point(from, end, [&](qint32 pair) { return length(pair) <= longest; });
+        const auto from = std::partition_point(begin, end, [&](qint32 text) { return length(text) < shortest; });
+        const auto to = std::partition_point(from, end, [&](qint32 text) { return length(text) <= longest; });
         candidates.insert(candidates.end(), from, to);
     }
     std::sort(candidates.begin(), candidates.end());
@@ -459,12 +486,15 @@ std::vector<MemoryIndex::Match> MemoryIndex::Lookup(const QStringList &tokens, i
     for (size_t i = 0; i < candidates.size(); ++i) {
         if ((i & 0xff) == 0xff && stop && stop->load(std::memory_order_relaxed))
             return {};
-        const qint32 pair = candidates[i];
-        const std::span<const qint32> other(m_tokens.data() + m_tokenStart[size_t(pair)], size_t(length(pair)));
+        const qint32 candidate = candidates[i];
+        const std::span<const qint32> other(m_tokens.data() + m_tokenStart[size_t(candidate)],
+                                            size_t(length(candidate)));
         const qsizetype longer = std::max<qsizetype>(n, qsizetype(other.size()));
         const qsizetype most = MostEdits(longer, lowest);
         const qsizetype distance = BoundedDistance(text, other, most);
-        if (distance <= most)
+        if (distance > most)
+            continue;
+        for (qint32 pair = m_firstPair[size_t(candidate)]; pair >= 0; pair = m_nextPair[size_t(pair)])
             matches.push_back(Match{pair, Percent(distance, longer)});
     }
     return matches;
@@ -480,6 +510,7 @@ std::vector<Suggestion> Suggest(QStringView text, std::span<const MemoryIndex *c
         bool same;
         int similarity;
         int memory;
+        qint32 line;
         const MemoryPair *pair;
     };
     std::vector<Found> found;
@@ -488,16 +519,20 @@ std::vector<Suggestion> Suggest(QStringView text, std::span<const MemoryIndex *c
             continue;
         for (const MemoryIndex::Match &match : memories[memory]->Lookup(tokens, LowestSimilarity, stop)) {
             const MemoryPair &pair = memories[memory]->Pair(match.pair);
-            if (int(memory) == skipMemory && pair.line == skipLine)
-                continue;
-            found.push_back(Found{pair.source == text, match.similarity, int(memory), &pair});
+            qint32 line = pair.line;
+            if (int(memory) == skipMemory && line == skipLine) {
+                // The next line with the same two texts stands in for it.
+                if (pair.second < 0)
+                    continue;
+                line = pair.second;
+            }
+            found.push_back(Found{pair.source == text, match.similarity, int(memory), line, &pair});
         }
         if (stop && stop->load(std::memory_order_relaxed))
             return {};
     }
     std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
-        return std::tuple(!a.same, -a.similarity, a.memory, a.pair->line)
-               < std::tuple(!b.same, -b.similarity, b.memory, b.pair->line);
+        return std::tuple(!a.same, -a.similarity, a.memory, a.line) < std::tuple(!b.same, -b.similarity, b.memory, b.line);
     });
     std::vector<Suggestion> suggestions;
     for (const Found &each : found) {
@@ -507,7 +542,7 @@ std::vector<Suggestion> Suggest(QStringView text, std::span<const MemoryIndex *c
             return s.translation == each.pair->translation;
         });
         if (!known)
-            suggestions.push_back(Suggestion{each.similarity, each.memory, each.pair->line,
+            suggestions.push_back(Suggestion{each.similarity, each.memory, each.line,
                                              each.pair->source.toString(), each.pair->translation.toString()});
     }
     return suggestions;

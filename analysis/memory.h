@@ -47,11 +47,13 @@ std::vector<TokenSpan> DifferingTokens(QStringView text, QStringView shown);
 inline constexpr int LowestSimilarity = 70;
 
 // One pair of a memory: line `line` (0-based) of its translation, and the
-// text of its keyword in its Source.
+// text of its keyword in its Source. Later lines with the same two texts are
+// the same pair: `second` is the first of them, -1 for none.
 struct MemoryPair {
     QStringView source;
     QStringView translation;
     qint32 line;
+    qint32 second = -1;
 };
 
 // Whether line `line` of a translation may go into a memory (its status
@@ -114,10 +116,13 @@ private:
     QString m_source;
     QString m_translation;
     std::vector<MemoryPair> m_pairs;
-    // The tokens of each pair's Source text as numbers, one run a pair.
+    // Each Source text once: its tokens as numbers, one run a text ...
     std::vector<qint32> m_tokens;
-    std::vector<qint32> m_tokenStart;  // one more than pairs
-    // The pairs holding each token, by their token count, then in order.
+    std::vector<qint32> m_tokenStart;  // one more than texts
+    // ... and its pairs, in order: the first, and after each the next.
+    std::vector<qint32> m_firstPair;
+    std::vector<qint32> m_nextPair;
+    // The texts holding each token, by their token count, then in order.
     std::vector<qint32> m_postings;
     std::vector<qint32> m_postingStart;  // one more than tokens
     // The texts of the tokens, by number, and their numbers by text.

@@ -134,7 +134,8 @@ private slots:
     {
         const QString source = Lines("p;A;Open the file;\np;B;Close\np;C;Quit\np;A;Second A\np;D;\np;E;Help");
         const QString translation =
-            Lines("p;A;Datei öffnen\np;B;\np;C;Quit\np;X;Unbekannt\np;D;Leer\np;E;Hilfe\n;;\np;A;Wieder");
+            Lines("p;A;Datei öffnen\np;B;\np;C;Quit\np;X;Unbekannt\np;D;Leer\np;E;Hilfe\n;;\np;A;Wieder\n"
+                  "p;A;Datei öffnen\np;A;Datei öffnen");
         const auto index = MemoryIndex::Build(source, translation, QChar(13));
         QStringList pairs;
         for (qsizetype i = 0; i < index->PairCount(); ++i) {
@@ -144,6 +145,16 @@ private slots:
         // B is empty, C untranslated, X unknown, D has no Source text; A's
         // Source text is its first line's.
         QCOMPARE(pairs, (QStringList{"0:Open the file=Datei öffnen", "5:Help=Hilfe", "7:Open the file=Wieder"}));
+        // The same two texts again are the first pair, its next line kept.
+        QCOMPARE(index->Pair(0).second, 8);
+        QCOMPARE(index->Pair(1).second, -1);
+        const MemoryIndex *memories[] = {index.get()};
+        const std::vector<Suggestion> found = Suggest(u"Open the file", memories, 5, 0, 0);
+        QCOMPARE(found.size(), size_t(2));
+        // Line 0 itself is left out: line 8 stands in for it, after line 7.
+        QCOMPARE(found[0].line, 7);
+        QCOMPARE(found[1].line, 8);
+        QCOMPARE(found[1].translation, QStringLiteral("Datei öffnen"));
 
         const auto filtered = MemoryIndex::Build(source, translation, QChar(13), [](qsizetype line) { return line != 5; });
         QCOMPARE(filtered->PairCount(), 2);
