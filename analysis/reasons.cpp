@@ -5,7 +5,14 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+#include <future>
+
 namespace {
+
+// A Source text longer than this is tallied in parts, on threads.
+constexpr qsizetype WorthAThread = 1 << 16;
+constexpr qsizetype PartsOfABuild = 4;
 
 bool StartsWithSpace(QStringView text) { return !text.isEmpty() && text.front().isSpace(); }
 bool EndsWithSpace(QStringView text) { return !text.isEmpty() && text.back().isSpace(); }
@@ -213,13 +220,51 @@ void ProgressTally::Build(const TranslationStatuses &statuses, const Translation
                           QStringView source, QChar separator)
 {
     Start(statuses);
-    EachLine(source, separator, [&](qsizetype line, qsizetype, QStringView text) {
-        if (line >= qsizetype(m_source.size()))
-            return true;
-        m_source[size_t(line)] = Read(text);
-        Settle(statuses, read, line, text);
-        return false;
-    });
+    // The text is cut at line ends into parts, each walked on a thread of
+    // its own: the words of the lines left are most of the work.
+    const qsizetype parts = source.size() > WorthAThread ? PartsOfABuild : 1;
+    std::vector<qsizetype> starts{0};
+    for (qsizetype part = 1; part < parts; ++part) {
+        const qsizetype found = source.indexOf(separator, std::max(starts.back(), source.size() * part / parts));
+        if (found < 0)
+            break;
+        starts.push_back(found + 1);
+    }
+    starts.push_back(source.size() + 1);
+    const auto partText = [&](size_t part) {
+        return source.sliced(starts[part], starts[part + 1] - 1 - starts[part]);
+    };
+    // The number of each part's first line.
+    std::vector<qsizetype> firstLines(starts.size() - 1, 0);
+    for (size_t part = 1; part < firstLines.size(); ++part)
+        firstLines[part] = firstLines[part - 1] + partText(part - 1).count(separator) + 1;
+    const auto walk = [&](size_t part) {
+        ProgressFigures figures;
+        EachLine(partText(part), separator, [&](qsizetype number, qsizetype, QStringView text) {
+            const qsizetype line = firstLines[part] + number;
+            if (line >= qsizetype(m_source.size()))
+                return true;
+            SourceLine &own = m_source[size_t(line)];
+            own = Read(text);
+            Decide(statuses, read, line, text, own);
+            figures.lines += own.counted;
+            figures.translated += own.counted && !own.left;
+            figures.wordsLeft += own.left ? own.words : 0;
+            return false;
+        });
+        return figures;
+    };
+    std::vector<std::future<ProgressFigures>> others;
+    for (size_t part = 1; part < firstLines.size(); ++part)
+        others.push_back(std::async(std::launch::async, walk, part));
+    const auto add = [this](const ProgressFigures &figures) {
+        m_figures.lines += figures.lines;
+        m_figures.translated += figures.translated;
+        m_figures.wordsLeft += figures.wordsLeft;
+    };
+    add(walk(0));
+    for (std::future<ProgressFigures> &other : others)
+        add(other.get());
 }
 
 void ProgressTally::Start(const TranslationStatuses &statuses)
@@ -279,6 +324,15 @@ void ProgressTally::Settle(const TranslationStatuses &statuses, const Translatio
     m_figures.lines -= own.counted;
     m_figures.translated -= own.counted && !own.left;
     m_figures.wordsLeft -= own.left ? own.words : 0;
+    Decide(statuses, read, line, text, own);
+    m_figures.lines += own.counted;
+    m_figures.translated += own.counted && !own.left;
+    m_figures.wordsLeft += own.left ? own.words : 0;
+}
+
+void ProgressTally::Decide(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
+                           qsizetype line, QStringView text, SourceLine &own) const
+{
     own.counted = m_figures.hasSource && own.words != NoText
         && statuses.Status(StatusSide::Source, line) != TranslationStatus::Duplicate;
     const qsizetype translation = statuses.FirstWithKeyword(StatusSide::Source, line, StatusSide::Destination);
@@ -289,7 +343,4 @@ void ProgressTally::Settle(const TranslationStatuses &statuses, const Translatio
         const QString holder = text.isNull() ? read(StatusSide::Source, line) : QString();
         own.words = qint32(CountWords(SplitEntry(text.isNull() ? QStringView(holder) : text).text));
     }
-    m_figures.lines += own.counted;
-    m_figures.translated += own.counted && !own.left;
-    m_figures.wordsLeft += own.left ? own.words : 0;
 }

@@ -51,8 +51,9 @@ struct ProgressFigures {
 QString ProgressText(const ProgressFigures &figures);
 
 // The progress of a translation, kept up to date line by line. Build() reads
-// every Source line once; after that, each change needs only the lines it
-// touched. Words are counted only for the lines that are left.
+// every Source line once (the Source's text in parts, on threads); after
+// that, each change needs only the lines it touched. Words are counted only
+// for the lines that are left.
 class ProgressTally
 {
 public:
@@ -81,6 +82,10 @@ private:
     // The line's part in the figures anew; `text` is the line's, or null to read it.
     void Settle(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read, qsizetype line,
                 QStringView text = QStringView());
+    // Whether the line counts and is left, its words counted if it is and
+    // they were not; the figures stay as they are.
+    void Decide(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read, qsizetype line,
+                QStringView text, SourceLine &own) const;
     static SourceLine Read(QStringView line);
     // Figures, flags and lines emptied for a Build.
     void Start(const TranslationStatuses &statuses);

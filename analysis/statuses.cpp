@@ -176,6 +176,19 @@ void TranslationStatuses::PlaceSlot(size_t hash, qint32 id)
     m_slots[i] = SlotOf(hash, id);
 }
 
+void TranslationStatuses::Rehash(size_t count)
+{
+    // A table of its own size: a smaller one gives its memory back.
+    std::vector<quint64>(count, 0).swap(m_slots);
+    std::vector<bool> isFree(m_keys.size(), false);
+    for (qint32 each : m_freeKeys)
+        isFree[size_t(each)] = true;
+    for (size_t each = 0; each < m_keys.size(); ++each) {
+        if (!isFree[each])
+            PlaceSlot(m_keys[each].hash, qint32(each));
+    }
+}
+
 qint32 TranslationStatuses::Intern(QStringView keyword, size_t hash)
 {
     if (const qint32 found = FindKey(keyword, hash); found >= 0)
@@ -188,18 +201,10 @@ qint32 TranslationStatuses::Intern(QStringView keyword, size_t hash)
         id = qint32(m_keys.size());
         m_keys.emplace_back();
     }
-    m_keys[size_t(id)] = {hash, {-1, -1}, {0, 0}, {0, 0}};
+    m_keys[size_t(id)] = {.hash = hash, .first = {-1, -1}, .count = {0, 0}, .stamp = {0, 0}};
     // At most half the slots are taken.
     if (2 * (m_keys.size() - m_freeKeys.size()) > m_slots.size()) {
-        m_slots.assign(std::max<size_t>(64, 2 * m_slots.size()), 0);
-        const std::vector<qint32> free(m_freeKeys.begin(), m_freeKeys.end());
-        std::vector<bool> isFree(m_keys.size(), false);
-        for (qint32 each : free)
-            isFree[size_t(each)] = true;
-        for (size_t each = 0; each < m_keys.size(); ++each) {
-            if (!isFree[each])
-                PlaceSlot(m_keys[each].hash, qint32(each));
-        }
+        Rehash(std::max<size_t>(64, 2 * m_slots.size()));
     } else {
         PlaceSlot(hash, id);
     }
@@ -545,6 +550,13 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
         Lines(StatusSide::Destination).key[i] = id;
         Join(id, StatusSide::Destination, qint32(i));
     }
+    // The table had room for every line's keyword; where both sides share
+    // their keywords, half of it is as much as the keys need.
+    size_t needed = 64;
+    while (needed < 2 * (m_keys.size() - m_freeKeys.size()))
+        needed *= 2;
+    if (needed < m_slots.size())
+        Rehash(needed);
     // Judging reads the keys and the fields only: a long text is judged in
     // parts at once, each writing its own lines and counting on its own.
     for (StatusSide side : Sides) {

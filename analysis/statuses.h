@@ -164,20 +164,23 @@ public:
     qsizetype InconsistentCount(qsizetype line) const;
 
 private:
+    // One for every keyword of either side: its members stand largest first,
+    // so that no padding lies between them.
     struct Key {
         size_t hash;
+        // The hashes of the Source text of the first lines and of both
+        // their texts, while `grouped` (see Regroup).
+        size_t sourceHash = 0;
+        size_t pairHash = 0;
         // First line of each side with the keyword, or -1, as it stood
         // after `stamp` of that side's line shifts (see LineShifts).
         std::array<qint32, 2> first;
         std::array<qint32, 2> count;  // lines of each side with the keyword
         std::array<quint32, 2> stamp;
-        // Whether the first lines are a translated pair with a Source text,
-        // and the hashes of that text and of both texts (see Regroup).
-        bool grouped = false;
-        size_t sourceHash = 0;
-        size_t pairHash = 0;
         // The key's place among the keys of its pair.
         qint32 pairIndex = -1;
+        // Whether the first lines are a translated pair with a Source text.
+        bool grouped = false;
         // Whether the first Destination line fails a text check, as last judged.
         bool textFails = false;
     };
@@ -234,6 +237,8 @@ private:
     qint32 FindKey(QStringView keyword, size_t hash) const;
     qint32 Intern(QStringView keyword, size_t hash);
     void PlaceSlot(size_t hash, qint32 key);
+    // The slots made anew, `count` of them (a power of two).
+    void Rehash(size_t count);
     void FreeKey(qint32 key);
     void Join(qint32 key, StatusSide side, qint32 line);
     void JoinRun(qint32 key, StatusSide side, const std::vector<qint32> &run);

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,6 +28,9 @@ namespace {
 
 // More changed lines than this in one edit: the rows are made anew.
 constexpr qsizetype ChangesOfAnEdit = 2000;
+
+// As many rows as this or more are sorted on another thread.
+constexpr size_t RowsSortedAside = 20000;
 
 // The order of the check boxes, as a translator works through them.
 constexpr TranslationStatus Order[] = {TranslationStatus::Untranslated, TranslationStatus::Outdated,
@@ -64,11 +68,9 @@ void Differences(const TranslationStatus *before, const TranslationStatus *now, 
 WorkListModel::WorkListModel(StatusMarks &marks, QObject *parent)
     : QAbstractTableModel(parent), m_marks(marks)
 {
-    connect(&marks, &StatusMarks::Recomputed, this, [this] {
-        if (m_active)
-            Rebuild();
-    });
+    connect(&marks, &StatusMarks::Recomputed, this, &WorkListModel::Rebuild);
     connect(&marks, &StatusMarks::LinesReplaced, this, &WorkListModel::Replaced);
+    Rebuild();
 }
 
 TranslationStatuses::LineReader WorkListModel::Reader() const
@@ -81,33 +83,42 @@ void WorkListModel::SetActive(bool active)
     if (active == m_active)
         return;
     m_active = active;
-    if (active) {
-        Rebuild();
-        return;
-    }
+    // The statuses and the tally are kept while the list is hidden.
     beginResetModel();
     m_rows = {};
-    m_shown = {};
     m_movedKeys = {};
+    if (active)
+        AddRows();
     endResetModel();
+    if (active)
+        emit Changed();
 }
 
-void WorkListModel::Rebuild()
+void WorkListModel::AddRows()
 {
-    const TranslationStatuses &statuses = m_marks.Statuses();
-    beginResetModel();
-    m_rows.clear();
-    m_movedKeys = {};
     for (StatusSide side : {StatusSide::Destination, StatusSide::Source}) {
-        m_shown[size_t(side)] = statuses.Statuses(side);
         const std::vector<TranslationStatus> &shown = m_shown[size_t(side)];
         for (size_t line = 0; line < shown.size(); ++line) {
             if (shown[line] != TranslationStatus::None)
                 m_rows.push_back({side, qint32(line)});
         }
     }
+}
+
+void WorkListModel::Rebuild()
+{
+    const TranslationStatuses &statuses = m_marks.Statuses();
+    if (m_active)
+        beginResetModel();
+    m_rows.clear();
+    m_movedKeys = {};
+    for (StatusSide side : {StatusSide::Destination, StatusSide::Source})
+        m_shown[size_t(side)] = statuses.Statuses(side);
     m_revision = statuses.Revision();
     m_tally.Build(statuses, Reader(), m_marks.Document(StatusSide::Source)->toRawText(), QChar::ParagraphSeparator);
+    if (!m_active)
+        return;
+    AddRows();
     endResetModel();
     emit Changed();
 }
@@ -163,6 +174,11 @@ void WorkListModel::ForEachFields(const std::function<void(int row, const EntryF
             each(int(row), SplitEntry(end < 0 ? rest : rest.first(end)));
         }
     }
+}
+
+QString WorkListModel::PaneText(StatusSide side) const
+{
+    return m_marks.Document(side)->toRawText();
 }
 
 qsizetype WorkListModel::Count(TranslationStatus status) const
@@ -229,15 +245,13 @@ void WorkListModel::ReasonsChanged(StatusSide side, int from, int to, qsizetype 
 
 void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed, qsizetype added)
 {
-    if (!m_active)
-        return;
-    emit Changing();
+    if (m_active)
+        emit Changing();
     const TranslationStatuses &statuses = m_marks.Statuses();
     const std::vector<TranslationStatus> &before = m_shown[size_t(side)];
     const std::vector<TranslationStatus> &now = statuses.Statuses(side);
     const std::vector<TranslationStatus> &otherBefore = m_shown[size_t(Other(side))];
     const std::vector<TranslationStatus> &otherNow = statuses.Statuses(Other(side));
-    const qsizetype paired = std::min(removed, added);
     const qsizetype delta = added - removed;
     const qsizetype after = qsizetype(before.size()) - first - removed;
     if (qsizetype(now.size()) != qsizetype(before.size()) + delta || otherNow.size() != otherBefore.size()) {
@@ -277,6 +291,21 @@ void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed
         Rebuild();
         return;
     }
+    if (m_active)
+        ReplaceRows(side, first, removed, added, others, prefix, suffix);
+    Tally(side, first, removed, added, others, prefix, suffix);
+}
+
+void WorkListModel::ReplaceRows(StatusSide side, qsizetype first, qsizetype removed, qsizetype added,
+                                const std::vector<qsizetype> &others, const std::vector<qsizetype> &prefix,
+                                const std::vector<qsizetype> &suffix)
+{
+    const TranslationStatuses &statuses = m_marks.Statuses();
+    const std::vector<TranslationStatus> &before = m_shown[size_t(side)];
+    const std::vector<TranslationStatus> &now = statuses.Statuses(side);
+    const std::vector<TranslationStatus> &otherBefore = m_shown[size_t(Other(side))];
+    const qsizetype paired = std::min(removed, added);
+    const qsizetype delta = added - removed;
 
     // The rows stand for the lines as they are now before any single row
     // is told of, so that whoever reads a row meanwhile (a sorting view
@@ -348,9 +377,7 @@ void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed
         if (const int row = translation < 0 ? -1 : RowOf(StatusSide::Destination, translation); row >= 0)
             emit dataChanged(index(row, ReasonColumn), index(row, ReasonColumn));
     };
-    const TranslationStatuses::LineReader read = Reader();
     if (side == StatusSide::Source) {
-        m_tally.ReplaceSource(statuses, read, first, removed, added);
         for (qsizetype line = first; line < first + added; ++line)
             translationChanged(line);
         for (const std::vector<qsizetype> *lines : {&prefix, &suffix}) {
@@ -361,6 +388,17 @@ void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed
         for (qsizetype line : others)
             translationChanged(line);
     }
+}
+
+void WorkListModel::Tally(StatusSide side, qsizetype first, qsizetype removed, qsizetype added,
+                          const std::vector<qsizetype> &others, const std::vector<qsizetype> &prefix,
+                          const std::vector<qsizetype> &suffix)
+{
+    const TranslationStatuses &statuses = m_marks.Statuses();
+    const StatusSide otherSide = Other(side);
+    const TranslationStatuses::LineReader read = Reader();
+    if (side == StatusSide::Source)
+        m_tally.ReplaceSource(statuses, read, first, removed, added);
     for (qsizetype line : others)
         m_tally.Touch(statuses, read, otherSide, line);
     for (const std::vector<qsizetype> *lines : {&prefix, &suffix}) {
@@ -369,13 +407,29 @@ void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed
     }
     for (qsizetype line = first; line < first + added; ++line)
         m_tally.Touch(statuses, read, side, line);
-    m_shown[0] = statuses.Statuses(StatusSide::Source);
-    m_shown[1] = statuses.Statuses(StatusSide::Destination);
+    // The statuses seen follow the edit and the lines that changed, not
+    // copied whole: a key typed costs what the edit changed.
+    const std::vector<TranslationStatus> &now = statuses.Statuses(side);
+    std::vector<TranslationStatus> &shown = m_shown[size_t(side)];
+    if (added == removed) {
+        std::copy(now.begin() + first, now.begin() + first + added, shown.begin() + first);
+    } else {
+        shown.erase(shown.begin() + first, shown.begin() + first + removed);
+        shown.insert(shown.begin() + first, now.begin() + first, now.begin() + first + added);
+    }
+    for (const std::vector<qsizetype> *lines : {&prefix, &suffix}) {
+        for (qsizetype line : *lines)
+            shown[size_t(line)] = now[size_t(line)];
+    }
+    const std::vector<TranslationStatus> &otherNow = statuses.Statuses(otherSide);
+    for (qsizetype line : others)
+        m_shown[size_t(otherSide)][size_t(line)] = otherNow[size_t(line)];
     m_revision = statuses.Revision();
-    if (m_duplicatesMoved)
+    if (m_duplicatesMoved && m_active)
         emit ReasonsMoved();
     m_duplicatesMoved = false;
-    emit Changed();
+    if (m_active)
+        emit Changed();
 }
 
 int WorkListModel::rowCount(const QModelIndex &parent) const
@@ -452,6 +506,140 @@ WorkListFilter::WorkListFilter(WorkListModel *model, QObject *parent)
     SourceReset();
 }
 
+WorkListFilter::~WorkListFilter()
+{
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+// What a sort aside reads, a copy of its own, and what it gives.
+struct WorkListFilter::SortJob {
+    struct Item {
+        int row;
+        StatusSide side;
+        qint32 line;
+        TranslationStatus status;
+    };
+    int column;
+    Qt::SortOrder order;
+    quint64 generation;
+    // In the model's order: Destination lines first, each pane by line.
+    std::vector<Item> items;
+    std::array<QString, 2> texts;
+    std::vector<int> sorted;
+
+    void Run()
+    {
+        // Each row's key, case-folded, the pane's lines walked once.
+        std::vector<QString> keys(items.size());
+        if (column == WorkListModel::KeywordColumn || column == WorkListModel::TextColumn) {
+            size_t at = 0;
+            for (StatusSide side : {StatusSide::Destination, StatusSide::Source}) {
+                const QStringView text(texts[size_t(side)]);
+                qsizetype start = 0;
+                qint32 line = 0;
+                for (; at < items.size() && items[at].side == side; ++at) {
+                    for (; line < items[at].line && start <= text.size(); ++line) {
+                        const qsizetype end = text.indexOf(QChar::ParagraphSeparator, start);
+                        start = end < 0 ? text.size() + 1 : end + 1;
+                    }
+                    const QStringView rest = start < text.size() ? text.sliced(start) : QStringView();
+                    const qsizetype end = rest.indexOf(QChar::ParagraphSeparator);
+                    const EntryFields fields = SplitEntry(end < 0 ? rest : rest.first(end));
+                    keys[at] = (column == WorkListModel::KeywordColumn ? fields.keyword : fields.text)
+                                   .toString()
+                                   .toCaseFolded();
+                }
+            }
+        } else {
+            for (size_t i = 0; i < items.size(); ++i) {
+                keys[i] = column == WorkListModel::StatusColumn
+                    ? StatusName(items[i].status).toCaseFolded()
+                    : (items[i].side == StatusSide::Source ? QStringLiteral("source") : QStringLiteral("destination"));
+            }
+        }
+        // Rows that agree keep the model's order, which the items have.
+        std::vector<int> order(items.size());
+        std::iota(order.begin(), order.end(), 0);
+        const bool ascending = this->order == Qt::AscendingOrder;
+        std::stable_sort(order.begin(), order.end(), [&keys, ascending](int left, int right) {
+            const int compared = keys[size_t(left)].compare(keys[size_t(right)]);
+            return ascending ? compared < 0 : compared > 0;
+        });
+        sorted.resize(items.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            sorted[i] = items[size_t(order[i])].row;
+    }
+};
+
+bool WorkListFilter::SortsAside(size_t rows) const
+{
+    const int column = SortColumn();
+    return rows >= RowsSortedAside
+        && (column == WorkListModel::PaneColumn || column == WorkListModel::KeywordColumn
+            || column == WorkListModel::StatusColumn || column == WorkListModel::TextColumn);
+}
+
+void WorkListFilter::Defer()
+{
+    if (m_column < 0)
+        return;
+    m_pendingColumn = m_column;
+    m_column = -1;
+    m_allKnown = false;
+}
+
+void WorkListFilter::Launch()
+{
+    // One sort at a time: the one under way is taken up again when it ends.
+    if (m_thread || m_pendingColumn < 0)
+        return;
+    auto job = std::make_shared<SortJob>();
+    job->column = m_pendingColumn;
+    job->order = m_order;
+    job->generation = m_generation;
+    std::vector<int> rows = m_rows;
+    std::sort(rows.begin(), rows.end());
+    job->items.reserve(rows.size());
+    bool sides[2] = {false, false};
+    for (int row : rows) {
+        const WorkListModel::Row at = m_model->RowAt(row);
+        job->items.push_back({row, at.side, at.line, m_model->StatusAt(row)});
+        sides[size_t(at.side)] = true;
+    }
+    if (job->column == WorkListModel::KeywordColumn || job->column == WorkListModel::TextColumn) {
+        for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
+            if (sides[size_t(side)])
+                job->texts[size_t(side)] = m_model->PaneText(side);
+        }
+    }
+    m_job = job;
+    m_thread = QThread::create([job] { job->Run(); });
+    connect(m_thread, &QThread::finished, this, &WorkListFilter::Landed);
+    m_thread->start(QThread::LowPriority);
+}
+
+void WorkListFilter::Landed()
+{
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    const std::shared_ptr<SortJob> job = std::move(m_job);
+    if (m_pendingColumn < 0)
+        return;
+    // The rows changed meanwhile, or the order asked for: sorted anew.
+    if (job->generation != m_generation) {
+        Launch();
+        return;
+    }
+    m_column = m_pendingColumn;
+    m_pendingColumn = -1;
+    m_allKnown = false;
+    Relayout(std::move(job->sorted));
+}
+
 QModelIndex WorkListFilter::index(int row, int column, const QModelIndex &parent) const
 {
     if (parent.isValid() || row < 0 || row >= int(m_rows.size()) || column < 0 || column >= WorkListModel::ColumnCount)
@@ -501,6 +689,7 @@ void WorkListFilter::SetShown(TranslationStatus status, bool shown)
     if (m_shown[size_t(status)] == shown)
         return;
     m_shown[size_t(status)] = shown;
+    ++m_generation;
     Refilter(!shown);
 }
 
@@ -510,6 +699,7 @@ void WorkListFilter::SetText(const QString &text)
         return;
     const bool narrower = text.contains(m_text, Qt::CaseInsensitive);
     m_text = text;
+    ++m_generation;
     Refilter(narrower);
 }
 
@@ -517,12 +707,22 @@ void WorkListFilter::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= WorkListModel::ColumnCount)
         column = -1;
-    if (column == m_column && (order == m_order || column < 0))
+    if (column == SortColumn() && (order == m_order || column < 0))
         return;
+    // A sort aside under way is given up: the rows stand in the model's order.
+    m_pendingColumn = -1;
+    ++m_generation;
     m_column = column;
     m_order = order;
     m_allKnown = false;
     std::vector<int> rows = m_rows;
+    if (SortsAside(rows.size())) {
+        Defer();
+        std::sort(rows.begin(), rows.end());
+        Relayout(std::move(rows));
+        Launch();
+        return;
+    }
     Sort(rows);
     Relayout(std::move(rows));
 }
@@ -720,10 +920,15 @@ void WorkListFilter::Refilter(bool narrower)
     if (!m_allKnown) {
         m_all.resize(size_t(m_model->rowCount()));
         std::iota(m_all.begin(), m_all.end(), 0);
-        Sort(m_all);
+        // Many rows are sorted aside; meanwhile they stand in the model's order.
+        if (SortsAside(m_all.size()))
+            Defer();
+        else
+            Sort(m_all);
         m_allKnown = true;
     }
     Relayout(Passing(&m_all));
+    Launch();
 }
 
 void WorkListFilter::Relayout(std::vector<int> rows)
@@ -769,12 +974,16 @@ void WorkListFilter::KeepAll()
 
 void WorkListFilter::SourceReset()
 {
+    ++m_generation;
     m_allKnown = false;
+    if (SortsAside(size_t(m_model->rowCount())))
+        Defer();
     m_rows = Passing();
     Renumber(0);
     KeepAll();
     m_unsure.assign(m_place.size(), false);
     m_unsureRows.clear();
+    Launch();
 }
 
 void WorkListFilter::Unsure(int row)
@@ -870,6 +1079,7 @@ void WorkListFilter::Settle()
 
 void WorkListFilter::SourceInserted(int first, int last)
 {
+    ++m_generation;
     m_allKnown = false;
     const int count = last - first + 1;
     for (int &row : m_rows) {
@@ -907,6 +1117,7 @@ void WorkListFilter::SourceInserted(int first, int last)
 
 void WorkListFilter::SourceAboutToBeRemoved(int first, int last)
 {
+    ++m_generation;
     m_allKnown = false;
     std::vector<int> going;
     for (int row = first; row <= last; ++row) {
@@ -959,6 +1170,7 @@ void WorkListFilter::SourceRemoved(int first, int last)
 
 void WorkListFilter::SourceChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
 {
+    ++m_generation;
     const int first = topLeft.row();
     const int last = bottomRight.row();
     const int left = topLeft.column();

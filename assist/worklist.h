@@ -19,6 +19,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class PaneBox;
@@ -28,6 +29,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QTableView;
+class QThread;
 class QVBoxLayout;
 class StatusMarks;
 
@@ -41,8 +43,8 @@ public:
 
     explicit WorkListModel(StatusMarks &marks, QObject *parent = nullptr);
 
-    // Rows are kept while the list is active; without it the model is empty
-    // and costs nothing.
+    // Rows are kept while the list is active; without it the model is empty,
+    // and only the statuses it last saw and the progress are kept.
     void SetActive(bool active);
     bool IsActive() const { return m_active; }
 
@@ -59,6 +61,9 @@ public:
     // Calls `each` with the keyword and text field of every row, in the
     // rows' order, reading each pane's lines one after the other.
     void ForEachFields(const std::function<void(int row, const EntryFields &fields)> &each) const;
+
+    // A pane's whole text, lines separated by QChar::ParagraphSeparator.
+    QString PaneText(StatusSide side) const;
 
     // Lines of a status in both panes, and the progress of the translation.
     qsizetype Count(TranslationStatus status) const;
@@ -80,8 +85,19 @@ signals:
     void ReasonsMoved();
 
 private:
+    // The statuses and the tally anew, and the rows if active.
     void Rebuild();
+    void AddRows();
     void Replaced(StatusSide side, qsizetype first, qsizetype removed, qsizetype added);
+    // The parts of Replaced: `others`, `prefix` and `suffix` are the lines
+    // outside the edit whose status changed (of the other side, of the
+    // edited one before and after the edit), at their places now.
+    void ReplaceRows(StatusSide side, qsizetype first, qsizetype removed, qsizetype added,
+                     const std::vector<qsizetype> &others, const std::vector<qsizetype> &prefix,
+                     const std::vector<qsizetype> &suffix);
+    void Tally(StatusSide side, qsizetype first, qsizetype removed, qsizetype added,
+               const std::vector<qsizetype> &others, const std::vector<qsizetype> &prefix,
+               const std::vector<qsizetype> &suffix);
     // Line `line` of `side` went from status `before` to its status now.
     void Change(StatusSide side, qsizetype line, TranslationStatus before, bool edited);
     // The Reason cells of the duplicates of the keywords in m_movedKeys, or
@@ -109,17 +125,23 @@ private:
 // when none is). The order is kept through every change of the model: a
 // row that comes, goes or changes takes its place alone, so an edit costs
 // what it costs unsorted; what changes many rows at once sorts them anew
-// from each row's cell read once.
+// from each row's cell read once. Many rows to sort by their pane, keyword,
+// status or text are sorted on another thread: meanwhile they stand in the
+// model's order and follow every change as they would unsorted, and they
+// take the sorted order when it comes (it is sorted again if they changed).
 class WorkListFilter : public QAbstractProxyModel
 {
     Q_OBJECT
 public:
     explicit WorkListFilter(WorkListModel *model, QObject *parent = nullptr);
+    ~WorkListFilter() override;
     void SetShown(TranslationStatus status, bool shown);
     void SetText(const QString &text);
     // Column -1: the model's order.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-    int SortColumn() const { return m_column; }
+    int SortColumn() const { return m_pendingColumn >= 0 ? m_pendingColumn : m_column; }
+    // Whether rows are being sorted on another thread.
+    bool IsSorting() const { return m_pendingColumn >= 0; }
     Qt::SortOrder SortOrder() const { return m_order; }
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
@@ -160,6 +182,14 @@ private:
     // The model's change ended: the rows that may stand out of order take their places.
     void Settle();
 
+    // Whether `rows` rows are sorted aside by the column chosen.
+    bool SortsAside(size_t rows) const;
+    // The rows stand in the model's order until the sorted order comes.
+    void Defer();
+    // The rows shown sorted by the chosen column on another thread.
+    void Launch();
+    void Landed();
+
     void SourceReset();
     void SourceInserted(int first, int last);
     void SourceAboutToBeRemoved(int first, int last);
@@ -181,6 +211,13 @@ private:
     bool m_allKnown = false;
     int m_column = -1;
     Qt::SortOrder m_order = Qt::AscendingOrder;
+    // The column being sorted by aside, -1 for none; the rows' changes
+    // counted, so that a sorted order that comes late is not taken.
+    int m_pendingColumn = -1;
+    quint64 m_generation = 0;
+    struct SortJob;
+    std::shared_ptr<SortJob> m_job;
+    QThread *m_thread = nullptr;
     std::array<bool, TranslationStatusCount> m_shown;
     QString m_text;
 };

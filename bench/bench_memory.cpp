@@ -105,6 +105,9 @@ int Resident(const QString &state, const QString &path)
             pattern->setText(i % 2 == 0 ? QStringLiteral("file") : QStringLiteral("data"));
             replacement->setText(i % 2 == 0 ? QStringLiteral("data") : QStringLiteral("file"));
             find.ReplaceAll();
+            // Replace all matches aside; the edit lands when the search ends.
+            while (find.Searching())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             Settle();
             std::fprintf(stderr, "after Replace all %d (%s): %.1f MiB\n", i + 1, qPrintable(find.Status()),
                          double(StatusKiB("VmRSS:")) / 1024.0);

@@ -174,12 +174,21 @@ frmLanguage &DenseWindow(Dense kind)
     return *window;
 }
 
+// Many rows are sorted on another thread: until their sorted order comes.
+void WaitUntilSorted(WorkList &list)
+{
+    const auto *filter = qobject_cast<const WorkListFilter *>(list.Table()->model());
+    while (filter && filter->IsSorting())
+        QTest::qWait(1);
+}
+
 void SortBy(frmLanguage &window, int column)
 {
     QTableView *table = ListOf(window).Table();
     if (table->horizontalHeader()->sortIndicatorSection() != column)
         table->sortByColumn(column, Qt::AscendingOrder);
     QCoreApplication::processEvents();
+    WaitUntilSorted(ListOf(window));
 }
 
 // The caret at `line`'s start (column -1) or at the end of its text field,
@@ -359,10 +368,59 @@ void BM_OpeningSortedVersusLoading(benchmark::State &state)
             QCoreApplication::processEvents();
             if (list.Model()->rowCount() < 800000)
                 qFatal("The list holds %d rows", list.Model()->rowCount());
+        },
+        [&closed] { LoadDestinationByTurns(closed); },
+        [&list] {
+            // The sorted order, which comes from another thread, before the list closes.
+            WaitUntilSorted(list);
             list.hide();
         },
-        [&closed] { LoadDestinationByTurns(closed); }, [] {}, 1);
+        1);
     list.show();
+}
+
+// The same opening until the rows stand sorted (the window answers meanwhile).
+void BM_SortedOrderAfterOpeningVersusLoading(benchmark::State &state)
+{
+    frmLanguage &sorted = DenseWindow(Dense::Sorted);
+    frmLanguage &closed = DenseWindow(Dense::Closed);
+    SortBy(sorted, WorkListModel::KeywordColumn);
+    WorkList &list = ListOf(sorted);
+    list.hide();
+    QCoreApplication::processEvents();
+    ByTurns(
+        state,
+        [&list] {
+            list.show();
+            QCoreApplication::processEvents();
+            WaitUntilSorted(list);
+        },
+        [&closed] { LoadDestinationByTurns(closed); }, [&list] { list.hide(); }, 1);
+    list.show();
+}
+
+// After an edit, the filter's text taken back: more rows pass, and the rows
+// of every line are sorted anew, aside.
+void BM_WiderFilterAfterAnEditVersusLoading(benchmark::State &state)
+{
+    frmLanguage &sorted = DenseWindow(Dense::Sorted);
+    frmLanguage &closed = DenseWindow(Dense::Closed);
+    SortBy(sorted, WorkListModel::KeywordColumn);
+    QLineEdit *filter = ListOf(sorted).FilterField();
+    TypingAt typing{&sorted, sorted.rtbD->Widget()->document()->blockCount() / 3, true};
+    ByTurns(
+        state, [filter] { QTest::keyClick(filter, Qt::Key_Backspace); },
+        [&closed] { LoadDestinationByTurns(closed); },
+        [&sorted, filter, &typing] {
+            WaitUntilSorted(ListOf(sorted));
+            QTest::keyClick(filter, Qt::Key_7);
+            typing.Back();
+            typing.Press(Qt::Key_X);
+            typing.Back();
+        },
+        1);
+    filter->clear();
+    WaitUntilSorted(ListOf(sorted));
 }
 
 } // namespace
@@ -375,6 +433,8 @@ BENCHMARK(BM_TypingSortedByTextVersusUnsorted)->Unit(benchmark::kMicrosecond)->I
 BENCHMARK(BM_LoadingSortedVersusUnsorted)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_FilterKeystrokeVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_OpeningSortedVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortedOrderAfterOpeningVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WiderFilterAfterAnEditVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 int main(int argc, char **argv)
 {
@@ -413,6 +473,10 @@ int main(int argc, char **argv)
                         bench::RatioReporter::Unit::Milliseconds);
     reporter.PrintRatio("Opening the sorted list / loading the Destination", "BM_OpeningSortedVersusLoading",
                         bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("Opening until sorted (aside) / loading the Destination",
+                        "BM_SortedOrderAfterOpeningVersusLoading", bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("Wider filter keystroke after an edit / loading the Destination",
+                        "BM_WiderFilterAfterAnEditVersusLoading", bench::RatioReporter::Unit::Milliseconds);
     benchmark::Shutdown();
     return 0;
 }

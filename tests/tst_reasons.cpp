@@ -99,6 +99,8 @@ private slots:
     void progressReadsAsASentence();
     void theTallyFollowsEditsAsAComputationAnew_data();
     void theTallyFollowsEditsAsAComputationAnew();
+    void aLongSourceIsTalliedAsAWhole_data();
+    void aLongSourceIsTalliedAsAWhole();
 };
 
 void tst_reasons::everyStatusHasItsReason_data()
@@ -327,6 +329,58 @@ void tst_reasons::theTallyFollowsEditsAsAComputationAnew()
                                                              .arg(ProgressText(tally.Figures()),
                                                                   ProgressText(expected))));
     }
+}
+
+void tst_reasons::aLongSourceIsTalliedAsAWhole_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("longLine");
+    QTest::newRow("lines of every length") << 7u << 0;
+    QTest::newRow("another pair") << 8u << 0;
+    // One line holds most of the text, so that the text's parts would cut it.
+    QTest::newRow("one line of 200,000 characters") << 9u << 200000;
+}
+
+// A Source long enough to be tallied in parts: every line once, the parts'
+// figures added up, the lines at their edges neither lost nor counted twice.
+void tst_reasons::aLongSourceIsTalliedAsAWhole()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, longLine);
+    QRandomGenerator random(seed);
+    const QStringList words = {"Open", "the", "file", "now", "3", "Zu", "%s"};
+    QStringList source;
+    QStringList destination;
+    qsizetype length = 0;
+    for (int line = 0; length < 100000 || line < 400; ++line) {
+        const QString keyword = random.bounded(10) == 0 ? QString() : QString("K%1").arg(random.bounded(500));
+        QStringList text;
+        for (int i = random.bounded(longLine > 0 && line == 37 ? 1 : 60); i > 0; --i)
+            text << words[random.bounded(words.size())];
+        if (longLine > 0 && line == 37)
+            text << QString(longLine, u'x');
+        source << ";" + keyword + ";" + text.join(u' ');
+        length += source.back().size() + 1;
+        if (random.bounded(2))
+            destination << ";" + keyword + ";" + (random.bounded(3) ? QStringLiteral("Übersetzt") : text.join(u' '));
+    }
+    if (destination.isEmpty())
+        destination << QString();
+    const QString sourceText = source.join(u'\r');
+    const QString destinationText = destination.join(u'\r');
+    QVERIFY(sourceText.size() > 90000);
+
+    Texts texts;
+    texts.lines[0] = source;
+    texts.lines[1] = destination;
+    TranslationStatuses model(texts.Reader());
+    model.Recompute(sourceText, destinationText, QChar(13));
+    ProgressTally tally;
+    tally.Build(model, texts.Reader(), sourceText, QChar(13));
+    const ProgressFigures expected = ReferenceProgress(source, destination);
+    QVERIFY(expected.wordsLeft > 0 && expected.translated > 0);
+    QVERIFY2(tally.Figures() == expected,
+             qPrintable(QString("%1 instead of %2").arg(ProgressText(tally.Figures()), ProgressText(expected))));
 }
 
 QTEST_GUILESS_MAIN(tst_reasons)

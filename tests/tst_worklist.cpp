@@ -334,9 +334,12 @@ private slots:
     void theSelectionStaysOnItsLine();
     void aReasonIsShownAnewWhenAnotherSourceLineComesFirst();
     void duplicatesNameTheirNewFirstLine();
+    void randomEditsKeepTheListAsMadeAnew_data();
     void randomEditsKeepTheListAsMadeAnew();
     void sortedAndFilteredSessionsKeepTheListAsMadeAnew_data();
     void sortedAndFilteredSessionsKeepTheListAsMadeAnew();
+    void manyRowsAreSortedAside_data();
+    void manyRowsAreSortedAside();
     void linesThatGoKeepASortedListInOrder_data();
     void linesThatGoKeepASortedListInOrder();
     void anEditedLineThatKeepsItsStatusShowsItsNewText();
@@ -789,10 +792,20 @@ void tst_worklist::duplicatesNameTheirNewFirstLine()
     table->viewport()->removeEventFilter(&watch);
 }
 
-// Random edits of both panes with the list open: after each, its rows,
-// counts and progress are those the reference works out from the texts.
+void tst_worklist::randomEditsKeepTheListAsMadeAnew_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("the list open") << false;
+    // The progress is kept while the list is hidden, not made on opening.
+    QTest::newRow("the list hidden between looks") << true;
+}
+
+// Random edits of both panes with the list open (or hidden, and opened
+// now and then): after each look, its rows, counts and progress are those
+// the reference works out from the texts.
 void tst_worklist::randomEditsKeepTheListAsMadeAnew()
 {
+    QFETCH(bool, hidden);
     Window w;
     QVERIFY(w.Ready());
     frmLanguage &window = w.window;
@@ -802,6 +815,8 @@ void tst_worklist::randomEditsKeepTheListAsMadeAnew()
     window.rtbD->SetText(";A;Open\r;B;Zu\r;C;x");
     QVERIFY(w.Open());
     SwitchChecksOff(w.list);
+    if (hidden)
+        w.list->Toggle();
     for (int step = 0; step < 500; ++step) {
         PaneBox *box = random.bounded(2) ? window.rtbS : window.rtbD;
         QTextDocument *document = box->Widget()->document();
@@ -813,12 +828,21 @@ void tst_worklist::randomEditsKeepTheListAsMadeAnew()
             cursor.removeSelectedText();
         else
             cursor.insertText(pieces[random.bounded(pieces.size())]);
+        if (hidden) {
+            if (step % 10 != 9)
+                continue;
+            QVERIFY(w.Open());
+        }
         const Reference reference = ReferenceOf(window);
         QCOMPARE(RowsOf(w.list->Table()), reference.Rows(AllStatuses(), QString(), -1, Qt::AscendingOrder));
         QCOMPARE(w.list->ProgressLabel()->text(), reference.Progress());
         for (TranslationStatus status : AllStatuses()) {
             QCOMPARE(w.list->StatusBox(status)->text(),
                      QString("%1 (%2)").arg(Reference::Name(status)).arg(reference.Count(status)));
+        }
+        if (hidden) {
+            w.list->Toggle();
+            QVERIFY(!w.list->isVisible());
         }
     }
 }
@@ -956,6 +980,71 @@ void tst_worklist::sortedAndFilteredSessionsKeepTheListAsMadeAnew()
 
 // Sorted by a column, lines before and among the marked ones go: every row
 // stays in order and shows its line.
+void tst_worklist::manyRowsAreSortedAside_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::newRow("by pane, descending") << int(WorkListModel::PaneColumn) << Qt::DescendingOrder;
+    QTest::newRow("by keyword") << int(WorkListModel::KeywordColumn) << Qt::AscendingOrder;
+    QTest::newRow("by status") << int(WorkListModel::StatusColumn) << Qt::AscendingOrder;
+    QTest::newRow("by text, descending") << int(WorkListModel::TextColumn) << Qt::DescendingOrder;
+}
+
+// A list of tens of thousands of rows is sorted on another thread, on a
+// header's click, on opening and when a wider filter follows an edit:
+// meanwhile every row is there and the window answers; an edit meanwhile
+// is sorted with the rest; then the rows stand as the reference sorts them.
+void tst_worklist::manyRowsAreSortedAside()
+{
+    QFETCH(int, column);
+    QFETCH(Qt::SortOrder, order);
+    Window w;
+    QVERIFY(w.Ready());
+    frmLanguage &window = w.window;
+    window.rtbS->SetText(GeneratedLines(0, 14000, false));
+    window.rtbD->SetText(GeneratedLines(0, 14000, true));
+    QVERIFY(w.Open());
+    SwitchChecksOff(w.list);
+    QTableView *table = w.list->Table();
+    const auto *filter = qobject_cast<const WorkListFilter *>(table->model());
+    QVERIFY(filter);
+    const auto sortedAsTheReference = [&](const QString &text) {
+        const QStringList expected = ReferenceOf(window).Rows(AllStatuses(), text, column, order);
+        QVERIFY(expected.size() > 20000 || !text.isEmpty());
+        // Every row is there while they are being sorted.
+        QCOMPARE(table->model()->rowCount(), expected.size());
+        QTRY_VERIFY_WITH_TIMEOUT(!filter->IsSorting(), 20000);
+        const QStringList rows = RowsOf(table);
+        QVERIFY2(rows == expected, qPrintable(FirstDifference(rows, expected)));
+    };
+
+    table->sortByColumn(column, order);
+    QVERIFY(filter->IsSorting());
+    sortedAsTheReference(QString());
+
+    // Sorted the other way, and a line typed into while its rows are sorted.
+    table->sortByColumn(column, order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+    QVERIFY(filter->IsSorting());
+    QTextCursor cursor(window.rtbD->Widget()->document()->findBlockByNumber(9));
+    cursor.insertText(";K2;Aaa\n;K0;Zzz");
+    table->sortByColumn(column, order);
+    sortedAsTheReference(QString());
+
+    // Opened again, sorted.
+    w.list->Toggle();
+    QVERIFY(w.Open());
+    sortedAsTheReference(QString());
+
+    // A narrower filter, an edit, the filter taken back.
+    w.list->FilterField()->setText(QStringLiteral("Zo"));
+    sortedAsTheReference(QStringLiteral("Zo"));
+    cursor = QTextCursor(window.rtbS->Widget()->document()->findBlockByNumber(20));
+    cursor.insertText(QStringLiteral("Zoo"));
+    sortedAsTheReference(QStringLiteral("Zo"));
+    w.list->FilterField()->clear();
+    sortedAsTheReference(QString());
+}
+
 void tst_worklist::linesThatGoKeepASortedListInOrder_data()
 {
     QTest::addColumn<int>("column");
