@@ -278,6 +278,8 @@ void PaneBox::Apply(const std::vector<TextEdit> &edits, qsizetype caret)
             // to the last: the history holds what they remove.
             const qsizetype removedBefore = m_removedChars;
             QTextCursor cursor(document);
+            // Taken back, the step leaves the caret where it began: at the first edit.
+            cursor.setPosition(int(changes.front().start));
             cursor.beginEditBlock();
             // From the last back, so that the places of the others stay.
             for (auto edit = changes.rbegin(); edit != changes.rend(); ++edit) {

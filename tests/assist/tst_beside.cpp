@@ -9,6 +9,7 @@
 #include "assist/beside.h"
 #include "assist/findwindow.h"
 #include "assist/gotodialog.h"
+#include "assist/suggestions.h"
 #include "assist/worklist.h"
 #include "tests/support/quiet_dialogs.h"
 #include "window/frmlanguage.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-enum class Tool { Find, Replace, WorkList, GoTo };
+enum class Tool { Find, Replace, WorkList, GoTo, Suggestions };
 
 QWidget *Open(Assists &assists, Tool tool)
 {
@@ -42,6 +43,9 @@ QWidget *Open(Assists &assists, Tool tool)
     case Tool::GoTo:
         assists.GoTo()->Open();
         return assists.GoTo();
+    case Tool::Suggestions:
+        assists.Suggest()->Bring();
+        return assists.Suggest();
     }
     return nullptr;
 }
@@ -131,7 +135,8 @@ void tst_beside::eachToolOpensInsideTheScreen_data()
     const struct {
         Tool tool;
         const char *name;
-    } tools[] = {{Tool::Find, "Find"}, {Tool::Replace, "Replace"}, {Tool::WorkList, "Work list"}, {Tool::GoTo, "Go to"}};
+    } tools[] = {{Tool::Find, "Find"}, {Tool::Replace, "Replace"}, {Tool::WorkList, "Work list"}, {Tool::GoTo, "Go to"},
+                   {Tool::Suggestions, "Suggestions"}};
     const struct {
         QPointF where;
         bool oversized;
@@ -205,6 +210,7 @@ void tst_beside::toolStaysWhereTheUserMovedIt_data()
     QTest::newRow("Find") << int(Tool::Find);
     QTest::newRow("Work list") << int(Tool::WorkList);
     QTest::newRow("Go to") << int(Tool::GoTo);
+    QTest::newRow("Suggestions") << int(Tool::Suggestions);
 }
 
 void tst_beside::toolStaysWhereTheUserMovedIt()

@@ -131,7 +131,7 @@ void tst_PaneMenu::bothPanesOpenTheWorkListThenQtsMenu_data()
     }
 }
 
-// No dictionary under C.UTF-8: the work list's item, then Qt's actions end
+// No dictionary under C.UTF-8: the tool windows' items, then Qt's actions end
 // the menu (the Destination's commands stand above them there).
 void tst_PaneMenu::bothPanesOpenTheWorkListThenQtsMenu()
 {
@@ -145,7 +145,7 @@ void tst_PaneMenu::bothPanesOpenTheWorkListThenQtsMenu()
     QVERIFY(menu);
     std::unique_ptr<QMenu> standard(box->Widget()->createStandardContextMenu());
     const QStringList texts = ActionTexts(menu->actions());
-    const QStringList qts = QStringList({"&Work list", "---"}) + ActionTexts(standard->actions());
+    const QStringList qts = QStringList({"&Work list", "&Suggestions", "---"}) + ActionTexts(standard->actions());
     if (pane == SourcePane)
         QCOMPARE(texts, qts);
     else
@@ -173,7 +173,7 @@ void tst_PaneMenu::sectionsStandInTheirOrder()
     QMenu *menu = OpenMenu();
     QVERIFY(menu);
     std::unique_ptr<QMenu> standard(edit->createStandardContextMenu());
-    const QStringList expected = QStringList{"first a", "first b", "---", "middle", "---", "&Work list", "---",
+    const QStringList expected = QStringList{"first a", "first b", "---", "middle", "---", "&Work list", "&Suggestions", "---",
                                              "last", "---"}
                                  + ActionTexts(standard->actions());
     QCOMPARE(ActionTexts(menu->actions()), expected);

@@ -442,14 +442,16 @@ void tst_worklist::eachPanesMenuOpensTheList()
         const QList<QAction *> actions = menu->actions();
         const qsizetype at = actions.indexOf(item);
         QVERIFY(at == 0 || actions[at - 1]->isSeparator());
-        QVERIFY(actions.value(at + 1) && actions.value(at + 1)->isSeparator());
+        // With the other tool window's item.
+        QVERIFY(actions.value(at + 1) && actions.value(at + 1)->text() == u"&Suggestions");
+        QVERIFY(actions.value(at + 2) && actions.value(at + 2)->isSeparator());
         PaneBox *box = pane == SourcePane ? w.window.rtbS : w.window.rtbD;
         std::unique_ptr<QMenu> standard(box->Widget()->createStandardContextMenu());
         QStringList expected;
         for (QAction *action : standard->actions())
             expected << (action->isSeparator() ? QString("-") : action->text());
         QStringList following;
-        for (QAction *action : actions.mid(at + 2))
+        for (QAction *action : actions.mid(at + 3))
             following << (action->isSeparator() ? QString("-") : action->text());
         QVERIFY(!expected.isEmpty());
         QCOMPARE(following, expected);
