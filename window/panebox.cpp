@@ -1,4 +1,5 @@
 #include "window/panebox.h"
+#include "window/accessibletext.h"
 #include "window/paneedit.h"
 
 #include "analysis/analysis.h"
@@ -125,10 +126,18 @@ private:
     QString m_other;
 };
 
+// A pane's editor, made once the panes' accessible interface is installed,
+// so that a screen reader never gets Qt's for it.
+PaneEdit *NewPaneEdit()
+{
+    InstallAccessibleText();
+    return new PaneEdit;
+}
+
 } // namespace
 
 PaneBox::PaneBox(const QString &name, QWidget *parent)
-    : PaneBox(new PaneEdit, name, parent)
+    : PaneBox(NewPaneEdit(), name, parent)
 {
 }
 

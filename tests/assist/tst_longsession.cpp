@@ -6,7 +6,7 @@
 
 #include "files/languagefile.h"
 #include "assist/assists.h"
-#include "tests/robust_support.h"
+#include "tests/support/robust_support.h"
 #include "window/caret.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"

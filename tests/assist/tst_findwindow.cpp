@@ -4,7 +4,7 @@
 #include "assist/assists.h"
 #include "assist/findwindow.h"
 #include "assist/gotodialog.h"
-#include "tests/quiet_dialogs.h"
+#include "tests/support/quiet_dialogs.h"
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"

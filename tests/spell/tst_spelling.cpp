@@ -7,7 +7,7 @@
 #include "spell/spellchecker.h"
 #include "spell/words.h"
 
-#include "tests/fake_dictionary.h"
+#include "tests/support/fake_dictionary.h"
 
 #include <hunspell.hxx>
 

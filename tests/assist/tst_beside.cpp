@@ -3,7 +3,7 @@
 // at any font and wherever the main window stands, sized down to fit when
 // they are larger, placed from their laid-out size, and left where the user
 // moved them. The screen is the offscreen platform's, set by the test's
-// configuration (tests/screens/), with window frames drawn around windows.
+// configuration (tests/assist/screens/), with window frames drawn around windows.
 
 #include "assist/assists.h"
 #include "assist/beside.h"
@@ -11,7 +11,7 @@
 #include "assist/gotodialog.h"
 #include "assist/suggestions.h"
 #include "assist/worklist.h"
-#include "tests/quiet_dialogs.h"
+#include "tests/support/quiet_dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 

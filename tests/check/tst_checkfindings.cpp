@@ -9,7 +9,7 @@
 #include "assist/worklist.h"
 #include "files/codepage.h"
 #include "files/languagefile.h"
-#include "tests/quiet_dialogs.h"
+#include "tests/support/quiet_dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 

@@ -4,7 +4,7 @@
 // what the window told, a guard that turns a frozen window into a failure,
 // and the line ends a file's bytes take in a pane.
 
-#include "tests/reference_lineends.h"
+#include "tests/support/reference_lineends.h"
 #include "window/dialogs.h"
 
 #include <QByteArray>

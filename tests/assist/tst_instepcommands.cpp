@@ -10,7 +10,7 @@
 #include "assist/panemenu.h"
 #include "assist/panespelling.h"
 #include "assist/statusmarks.h"
-#include "tests/fake_dictionary.h"
+#include "tests/support/fake_dictionary.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "window/paneedit.h"

@@ -4,7 +4,7 @@
 // freeze, or a load that waits on a FIFO.
 
 #include "files/languagefile.h"
-#include "tests/robust_support.h"
+#include "tests/support/robust_support.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 

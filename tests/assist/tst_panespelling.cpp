@@ -8,7 +8,7 @@
 #include "assist/assists.h"
 #include "assist/panespelling.h"
 
-#include "tests/fake_dictionary.h"
+#include "tests/support/fake_dictionary.h"
 
 #include <QAction>
 #include <QApplication>

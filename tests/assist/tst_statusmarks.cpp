@@ -3,7 +3,7 @@
 // (or a screen reader) meets them.
 
 #include "analysis/statuses.h"
-#include "tests/quiet_dialogs.h"
+#include "tests/support/quiet_dialogs.h"
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"

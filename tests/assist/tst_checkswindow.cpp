@@ -8,7 +8,7 @@
 #include "assist/panemenu.h"
 #include "assist/statusmarks.h"
 #include "assist/worklist.h"
-#include "tests/quiet_dialogs.h"
+#include "tests/support/quiet_dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 

@@ -6,7 +6,7 @@
 #include "assist/earliersource.h"
 #include "assist/panemenu.h"
 #include "assist/suggestions.h"
-#include "tests/quiet_dialogs.h"
+#include "tests/support/quiet_dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 

@@ -1,11 +1,11 @@
 // The keys a user reads about are the keys the window has: every shortcut of
 // the real window with its aids attached (each QShortcut and each QAction's
-// shortcut, found wherever they live) is listed in the README's table of keys
+// shortcut, found wherever they live) is listed in the user manual's table of keys
 // and in the manual page's KEYS section, and neither lists a key the window
 // does not have.
 
 #include "assist/assists.h"
-#include "tests/quiet_dialogs.h"
+#include "tests/support/quiet_dialogs.h"
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
 
@@ -35,13 +35,13 @@ QString ReadAll(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
-// The first cell of each row of the README's table headed "| Keys | ...";
+// The first cell of each row of the manual's table headed "| Keys | ...";
 // a cell may name several keys, separated by " / " or ", ".
-QSet<QString> ReadmeKeys(const QString &readme)
+QSet<QString> TableKeys(const QString &markdown)
 {
     QSet<QString> keys;
     bool inTable = false;
-    for (const QString &line : readme.split(u'\n')) {
+    for (const QString &line : markdown.split(u'\n')) {
         const QString row = line.trimmed();
         if (!inTable) {
             inTable = row.startsWith(u'|') && row.section(u'|', 1, 1).trimmed() == u"Keys";
@@ -121,9 +121,9 @@ void tst_DocumentedKeys::everyKeyIsDocumented_data()
 {
     QTest::addColumn<QString>("document");
     QTest::addColumn<QStringList>("keys");
-    const QString readme = QStringLiteral(VEK_README);
+    const QString keysDocument = QStringLiteral(VEK_KEYS_DOCUMENT);
     const QString manual = QStringLiteral(VEK_MANUAL);
-    QTest::newRow("README.md") << "README.md's table of keys" << QStringList(ReadmeKeys(ReadAll(readme)).values());
+    QTest::newRow("docs/manual.md") << "docs/manual.md's table of keys" << QStringList(TableKeys(ReadAll(keysDocument)).values());
     QTest::newRow("manual page") << "the manual page's KEYS section (packaging/vek-language.1.in)"
                                  << QStringList(ManualKeys(ReadAll(manual)).values());
 }

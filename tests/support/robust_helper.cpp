@@ -10,7 +10,7 @@
 //                                when the save fails, and exits with 1
 
 #include "files/languagefile.h"
-#include "tests/robust_support.h"
+#include "tests/support/robust_support.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,7 +4,7 @@
 // old or the new file, never a mix.
 
 #include "files/languagefile.h"
-#include "tests/robust_support.h"
+#include "tests/support/robust_support.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 

@@ -1,5 +1,5 @@
 #include "analysis/analysis.h"
-#include "tests/reference_analysis.h"
+#include "tests/support/reference_analysis.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

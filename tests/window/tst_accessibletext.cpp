@@ -4,7 +4,7 @@
 // everything else as Qt tells it for a plain text editor.
 
 #include "assist/assists.h"
-#include "tests/quiet_dialogs.h"
+#include "tests/support/quiet_dialogs.h"
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/accessibletext.h"
