@@ -55,13 +55,6 @@ bool IsLeftToTranslate(TranslationStatus status)
 
 } // namespace
 
-bool EntriesAgree(const EntryFields &own, const EntryFields &source)
-{
-    return own.fieldCount == source.fieldCount && StartsWithSpace(own.text) == StartsWithSpace(source.text)
-        && EndsWithSpace(own.text) == EndsWithSpace(source.text)
-        && (own.text == source.text || SamePlaceholders(own.text, source.text));
-}
-
 QStringList EntryDifferences(const EntryFields &own, const EntryFields &source)
 {
     QStringList differences;

@@ -13,11 +13,8 @@
 
 #include <vector>
 
-// Whether a Destination entry keeps what its Source entry's program needs:
-// the same placeholders (as multisets), the same number of fields, and white
-// space at the start and at the end of the text where the Source has it.
-bool EntriesAgree(const EntryFields &own, const EntryFields &source);
-// Each way in which they do not, in words; empty when they agree.
+// Each way in which a Destination entry and its Source entry do not agree
+// (see EntriesAgree in statuses.h), in words; empty when they agree.
 QStringList EntryDifferences(const EntryFields &own, const EntryFields &source);
 
 // The status as the user reads it: "Untranslated", "Missing", ...; empty for None.

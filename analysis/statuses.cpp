@@ -1,6 +1,6 @@
 #include "analysis/statuses.h"
 
-#include "analysis/reasons.h"
+#include "analysis/placeholders.h"
 
 #include <algorithm>
 #include <bit>
@@ -134,7 +134,17 @@ void MoveBits(std::vector<quint64> &words, qsizetype at, qsizetype delta, qsizet
         words.back() &= (quint64(1) << (lines % WordBits)) - 1;
 }
 
+bool StartsWithSpace(QStringView text) { return !text.isEmpty() && text.front().isSpace(); }
+bool EndsWithSpace(QStringView text) { return !text.isEmpty() && text.back().isSpace(); }
+
 } // namespace
+
+bool EntriesAgree(const EntryFields &own, const EntryFields &source)
+{
+    return own.fieldCount == source.fieldCount && StartsWithSpace(own.text) == StartsWithSpace(source.text)
+        && EndsWithSpace(own.text) == EndsWithSpace(source.text)
+        && (own.text == source.text || SamePlaceholders(own.text, source.text));
+}
 
 TranslationStatuses::TranslationStatuses(LineReader reader)
     : m_reader(std::move(reader))

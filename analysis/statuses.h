@@ -73,6 +73,12 @@ public:
     // line with the keyword.
     virtual bool EarlierText(QStringView keyword, QStringView &text) const = 0;
 };
+// Whether a Destination entry keeps what its Source entry's program needs:
+// the same placeholders (as multisets), the same number of fields, and white
+// space at the start and at the end of the text where the Source has it.
+// Its words are EntryDifferences (reasons.h).
+bool EntriesAgree(const EntryFields &own, const EntryFields &source);
+
 // Whether a Destination line with this status holds a translation: one
 // with no status, or with warnings only.
 constexpr bool IsTranslated(TranslationStatus status)

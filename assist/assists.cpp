@@ -8,6 +8,7 @@
 #include "assist/panemenu.h"
 #include "assist/panespelling.h"
 #include "assist/statusmarks.h"
+#include "assist/suggestions.h"
 #include "assist/worklist.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -65,21 +66,32 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
                 menu.addAction(QStringLiteral("Accept as translate&d"), marks,
                                [marks, line] { marks->AcceptAsTranslated(line); });
         });
-    // The item goes with the list.
+    m_suggestions = new Suggestions(window, *m_marks);
+    m_suggestionsKey = new QShortcut(QKeySequence(Qt::Key_F9), &window);
+    connect(m_suggestionsKey, &QShortcut::activated, m_suggestions, &Suggestions::Toggle);
+    // The items go with their tool windows.
     for (PaneMenu *menu : {m_sourceMenu, m_destinationMenu}) {
-        menu->AddSection(PaneMenu::WorkListSection, [list = QPointer(m_workList)](QMenu &menu, int) {
-            if (!list)
-                return;
-            QAction *action = menu.addAction(QStringLiteral("&Work list"), list, &WorkList::Bring);
-            action->setShortcut(QKeySequence(Qt::Key_F8));
+        menu->AddSection(PaneMenu::WorkListSection, [list = QPointer(m_workList),
+                                                     suggestions = QPointer(m_suggestions)](QMenu &menu, int) {
+            if (list)
+                menu.addAction(QStringLiteral("&Work list"), list, &WorkList::Bring)->setShortcut(Qt::Key_F8);
+            if (suggestions)
+                menu.addAction(QStringLiteral("&Suggestions"), suggestions, &Suggestions::Bring)
+                    ->setShortcut(Qt::Key_F9);
         });
     }
     m_earlierSource = new EarlierSourceCommands(window, *m_marks, *m_destinationMenu, *m_workList, this);
+    // Its texts and their translations are memory too.
+    m_suggestions->SetEarlierSource([aid = QPointer(m_earlierSource)] {
+        return aid && aid->Earlier() ? aid->Earlier()->Text() : QString();
+    });
 }
 
 Assists::~Assists()
 {
     // Before the marks it lists, and they before the panes they mark.
+    delete m_suggestionsKey;
+    delete m_suggestions;
     delete m_earlierSource;
     delete m_workListKey;
     delete m_workList;

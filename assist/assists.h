@@ -3,8 +3,8 @@
 // The translator's aids laid over the window: the translation statuses beside
 // the lines, spell checking of the Destination, files dropped on the panes,
 // the panes' context menus, the Destination's in-step commands, Find and Go
-// to, and the work list. The program's start attaches them; the window itself
-// knows nothing of them.
+// to, the work list, and suggestions from a translation memory. The
+// program's start attaches them; the window itself knows nothing of them.
 
 #include "spell/dictionary.h"
 #include "files/filehost.h"
@@ -21,6 +21,7 @@ class PaneMenu;
 class PaneSpelling;
 class QShortcut;
 class StatusMarks;
+class Suggestions;
 class WorkList;
 
 class Assists : public QObject
@@ -47,6 +48,7 @@ public:
     InStepCommands *InStep() const { return m_inStep; }
     WorkList *Work() const { return m_workList; }
     EarlierSourceCommands *EarlierSourceAid() const { return m_earlierSource; }
+    Suggestions *Suggest() const { return m_suggestions; }
 
 private:
     frmLanguage &m_window;
@@ -60,4 +62,6 @@ private:
     WorkList *m_workList = nullptr;
     QShortcut *m_workListKey = nullptr;
     EarlierSourceCommands *m_earlierSource = nullptr;
+    Suggestions *m_suggestions = nullptr;
+    QShortcut *m_suggestionsKey = nullptr;
 };

@@ -12,7 +12,7 @@
 #include "assist/assists.h"
 #include "assist/findwindow.h"
 #include "files/languagefile.h"
-#include "tests/quiet_dialogs.h"
+#include "tests/support/quiet_dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/heap.h"
 

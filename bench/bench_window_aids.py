@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""What Auto select and the work list cost the real window.
+"""What Auto select, the work list and the Suggestions cost the real window.
 
 The program runs under Xvfb with the accessibility bridge on, as
 bench_window_typing does (window_bench.py); a cost is the CPU time of its
@@ -55,6 +55,15 @@ round after round, and prints each round's costs, their ratio, and the medians:
                    Destination through its file dialog in a second copy
                    whose list is closed.
 
+  suggest-down     A 16 MB pair of translated lines, texts of 2 to 14 words
+                   of a vocabulary of 5,000 whose use falls off steeply (as
+                   bench_suggest writes them): a Down in the
+                   Destination every 0.25 s, as a translator reads on, with
+                   the Suggestions window shown beside the window (its
+                   memory indexed first) against a second copy where it is
+                   hidden. The lookup of the line where the caret comes to
+                   rest is counted.
+
 Run as: /usr/bin/python3 bench/bench_window_aids.py --executable build/vek-language
         [--scenario NAME ...] [--rounds 7] [--keys 48] [--line marked|plain]
         [--profile perf.data]
@@ -66,15 +75,17 @@ for each stretch of presses (FILE....<round>.<stretch>).
 
 import contextlib
 import os
+import random
 import statistics
 import shutil
 import tempfile
+import time
 
 import window_bench
 from window_bench import FILE_SIZE
 
 SCENARIOS = ("autoselect-down", "autoselect-type", "enter", "worklist-type", "worklist-open", "menu-open",
-             "worklist-enter", "worklist-filter")
+             "worklist-enter", "worklist-filter", "suggest-down")
 ENV = {"LC_ALL": "C.UTF-8"}
 # Down presses from the top line before the caret goes back there: fewer
 # than the lines a pane shows.
@@ -499,6 +510,89 @@ def work_rows(app, work):
     return table.queryTable().nRows
 
 
+# -- Suggestions -----------------------------------------------------------------
+
+# Texts of 2 to 14 words of a vocabulary of 5,000 whose use falls off
+# steeply, as in bench_suggest: a few words stand in most texts.
+_suggest_texts = []
+_suggest_random = random.Random(7)
+
+
+def suggest_text(i):
+    while len(_suggest_texts) <= i:
+        words = []
+        for _ in range(_suggest_random.randint(2, 14)):
+            number = int(5000 * _suggest_random.random() ** 3)
+            word = ""
+            while True:
+                word += chr(ord("a") + number % 26)
+                number //= 26
+                if number == 0:
+                    break
+            words.append(word)
+        _suggest_texts.append(" ".join(words))
+    return _suggest_texts[i]
+
+
+def suggest_source_line(i):
+    return ";Menu.Item%07d;%s;Shown in the menu" % (i, suggest_text(i))
+
+
+def suggest_translation_line(i):
+    return ";Menu.Item%07d;T %s;Shown in the menu" % (i, suggest_text(i))
+
+
+def suggestions_window(app):
+    """The X window of the Suggestions while it is shown, else None."""
+    ids = app.xdotool("search", "--onlyvisible", "--name", "^Suggestions$", check=False).split()
+    return ids[0] if ids else None
+
+
+def down_with_suggestions(folder, stack, options):
+    pair = Pair(folder, "suggest", suggest_source_line, suggest_translation_line, FILE_SIZE)
+    line = len(pair.lines["Destination"]) // 3
+    apps = {}
+    for name in ("shown", "hidden"):
+        app = stack.enter_context(window_bench.App(screen=WIDE_SCREEN, extra_env=ENV))
+        pane = pair.open_in(app)
+        app.place_caret(pane, pair.offset("Destination", line))
+        if name == "shown":
+            app.focus_window()
+            app.key("F9")
+            window = app.find_top_level(name="Suggestions")
+            app.find("Suggestions", "table", within=window)
+            # Its memory indexed and the line looked up.
+            window_bench.wait_idle(app.pid)
+            # Beside the window, as a user puts it; the keys go to the Destination.
+            _, _, width, _ = app.window_geometry()
+            window_id = app.wait_until(lambda: suggestions_window(app), "the Suggestions shown")
+            app.xdotool("windowmove", "--sync", window_id, str(width + 20), "0")
+            app.focus_window()
+            app.wait_until(lambda: app.has_state(pane, "focused"), "the Destination focused")
+        window_bench.wait_idle(app.pid)
+        apps[name] = (app, pane)
+
+    def measure(name, number):
+        app, pane = apps[name]
+        app.place_caret(pane, pair.offset("Destination", line))
+        window_bench.wait_idle(app.pid)
+
+        def downs():
+            # On a beat of 0.25 s, whatever a press itself takes.
+            start = time.monotonic()
+            for press in range(options.keys):
+                time.sleep(max(0.0, start + press * 0.25 - time.monotonic()))
+                app.key("Down")
+        spent = window_bench.cost(app, downs, profile_file(options, "suggest-down", name, number))
+        if name == "shown" and suggestions_window(app) is None:
+            raise AssertionError("the Suggestions window closed")
+        return spent / options.keys
+
+    print("A Down in the Destination of a 16 MB pair every 0.25 s, CPU time of the window:")
+    return window_bench.compare(options.rounds, measure, ("shown", "hidden"), "ms",
+                                {"shown": "a Down with the Suggestions shown", "hidden": "a Down with them hidden"})
+
+
 def profile_file(options, scenario, subject, number):
     return options.profile and "%s.%s.%s.%d" % (options.profile, scenario, subject, number)
 
@@ -532,6 +626,9 @@ def run(options):
         if "worklist-filter" in scenarios:
             with contextlib.ExitStack() as stack:
                 ratios["worklist-filter"] = filter_against_loading(folder, stack, options)
+        if "suggest-down" in scenarios:
+            with contextlib.ExitStack() as stack:
+                ratios["suggest-down"] = down_with_suggestions(folder, stack, options)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     for name, ratio in ratios.items():

@@ -9,7 +9,8 @@
 // is drawn: its block, the content offset, the document margin, wrapped
 // lines and the viewport margin left of the text.
 
-// Installs the interface of PaneEdit; once is enough, more calls change nothing.
+// Installs the interface of PaneEdit (PaneBox does, before it makes its
+// editor); once is enough, more calls change nothing.
 void InstallAccessibleText();
 
 #include <QRect>

@@ -1,4 +1,5 @@
 #include "window/panebox.h"
+#include "window/accessibletext.h"
 #include "window/paneedit.h"
 
 #include "analysis/analysis.h"
@@ -125,10 +126,18 @@ private:
     QString m_other;
 };
 
+// A pane's editor, made once the panes' accessible interface is installed,
+// so that a screen reader never gets Qt's for it.
+PaneEdit *NewPaneEdit()
+{
+    InstallAccessibleText();
+    return new PaneEdit;
+}
+
 } // namespace
 
 PaneBox::PaneBox(const QString &name, QWidget *parent)
-    : PaneBox(new PaneEdit, name, parent)
+    : PaneBox(NewPaneEdit(), name, parent)
 {
 }
 
@@ -269,6 +278,8 @@ void PaneBox::Apply(const std::vector<TextEdit> &edits, qsizetype caret)
             // to the last: the history holds what they remove.
             const qsizetype removedBefore = m_removedChars;
             QTextCursor cursor(document);
+            // Taken back, the step leaves the caret where it began: at the first edit.
+            cursor.setPosition(int(changes.front().start));
             cursor.beginEditBlock();
             // From the last back, so that the places of the others stay.
             for (auto edit = changes.rbegin(); edit != changes.rend(); ++edit) {

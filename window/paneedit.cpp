@@ -1,7 +1,6 @@
 #include "window/paneedit.h"
 
 #include "analysis/analysis.h"
-#include "window/accessibletext.h"
 #include "window/panelayout.h"
 
 #include <QInputMethodEvent>
@@ -16,7 +15,6 @@ PaneEdit::PaneEdit(QWidget *parent)
 {
     // Before anything is laid out; the editor follows a new layout of its document.
     document()->setDocumentLayout(new PaneLayout(document()));
-    InstallAccessibleText();
 }
 
 void PaneEdit::paintEvent(QPaintEvent *event)

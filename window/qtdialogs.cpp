@@ -119,3 +119,8 @@ bool QtDialogs::ShowSave(QWidget *parent, FileDialogState &dialog)
 {
     return ShowFileDialog(parent, m_filter, dialog, QFileDialog::AcceptSave);
 }
+
+bool ShowOpenFileDialog(QWidget *parent, const QString &title, const QString &filter, FileDialogState &dialog)
+{
+    return ShowFileDialog(parent, filter, dialog, QFileDialog::AcceptOpen, title);
+}

@@ -19,3 +19,6 @@ public:
 private:
     QString m_filter;
 };
+
+// An Open dialog titled `title`, as ShowOpen shows it; false when the user cancels.
+bool ShowOpenFileDialog(QWidget *parent, const QString &title, const QString &filter, FileDialogState &dialog);

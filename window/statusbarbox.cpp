@@ -1,8 +1,8 @@
 #include "window/statusbarbox.h"
 
-#include "window/accessibleroles.h"
 #include "window/twips.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QLabel>
 
@@ -10,6 +10,16 @@ namespace {
 
 // Space between the panels and around them.
 constexpr float PanelGap = 30;
+
+// A screen reader is told the status bar as a status bar; Qt would report it as
+// a plain widget.
+QAccessibleInterface *StatusBarAccessibleFactory(const QString &className, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (widget && className == QLatin1StringView(StatusBarBox::staticMetaObject.className()))
+        return new QAccessibleWidget(widget, QAccessible::StatusBar);
+    return nullptr;
+}
 
 } // namespace
 
@@ -31,7 +41,8 @@ void StatusPanel::SetText(const QString &text)
 StatusBarBox::StatusBarBox(QWidget *parent, float height)
     : QWidget(parent), m_height(height), m_nextLeft(PanelGap)
 {
-    InstallAccessibleRoles();
+    // Installed once; Qt keeps a factory only once.
+    QAccessible::installFactory(StatusBarAccessibleFactory);
     setAutoFillBackground(true);
     parent->installEventFilter(this);
     Dock();

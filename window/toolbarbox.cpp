@@ -1,8 +1,9 @@
 #include "window/toolbarbox.h"
 
-#include "window/accessibleroles.h"
 #include "window/twips.h"
 
+#include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QShortcut>
 #include <QToolButton>
@@ -11,6 +12,68 @@ namespace {
 
 // Room before the first button.
 constexpr float LeadingSpace = 30;
+
+// The toolbar's children as a screen reader sees them. A button with neither
+// a caption nor a name only keeps room free for what covers it (the kind
+// indicator): announcing it would offer a nameless button that does nothing.
+class ToolbarAccessible : public QAccessibleWidget
+{
+public:
+    explicit ToolbarAccessible(QWidget *toolbar)
+        : QAccessibleWidget(toolbar, QAccessible::ToolBar)
+    {
+    }
+
+    int childCount() const override { return int(Children().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QWidgetList children = Children();
+        return index >= 0 && index < children.size()
+                   ? QAccessible::queryAccessibleInterface(children.at(index))
+                   : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child)
+            return -1;
+        return int(Children().indexOf(qobject_cast<QWidget *>(child->object())));
+    }
+
+private:
+    static bool IsPlaceholder(const QWidget *widget)
+    {
+        const auto *button = qobject_cast<const QAbstractButton *>(widget);
+        return button && button->text().isEmpty() && button->accessibleName().isEmpty();
+    }
+
+    QWidgetList Children() const
+    {
+        QWidgetList children;
+        for (QObject *object : widget()->children()) {
+            auto *child = qobject_cast<QWidget *>(object);
+            if (child && !child->isWindow() && !IsPlaceholder(child))
+                children.append(child);
+        }
+        return children;
+    }
+};
+
+// A screen reader is told the toolbar as a tool bar and its separators as
+// separators; Qt would report each as a plain widget. Qt asks with the class
+// name of each class of the object in turn, the object's own first.
+QAccessibleInterface *ToolbarAccessibleFactory(const QString &className, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget)
+        return nullptr;
+    if (className == QLatin1StringView(ToolbarBox::staticMetaObject.className()))
+        return new ToolbarAccessible(widget);
+    if (className == QLatin1StringView(ToolbarSeparator::staticMetaObject.className()))
+        return new QAccessibleWidget(widget, QAccessible::Separator);
+    return nullptr;
+}
 
 } // namespace
 
@@ -42,7 +105,8 @@ ToolbarBox::ToolbarBox(QWidget *parent, float height, float buttonWidth, float b
     : QWidget(parent), m_height(height), m_buttonWidth(buttonWidth), m_buttonHeight(buttonHeight),
       m_nextLeft(LeadingSpace)
 {
-    InstallAccessibleRoles();
+    // Installed once; Qt keeps a factory only once.
+    QAccessible::installFactory(ToolbarAccessibleFactory);
     setAutoFillBackground(true);
     // Small type, so that a caption like "Destination" fits under its image.
     setFont(QFont(QStringLiteral("Arial"), 8));

@@ -21,9 +21,9 @@ POLL_SECONDS = 0.1
 
 
 def drag_source_program():
-    """The dragging program built with the tests (tests/drag_source.cpp)."""
+    """The dragging program built with the tests (tests/e2e/drag_source.cpp)."""
     path = os.environ.get("VEK_DRAG_SOURCE") or os.path.join(
-        os.path.dirname(harness.options().executable), "tests", "drag_source")
+        os.path.dirname(harness.options().executable), "tests", "e2e", "drag_source")
     if not os.access(path, os.X_OK):
         raise AssertionError("drag_source is not built: " + path)
     return path

@@ -10,7 +10,7 @@
 
 #include "analysis/analysis.h"
 #include "tests/fuzz/fuzz_input.h"
-#include "tests/reference_analysis.h"
+#include "tests/support/reference_analysis.h"
 
 #include <QString>
 

@@ -13,7 +13,7 @@
 
 #include "files/codepage.h"
 #include "tests/fuzz/fuzz_input.h"
-#include "tests/reference_lineends.h"
+#include "tests/support/reference_lineends.h"
 
 #include <QByteArray>
 #include <QList>
