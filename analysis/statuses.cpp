@@ -14,8 +14,14 @@ constexpr StatusSide Sides[] = {StatusSide::Source, StatusSide::Destination};
 // A thread costs more than a text shorter than this.
 constexpr qsizetype WorthAThread = 1 << 16;
 
-// The fields of every line of both texts, split once; a long Source's on a
-// thread of its own.
+// Parts a long text is split in at once, and a part's least length; parts
+// of the Destination whose checks are judged at once.
+constexpr qsizetype JudgeParts = 8;
+constexpr qsizetype SplitParts = 4;
+constexpr qsizetype PartLength = 1 << 20;
+
+// The fields of every line of both texts, split once; a long text in parts
+// at once, each part a run of whole lines.
 std::array<std::vector<EntryFields>, 2> SplitBoth(QStringView source, QStringView destination, QChar separator)
 {
     const auto split = [separator](QStringView text) {
@@ -27,11 +33,40 @@ std::array<std::vector<EntryFields>, 2> SplitBoth(QStringView source, QStringVie
         });
         return lines;
     };
-    std::future<std::vector<EntryFields>> sourceFields =
-        std::async(source.size() > WorthAThread ? std::launch::async : std::launch::deferred, split, source);
+    // Each text's parts start right after a separator; the first at 0.
+    const auto starts = [separator](QStringView text) {
+        const qsizetype parts = std::clamp<qsizetype>(text.size() / PartLength, 1, SplitParts);
+        std::vector<qsizetype> at{0};
+        for (qsizetype part = 1; part < parts; ++part) {
+            const qsizetype found = text.indexOf(separator, std::max(at.back(), text.size() * part / parts));
+            if (found < 0)
+                break;
+            at.push_back(found + 1);
+        }
+        at.push_back(text.size() + 1);
+        return at;
+    };
+    const QStringView texts[] = {source, destination};
+    std::array<std::vector<qsizetype>, 2> at = {starts(source), starts(destination)};
+    std::array<std::vector<std::future<std::vector<EntryFields>>>, 2> parts;
+    for (size_t side = 0; side < 2; ++side) {
+        const QStringView text = texts[side];
+        for (size_t part = 0; part + 1 < at[side].size(); ++part) {
+            const qsizetype from = at[side][part];
+            const QStringView piece = text.sliced(from, at[side][part + 1] - 1 - from);
+            const bool aside = text.size() > WorthAThread && !(side == 1 && part == 0);
+            parts[side].push_back(
+                std::async(aside ? std::launch::async : std::launch::deferred, split, piece));
+        }
+    }
     std::array<std::vector<EntryFields>, 2> fields;
-    fields[1] = split(destination);
-    fields[0] = sourceFields.get();
+    for (size_t side : {size_t(1), size_t(0)}) {
+        fields[side] = parts[side][0].get();
+        for (size_t part = 1; part < parts[side].size(); ++part) {
+            const std::vector<EntryFields> more = parts[side][part].get();
+            fields[side].insert(fields[side].end(), more.begin(), more.end());
+        }
+    }
     return fields;
 }
 
@@ -420,6 +455,12 @@ TranslationStatus TranslationStatuses::Judged(StatusSide side, qsizetype line, b
         return TranslationStatus::Outdated;
     if (!EntriesAgree(own, source))
         return TranslationStatus::Mismatched;
+    return ChecksJudged(id, source, own, exemption, textFails);
+}
+
+TranslationStatus TranslationStatuses::ChecksJudged(qint32 id, const EntryFields &source, const EntryFields &own,
+                                                    const Exemption *exemption, bool *textFails) const
+{
     const bool fails = m_checks != 0 && FailsTextChecks(source.text, own.text, m_checks);
     if (textFails)
         *textFails = fails;
@@ -746,6 +787,7 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
     }
     if (heldTextChanged)
         RegroupAll();
+    SettlePartners();
     m_added = nullptr;
     if (m_changed)
         ++m_revision;
@@ -874,6 +916,14 @@ void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
         const auto group = m_groups.find(hash);
         return group != m_groups.end() && group->second.pairs.size() > 1;
     };
+    // The lines whose reasons name this one, or would now: a move within
+    // one group changes the partners of its old pair and its new one, a
+    // move between groups those of the rest of either group.
+    const bool named = (m_checks & CheckBit(QualityCheck::Inconsistent)) != 0;
+    const bool sameGroup = key.grouped && grouped && key.sourceHash == sourceHash;
+    const size_t formerPair = key.pairHash;
+    if (named && key.grouped && sameGroup)
+        NotePartners(formerPair);
     std::array<std::pair<size_t, bool>, 2> groups;
     size_t seen = 0;
     if (key.grouped)
@@ -884,8 +934,12 @@ void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
         LeaveGroup(id);
     key.sourceHash = sourceHash;
     key.pairHash = pairHash;
+    if (named && key.grouped && !sameGroup && m_groups.contains(groups[0].first))
+        NoteGroupBut(groups[0].first, formerPair);
     if (grouped)
         JoinGroup(id);
+    if (named && grouped)
+        sameGroup ? NotePartners(pairHash) : NoteGroupBut(sourceHash, pairHash);
     for (size_t i = 0; i < seen; ++i) {
         if (inconsistent(groups[i].first) != groups[i].second)
             touched.push_back(groups[i].first);
@@ -893,6 +947,38 @@ void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
     // Judged before with the group it had.
     if (First(id, StatusSide::Destination) >= 0)
         Judge(StatusSide::Destination, First(id, StatusSide::Destination));
+}
+
+void TranslationStatuses::NotePartners(size_t pair)
+{
+    if (const auto keys = m_pairs.find(pair); keys != m_pairs.end())
+        m_partnersNoted.insert(m_partnersNoted.end(), keys->second.begin(), keys->second.end());
+}
+
+void TranslationStatuses::NoteGroupBut(size_t group, size_t except)
+{
+    const auto found = m_groups.find(group);
+    if (found == m_groups.end())
+        return;
+    for (size_t pair : found->second.pairs) {
+        if (pair != except)
+            NotePartners(pair);
+    }
+}
+
+void TranslationStatuses::SettlePartners()
+{
+    m_partnersChanged.clear();
+    for (qint32 id : m_partnersNoted) {
+        if (size_t(id) >= m_keys.size() || !m_keys[size_t(id)].grouped)
+            continue;
+        const qint32 line = First(id, StatusSide::Destination);
+        if (line >= 0 && Status(StatusSide::Destination, line) == TranslationStatus::Warning)
+            m_partnersChanged.push_back(line);
+    }
+    m_partnersNoted.clear();
+    std::sort(m_partnersChanged.begin(), m_partnersChanged.end());
+    m_partnersChanged.erase(std::unique(m_partnersChanged.begin(), m_partnersChanged.end()), m_partnersChanged.end());
 }
 
 void TranslationStatuses::LeaveGroup(qint32 id)
@@ -994,12 +1080,25 @@ std::vector<TranslationStatus> TranslationStatuses::JudgedPart(qsizetype first, 
 {
     const std::vector<TranslationStatus> &status = Lines(StatusSide::Destination).status;
     std::vector<TranslationStatus> judged(status.begin() + first, status.begin() + first + count);
+    // A translated line stays translated whatever the checks find: only
+    // their part of its judgement is made again, from the fields of both
+    // lines, which were judged with these texts.
+    // Without a Source text no line is judged at all.
+    if (!HoldsText(StatusSide::Source))
+        return judged;
+    QString sourceHolder;
+    QString ownHolder;
     for (qsizetype i = 0; i < count; ++i) {
-        if (!IsTranslated(judged[size_t(i)]) || KeyOf(StatusSide::Destination, first + i) < 0)
+        const qint32 id = KeyOf(StatusSide::Destination, first + i);
+        if (!IsTranslated(judged[size_t(i)]) || id < 0 || First(id, StatusSide::Destination) != first + i
+            || First(id, StatusSide::Source) < 0)
             continue;
+        const EntryFields source = FieldsOf(StatusSide::Source, First(id, StatusSide::Source), sourceHolder);
+        const EntryFields own = FieldsOf(StatusSide::Destination, first + i, ownHolder);
+        const Exemption *exemption = m_exemptions.empty() ? nullptr : ExemptionOf(own, source);
         bool textFails = false;
-        judged[size_t(i)] = Judged(StatusSide::Destination, first + i, &textFails);
-        m_keys[size_t(KeyOf(StatusSide::Destination, first + i))].textFails = textFails;
+        judged[size_t(i)] = ChecksJudged(id, source, own, exemption, &textFails);
+        m_keys[size_t(id)].textFails = textFails;
     }
     return judged;
 }
@@ -1008,7 +1107,7 @@ void TranslationStatuses::JudgeAllChecks()
 {
     // Lines read through the reader are read on this thread only.
     const qsizetype count = LineCount(StatusSide::Destination);
-    const qsizetype parts = m_fields[1] && count > WorthAThread / 4 ? 4 : 1;
+    const qsizetype parts = m_fields[1] && count > WorthAThread / 4 ? JudgeParts : 1;
     std::vector<std::future<std::vector<TranslationStatus>>> others;
     for (qsizetype part = 1; part < parts; ++part) {
         const qsizetype from = count * part / parts;
@@ -1095,6 +1194,7 @@ bool TranslationStatuses::AcceptAsTranslated(qsizetype line)
     std::vector<size_t> touched;
     Regroup(id, touched);
     JudgeGroups(touched);
+    SettlePartners();
     if (m_changed)
         ++m_revision;
     m_changed = false;

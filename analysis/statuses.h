@@ -168,6 +168,11 @@ public:
     // them, in order, and how many there are.
     std::vector<qsizetype> InconsistentWith(qsizetype line, qsizetype most = InconsistentLinesNamed) const;
     qsizetype InconsistentCount(qsizetype line) const;
+    // The Warning lines of the Destination whose Inconsistent partners (the
+    // lines their reasons name) changed in the last Replace or
+    // AcceptAsTranslated while their statuses may not have: each once, in
+    // order, the edited lines among them.
+    const std::vector<qint32> &PartnersChanged() const { return m_partnersChanged; }
 
 private:
     // One for every keyword of either side: its members stand largest first,
@@ -260,6 +265,10 @@ private:
     // `textFails`, when given, tells whether a translated Destination line
     // fails a text check.
     TranslationStatus Judged(StatusSide side, qsizetype line, bool *textFails = nullptr) const;
+    // The status of a translated Destination line of key `key`, as the
+    // checks find it (the last steps of Judged).
+    TranslationStatus ChecksJudged(qint32 key, const EntryFields &source, const EntryFields &own,
+                                   const Exemption *exemption, bool *textFails) const;
     void SetStatus(StatusSide side, qsizetype line, TranslationStatus status);
     void ForgetChanges(StatusSide side);
     // The exemption of a Destination line with these fields, or null.
@@ -272,6 +281,12 @@ private:
     // is judged again; the hashes of the groups that became consistent or
     // inconsistent go to `touched`.
     void Regroup(qint32 key, std::vector<size_t> &touched);
+    // The keys of a pair, or of a group but the pair `except`, noted as
+    // having other partners.
+    void NotePartners(size_t pair);
+    void NoteGroupBut(size_t group, size_t except);
+    // The noted keys' Warning lines into m_partnersChanged.
+    void SettlePartners();
     void LeaveGroup(qint32 key);
     void JoinGroup(qint32 key);
     // The first Destination lines of the groups' keys judged again.
@@ -296,6 +311,10 @@ private:
     std::unordered_map<size_t, std::vector<qint32>> m_pairs;
     // By the hash of the keyword.
     std::unordered_map<size_t, Exemption> m_exemptions;
+    // The keys whose partners changed in the change under way, and the
+    // lines of the last change (see PartnersChanged).
+    std::vector<qint32> m_partnersNoted;
+    std::vector<qint32> m_partnersChanged;
     CheckSet m_checks = 0;
     quint64 m_revision = 0;
     // Whether the computation under way changed anything; it ends with a new

@@ -103,6 +103,7 @@ bool PaneStatuses::AcceptAsTranslated(qsizetype line)
     if (!m_statuses.AcceptAsTranslated(line))
         return false;
     Judged(line);
+    PartnersChanged(StatusSide::Destination, line, 1);
     return true;
 }
 
@@ -114,6 +115,16 @@ void PaneStatuses::Judged(qsizetype line)
         emit LinesReplaced(StatusSide::Destination, line, 1, 1);
     else
         emit Recomputed();
+}
+
+void PaneStatuses::PartnersChanged(StatusSide side, qsizetype first, qsizetype count)
+{
+    // Their statuses may stand, but their reasons name other lines: the
+    // viewers read them again as though they were edited.
+    for (qint32 line : m_statuses.PartnersChanged()) {
+        if (side != StatusSide::Destination || line < first || line >= first + count)
+            emit LinesReplaced(StatusSide::Destination, line, 1, 1);
+    }
 }
 
 void PaneStatuses::DocumentChanged(StatusSide side, int position, int added)
@@ -136,6 +147,7 @@ void PaneStatuses::DocumentChanged(StatusSide side, int position, int added)
     if (m_statuses.Replace(side, first.blockNumber(), removed, texts)) {
         emit Updated();
         emit LinesReplaced(side, first.blockNumber(), removed, lines);
+        PartnersChanged(side, first.blockNumber(), lines);
     } else {
         RecomputeAll();
     }

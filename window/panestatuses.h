@@ -53,6 +53,9 @@ signals:
 private:
     // The statuses changed without an edit: at line `line` of the Destination, or everywhere for -1.
     void Judged(qsizetype line);
+    // The Destination lines whose Inconsistent partners the last change
+    // moved, but lines [first, first + count) of `side`, told to the viewers.
+    void PartnersChanged(StatusSide side, qsizetype first, qsizetype count);
     void DocumentChanged(StatusSide side, int position, int added);
     // Both documents' whole texts, Source first.
     std::pair<QString, QString> Texts() const;

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
@@ -86,6 +87,7 @@ private slots:
     void aWarningIsListedWithItsReasonAndCounted();
     void aCheckSwitchedOffLeavesTheListTheMarksAndTheCounts_data();
     void aCheckSwitchedOffLeavesTheListTheMarksAndTheCounts();
+    void inconsistentReasonsFollowAnEditThatKeepsTheStatuses();
     void ignoreThisWarningDropsTheLinesWarningsUntilItChanges();
     void acceptAsTranslatedCountsASameTextUntilItChanges();
     void ctrlJReachesAWarningLine();
@@ -164,6 +166,47 @@ void tst_checkswindow::aCheckSwitchedOffLeavesTheListTheMarksAndTheCounts()
     QCOMPARE(w.Destination()->accessibleDescription(), QStringLiteral("3 warning"));
 }
 
+void tst_checkswindow::inconsistentReasonsFollowAnEditThatKeepsTheStatuses()
+{
+    Window w;
+    QVERIFY(w.Ready());
+    w.window.rtbS->SetText(";A;Close\r;B;Close\r;C;Close\r;D;Open");
+    w.window.rtbD->SetText(";A;Zu\r;B;Zu\r;C;Schließen\r;D;Auf");
+    QVERIFY(w.Open());
+    const QAbstractItemModel *model = w.list->Table()->model();
+    const int reason = int(WorkListModel::ReasonColumn);
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->index(0, reason).data().toString(),
+             QStringLiteral("Inconsistent: line 3 translates the same Source text otherwise"));
+    QCOMPARE(model->index(2, reason).data().toString(),
+             QStringLiteral("Inconsistent: lines 1, 2 translate the same Source text otherwise"));
+
+    // The second line takes the third's translation: all three stay Warning,
+    // and each row's reason names its new partners, the view told of each.
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    QTextCursor cursor(w.Destination()->document()->findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 3);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(QStringLiteral("Schließen"));
+    for (int line : {0, 1, 2})
+        QCOMPARE(w.StatusOf(line), TranslationStatus::Warning);
+    const QStringList expected = {
+        QStringLiteral("Inconsistent: lines 2, 3 translate the same Source text otherwise"),
+        QStringLiteral("Inconsistent: line 1 translates the same Source text otherwise"),
+        QStringLiteral("Inconsistent: line 1 translates the same Source text otherwise"),
+    };
+    QCOMPARE(model->rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(model->index(row, reason).data().toString(), expected[row]);
+        const bool told = std::any_of(changed.cbegin(), changed.cend(), [row, reason](const QList<QVariant> &args) {
+            const QModelIndex from = args.at(0).toModelIndex();
+            const QModelIndex to = args.at(1).toModelIndex();
+            return from.row() <= row && row <= to.row() && from.column() <= reason && reason <= to.column();
+        });
+        QVERIFY2(told, qPrintable(QStringLiteral("row %1 was not told of its new reason").arg(row)));
+    }
+}
+
 void tst_checkswindow::ignoreThisWarningDropsTheLinesWarningsUntilItChanges()
 {
     Window w;
@@ -180,6 +223,11 @@ void tst_checkswindow::ignoreThisWarningDropsTheLinesWarningsUntilItChanges()
     QCOMPARE(w.list->Table()->model()->rowCount(), 0);
     QCOMPARE(w.list->StatusBox(TranslationStatus::Warning)->text(), QStringLiteral("Warning (0)"));
     QVERIFY(!w.MenuAt(0).contains(QStringLiteral("&Ignore this warning")));
+    // Switching the checks off and on again keeps it ignored.
+    for (int turn = 0; turn < 2; ++turn)
+        w.list->CheckBox(QualityCheck::Accelerator)->click();
+    QVERIFY(w.list->CheckBox(QualityCheck::Accelerator)->isChecked());
+    QCOMPARE(w.StatusOf(0), TranslationStatus::None);
 
     // A change of its text brings the warnings back.
     QTextCursor cursor(w.Destination()->document()->findBlockByNumber(0));
