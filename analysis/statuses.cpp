@@ -1153,16 +1153,20 @@ void TranslationStatuses::SetChecks(CheckSet on, QStringView source, QStringView
     m_fields[0] = m_fields[1] = nullptr;
 }
 
+TranslationStatuses::Exemption &TranslationStatuses::ExemptionOfLine(qsizetype line)
+{
+    QString ownHolder, sourceHolder;
+    const EntryFields own = FieldsOf(StatusSide::Destination, line, ownHolder);
+    const qsizetype source = First(KeyOf(StatusSide::Destination, line), StatusSide::Source);
+    return ExemptionFor(own, FieldsOf(StatusSide::Source, source, sourceHolder));
+}
+
 bool TranslationStatuses::IgnoreWarnings(qsizetype line)
 {
     if (line < 0 || line >= LineCount(StatusSide::Destination)
         || Status(StatusSide::Destination, line) != TranslationStatus::Warning)
         return false;
-    const qint32 id = KeyOf(StatusSide::Destination, line);
-    QString ownHolder, sourceHolder;
-    const EntryFields own = FieldsOf(StatusSide::Destination, line, ownHolder);
-    const EntryFields source = FieldsOf(StatusSide::Source, First(id, StatusSide::Source), sourceHolder);
-    ExemptionFor(own, source).ignored = true;
+    ExemptionOfLine(line).ignored = true;
     Judge(StatusSide::Destination, line);
     if (m_changed)
         ++m_revision;
@@ -1186,10 +1190,7 @@ bool TranslationStatuses::AcceptAsTranslated(qsizetype line)
     if (!CanAccept(line))
         return false;
     const qint32 id = KeyOf(StatusSide::Destination, line);
-    QString ownHolder, sourceHolder;
-    const EntryFields own = FieldsOf(StatusSide::Destination, line, ownHolder);
-    const EntryFields source = FieldsOf(StatusSide::Source, First(id, StatusSide::Source), sourceHolder);
-    ExemptionFor(own, source).accepted = true;
+    ExemptionOfLine(line).accepted = true;
     Judge(StatusSide::Destination, line);
     std::vector<size_t> touched;
     Regroup(id, touched);

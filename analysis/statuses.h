@@ -275,6 +275,8 @@ private:
     const Exemption *ExemptionOf(const EntryFields &own, const EntryFields &source) const;
     // The exemption of a line with these fields, made anew for other texts.
     Exemption &ExemptionFor(const EntryFields &own, const EntryFields &source);
+    // The same for Destination line `line`, which has a keyword the Source holds.
+    Exemption &ExemptionOfLine(qsizetype line);
     void ForgetStaleExemption(QStringView keyword);
     bool Inconsistent(qint32 key) const;
     // A key joins the group of its Source text, or leaves it, and its line
