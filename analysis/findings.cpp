@@ -115,7 +115,7 @@ Findings ListFindings(const TranslationStatuses &statuses, const TranslationStat
                       QStringView source, QChar separator)
 {
     Findings findings;
-    for (StatusSide side : {StatusSide::Destination, StatusSide::Source}) {
+    for (Side side : {Side::Destination, Side::Source}) {
         const std::vector<TranslationStatus> &lines = statuses.Statuses(side);
         for (qsizetype line = 0; line < qsizetype(lines.size()); ++line) {
             const StatusFinding *entry = FindingOfStatus(lines[size_t(line)]);
@@ -147,7 +147,7 @@ Findings FindingsOf(QStringView source, QStringView destination, QChar separator
     const std::array<QStringView, 2> texts = {source, destination};
     const std::array<std::vector<qsizetype>, 2> starts = {LineStarts(source, separator),
                                                           LineStarts(destination, separator)};
-    const TranslationStatuses::LineReader read = [&texts, &starts](StatusSide side, qsizetype line) {
+    const TranslationStatuses::LineReader read = [&texts, &starts](Side side, qsizetype line) {
         const std::vector<qsizetype> &at = starts[size_t(side)];
         const qsizetype start = at[size_t(line)];
         return texts[size_t(side)].sliced(start, at[size_t(line) + 1] - 1 - start).toString();

@@ -58,7 +58,7 @@ QStringList FindingKindNames();
 const FindingKind *FindingOfKind(QStringView name);
 
 struct Finding {
-    StatusSide side;
+    Side side;
     // The line of its side, from 0.
     qsizetype line;
     // Where the field concerned starts in the line, from 0.

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr StatusSide Source = StatusSide::Source;
-constexpr StatusSide Destination = StatusSide::Destination;
+constexpr Side Source = Side::Source;
+constexpr Side Destination = Side::Destination;
 
 // The Source text of a translated or untranslated Destination line; null
 // when the Source has no line with its keyword.

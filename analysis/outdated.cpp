@@ -143,18 +143,18 @@ bool OutdatedTexts(const TranslationStatuses &statuses, qsizetype line, const Tr
                    QString &earlier, QString &now)
 {
     const EarlierTexts *texts = statuses.Earlier();
-    if (!texts || line < 0 || line >= statuses.LineCount(StatusSide::Destination)
-        || statuses.Status(StatusSide::Destination, line) != TranslationStatus::Outdated)
+    if (!texts || line < 0 || line >= statuses.LineCount(Side::Destination)
+        || statuses.Status(Side::Destination, line) != TranslationStatus::Outdated)
         return false;
-    const qsizetype source = statuses.FirstWithKeyword(StatusSide::Destination, line, StatusSide::Source);
+    const qsizetype source = statuses.FirstWithKeyword(Side::Destination, line, Side::Source);
     if (source < 0)
         return false;
-    const QString own = read(StatusSide::Destination, line);
+    const QString own = read(Side::Destination, line);
     QStringView earlierText;
     if (!texts->EarlierText(SplitEntry(own).keyword, earlierText))
         return false;
     earlier = earlierText.toString();
-    const QString sourceLine = read(StatusSide::Source, source);
+    const QString sourceLine = read(Side::Source, source);
     now = SplitEntry(sourceLine).text.toString();
     return true;
 }
@@ -339,7 +339,7 @@ std::vector<OutdatedLine> FindOutdatedLines(QStringView earlierSource, QStringVi
             return false;
         });
     }
-    const TranslationStatuses::LineReader read = [&lines](StatusSide side, qsizetype line) {
+    const TranslationStatuses::LineReader read = [&lines](Side side, qsizetype line) {
         return lines[size_t(side)][size_t(line)].toString();
     };
     EarlierSource earlier(earlierSource.toString(), separator);
@@ -349,9 +349,9 @@ std::vector<OutdatedLine> FindOutdatedLines(QStringView earlierSource, QStringVi
     statuses.Recompute(source, destination, separator);
     earlier.EndTaking();
     std::vector<OutdatedLine> found;
-    if (statuses.Count(StatusSide::Destination, TranslationStatus::Outdated) == 0)
+    if (statuses.Count(Side::Destination, TranslationStatus::Outdated) == 0)
         return found;
-    for (qsizetype line = 0; line < statuses.LineCount(StatusSide::Destination); ++line) {
+    for (qsizetype line = 0; line < statuses.LineCount(Side::Destination); ++line) {
         QString before;
         QString now;
         if (!OutdatedTexts(statuses, line, read, before, now))
@@ -369,10 +369,10 @@ std::vector<TranslationPair> EarlierTranslationPairs(const EarlierSource &earlie
 {
     std::vector<TranslationPair> pairs;
     for (qsizetype entry = 0; entry < earlier.KeywordCount(); ++entry) {
-        const qsizetype translated = statuses.FirstLineWith(StatusSide::Destination, earlier.KeywordAt(entry));
+        const qsizetype translated = statuses.FirstLineWith(Side::Destination, earlier.KeywordAt(entry));
         if (translated < 0)
             continue;
-        const QString own = read(StatusSide::Destination, translated);
+        const QString own = read(Side::Destination, translated);
         const QStringView text = SplitEntry(own).text;
         if (!text.isEmpty() && text != earlier.TextAt(entry))
             pairs.push_back({earlier.TextAt(entry).toString(), text.toString()});

@@ -103,11 +103,11 @@ QString StatusName(TranslationStatus status)
 QList<CheckFinding> LineWarnings(const TranslationStatuses &statuses, qsizetype line,
                                  const TranslationStatuses::LineReader &read)
 {
-    if (statuses.Status(StatusSide::Destination, line) != TranslationStatus::Warning)
+    if (statuses.Status(Side::Destination, line) != TranslationStatus::Warning)
         return {};
-    const QString own = read(StatusSide::Destination, line);
+    const QString own = read(Side::Destination, line);
     const QString source =
-        read(StatusSide::Source, statuses.FirstWithKeyword(StatusSide::Destination, line, StatusSide::Source));
+        read(Side::Source, statuses.FirstWithKeyword(Side::Destination, line, Side::Source));
     std::vector<qsizetype> others = statuses.InconsistentWith(line);
     for (qsizetype &other : others)
         ++other;
@@ -115,7 +115,7 @@ QList<CheckFinding> LineWarnings(const TranslationStatuses &statuses, qsizetype 
                         statuses.InconsistentCount(line));
 }
 
-QString StatusReason(const TranslationStatuses &statuses, StatusSide side, qsizetype line,
+QString StatusReason(const TranslationStatuses &statuses, Side side, qsizetype line,
                      const TranslationStatuses::LineReader &read)
 {
     switch (statuses.Status(side, line)) {
@@ -132,7 +132,7 @@ QString StatusReason(const TranslationStatuses &statuses, StatusSide side, qsize
         return OutdatedReason(statuses, line, read);
     case TranslationStatus::Mismatched: {
         const QString own = read(side, line);
-        const QString source = read(StatusSide::Source, statuses.FirstWithKeyword(side, line, StatusSide::Source));
+        const QString source = read(Side::Source, statuses.FirstWithKeyword(side, line, Side::Source));
         return EntryDifferences(SplitEntry(own), SplitEntry(source)).join(QStringLiteral("; "));
     }
     case TranslationStatus::Warning:
@@ -169,21 +169,21 @@ QString ProgressText(const ProgressFigures &figures)
 ProgressFigures ComputeProgress(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read)
 {
     ProgressFigures figures;
-    figures.hasSource = statuses.HoldsText(StatusSide::Source);
+    figures.hasSource = statuses.HoldsText(Side::Source);
     if (!figures.hasSource)
         return figures;
-    const bool destination = statuses.HoldsText(StatusSide::Destination);
-    for (qsizetype line = 0; line < statuses.LineCount(StatusSide::Source); ++line) {
-        if (statuses.FirstWithKeyword(StatusSide::Source, line, StatusSide::Source) != line)
+    const bool destination = statuses.HoldsText(Side::Destination);
+    for (qsizetype line = 0; line < statuses.LineCount(Side::Source); ++line) {
+        if (statuses.FirstWithKeyword(Side::Source, line, Side::Source) != line)
             continue;
-        const QString text = read(StatusSide::Source, line);
+        const QString text = read(Side::Source, line);
         const EntryFields fields = SplitEntry(text);
         if (fields.text.isEmpty())
             continue;
         ++figures.lines;
-        const qsizetype translation = statuses.FirstWithKeyword(StatusSide::Source, line, StatusSide::Destination);
+        const qsizetype translation = statuses.FirstWithKeyword(Side::Source, line, Side::Destination);
         if (destination && translation >= 0
-            && !IsLeftToTranslate(statuses.Status(StatusSide::Destination, translation)))
+            && !IsLeftToTranslate(statuses.Status(Side::Destination, translation)))
             ++figures.translated;
         else
             figures.wordsLeft += CountWords(fields.text);
@@ -203,7 +203,7 @@ void ProgressTally::Build(const TranslationStatuses &statuses, const Translation
 {
     Start(statuses);
     for (qsizetype line = 0; line < qsizetype(m_source.size()); ++line) {
-        const QString text = read(StatusSide::Source, line);
+        const QString text = read(Side::Source, line);
         m_source[size_t(line)] = Read(text);
         Settle(statuses, read, line, text);
     }
@@ -263,9 +263,9 @@ void ProgressTally::Build(const TranslationStatuses &statuses, const Translation
 void ProgressTally::Start(const TranslationStatuses &statuses)
 {
     m_figures = {};
-    m_figures.hasSource = statuses.HoldsText(StatusSide::Source);
-    m_destinationHoldsText = statuses.HoldsText(StatusSide::Destination);
-    m_source.assign(size_t(statuses.LineCount(StatusSide::Source)), SourceLine());
+    m_figures.hasSource = statuses.HoldsText(Side::Source);
+    m_destinationHoldsText = statuses.HoldsText(Side::Destination);
+    m_source.assign(size_t(statuses.LineCount(Side::Source)), SourceLine());
 }
 
 void ProgressTally::ReplaceSource(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
@@ -281,24 +281,24 @@ void ProgressTally::ReplaceSource(const TranslationStatuses &statuses, const Tra
     m_source.insert(m_source.begin() + first, size_t(added), SourceLine());
     // The added lines count once they are touched.
     for (qsizetype line = first; line < first + added; ++line)
-        m_source[size_t(line)] = Read(read(StatusSide::Source, line));
-    if (statuses.HoldsText(StatusSide::Source) != m_figures.hasSource) {
+        m_source[size_t(line)] = Read(read(Side::Source, line));
+    if (statuses.HoldsText(Side::Source) != m_figures.hasSource) {
         m_figures.hasSource = !m_figures.hasSource;
         SettleAll(statuses, read);
     }
 }
 
 void ProgressTally::Touch(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
-                          StatusSide side, qsizetype line)
+                          Side side, qsizetype line)
 {
     // Whether the Destination holds text decides for every line at once.
-    if (side == StatusSide::Destination && statuses.HoldsText(side) != m_destinationHoldsText) {
+    if (side == Side::Destination && statuses.HoldsText(side) != m_destinationHoldsText) {
         m_destinationHoldsText = !m_destinationHoldsText;
         SettleAll(statuses, read);
         return;
     }
     const qsizetype source =
-        side == StatusSide::Source ? line : statuses.FirstWithKeyword(side, line, StatusSide::Source);
+        side == Side::Source ? line : statuses.FirstWithKeyword(side, line, Side::Source);
     if (source >= 0)
         Settle(statuses, read, source);
 }
@@ -327,13 +327,13 @@ void ProgressTally::Decide(const TranslationStatuses &statuses, const Translatio
                            qsizetype line, QStringView text, SourceLine &own) const
 {
     own.counted = m_figures.hasSource && own.words != NoText
-        && statuses.Status(StatusSide::Source, line) != TranslationStatus::Duplicate;
-    const qsizetype translation = statuses.FirstWithKeyword(StatusSide::Source, line, StatusSide::Destination);
+        && statuses.Status(Side::Source, line) != TranslationStatus::Duplicate;
+    const qsizetype translation = statuses.FirstWithKeyword(Side::Source, line, Side::Destination);
     own.left = own.counted
         && (!m_destinationHoldsText || translation < 0
-            || IsLeftToTranslate(statuses.Status(StatusSide::Destination, translation)));
+            || IsLeftToTranslate(statuses.Status(Side::Destination, translation)));
     if (own.left && own.words == Uncounted) {
-        const QString holder = text.isNull() ? read(StatusSide::Source, line) : QString();
+        const QString holder = text.isNull() ? read(Side::Source, line) : QString();
         own.words = qint32(CountWords(SplitEntry(text.isNull() ? QStringView(holder) : text).text));
     }
 }

@@ -26,7 +26,7 @@ QList<CheckFinding> LineWarnings(const TranslationStatuses &statuses, qsizetype 
                                  const TranslationStatuses::LineReader &read);
 
 // Why line `line` of `side` has its status; empty for a line without one.
-QString StatusReason(const TranslationStatuses &statuses, StatusSide side, qsizetype line,
+QString StatusReason(const TranslationStatuses &statuses, Side side, qsizetype line,
                      const TranslationStatuses::LineReader &read);
 
 // Words as a reader counts them: the runs between Unicode word boundaries
@@ -63,7 +63,7 @@ public:
     void ReplaceSource(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
                        qsizetype first, qsizetype removed, qsizetype added);
     // Line `line` of `side` was edited or changed its status.
-    void Touch(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read, StatusSide side,
+    void Touch(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read, Side side,
                qsizetype line);
     const ProgressFigures &Figures() const { return m_figures; }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr StatusSide Sides[] = {StatusSide::Source, StatusSide::Destination};
+constexpr Side Sides[] = {Side::Source, Side::Destination};
 
 // A thread costs more than a text shorter than this.
 constexpr qsizetype WorthAThread = 1 << 16;
@@ -68,11 +68,6 @@ std::array<std::vector<EntryFields>, 2> SplitBoth(QStringView source, QStringVie
         }
     }
     return fields;
-}
-
-StatusSide Other(StatusSide side)
-{
-    return side == StatusSide::Source ? StatusSide::Destination : StatusSide::Source;
 }
 
 size_t KeywordHash(QStringView keyword)
@@ -149,7 +144,7 @@ bool EntriesAgree(const EntryFields &own, const EntryFields &source)
 TranslationStatuses::TranslationStatuses(LineReader reader)
     : m_reader(std::move(reader))
 {
-    for (StatusSide side : Sides) {
+    for (Side side : Sides) {
         Lines(side).key.assign(1, -1);
         Lines(side).status.assign(1, TranslationStatus::None);
         Lines(side).marked.assign(1, 0);
@@ -158,13 +153,13 @@ TranslationStatuses::TranslationStatuses(LineReader reader)
     }
 }
 
-bool TranslationStatuses::HoldsText(StatusSide side) const
+bool TranslationStatuses::HoldsText(Side side) const
 {
     // Two lines or more have a line end between them.
     return LineCount(side) > 1 || !Lines(side).firstLineEmpty;
 }
 
-QStringView TranslationStatuses::LineText(StatusSide side, qsizetype line, QString &holder) const
+QStringView TranslationStatuses::LineText(Side side, qsizetype line, QString &holder) const
 {
     if (m_added && side == m_addedSide && line >= m_addedFirst && line < m_addedFirst + m_added->size())
         return m_added->at(line - m_addedFirst);
@@ -172,7 +167,7 @@ QStringView TranslationStatuses::LineText(StatusSide side, qsizetype line, QStri
     return holder;
 }
 
-EntryFields TranslationStatuses::FieldsOf(StatusSide side, qsizetype line, QString &holder) const
+EntryFields TranslationStatuses::FieldsOf(Side side, qsizetype line, QString &holder) const
 {
     if (const std::vector<EntryFields> *fields = m_fields[size_t(side)])
         return (*fields)[size_t(line)];
@@ -204,7 +199,7 @@ qint32 TranslationStatuses::FindKey(QStringView keyword, size_t hash) const
         // A key always has a line; its keyword is that line's.
         const qint32 id = qint32(m_slots[i] & IdBits) - 1;
         const Key &key = m_keys[size_t(id)];
-        const StatusSide side = key.first[0] >= 0 ? StatusSide::Source : StatusSide::Destination;
+        const Side side = key.first[0] >= 0 ? Side::Source : Side::Destination;
         QString holder;
         if (FieldsOf(side, First(id, side), holder).keyword == keyword)
             return id;
@@ -274,7 +269,7 @@ void TranslationStatuses::FreeKey(qint32 id)
     m_freeKeys.push_back(id);
 }
 
-void TranslationStatuses::Join(qint32 id, StatusSide side, qint32 line)
+void TranslationStatuses::Join(qint32 id, Side side, qint32 line)
 {
     Key &key = m_keys[size_t(id)];
     const size_t s = size_t(side);
@@ -292,7 +287,7 @@ void TranslationStatuses::Join(qint32 id, StatusSide side, qint32 line)
 
 // The lines of `run`, in order, join a key that has a line already and none
 // between the run's first and last: one insertion for all.
-void TranslationStatuses::JoinRun(qint32 id, StatusSide side, const std::vector<qint32> &run)
+void TranslationStatuses::JoinRun(qint32 id, Side side, const std::vector<qint32> &run)
 {
     Key &key = m_keys[size_t(id)];
     const size_t s = size_t(side);
@@ -305,7 +300,7 @@ void TranslationStatuses::JoinRun(qint32 id, StatusSide side, const std::vector<
 }
 
 // Every line of the key in [from, to) leaves it; they are one run of its list.
-void TranslationStatuses::LeaveRange(qint32 id, StatusSide side, qint32 from, qint32 to)
+void TranslationStatuses::LeaveRange(qint32 id, Side side, qint32 from, qint32 to)
 {
     Key &key = m_keys[size_t(id)];
     const size_t s = size_t(side);
@@ -330,7 +325,7 @@ void TranslationStatuses::LeaveRange(qint32 id, StatusSide side, qint32 from, qi
 // Lines from `from` on move by `delta`. Only the side's shifts learn it; the
 // numbers kept per key follow when they are read (Moved), so that a new line
 // costs the same in a long text as in a short one.
-void TranslationStatuses::Shift(StatusSide side, qint32 from, qint32 delta)
+void TranslationStatuses::Shift(Side side, qint32 from, qint32 delta)
 {
     LineShifts &shifts = Lines(side).shifts;
     if (shifts.log.size() >= ShiftsKept)
@@ -364,7 +359,7 @@ void TranslationStatuses::Shift(StatusSide side, qint32 from, qint32 delta)
 }
 
 // Where line `line` stands now that saw the first `stamp` of the side's shifts.
-qint32 TranslationStatuses::Moved(StatusSide side, qint32 line, quint32 stamp) const
+qint32 TranslationStatuses::Moved(Side side, qint32 line, quint32 stamp) const
 {
     const LineShifts &shifts = Lines(side).shifts;
     if (line < 0 || stamp >= shifts.log.size())
@@ -381,20 +376,20 @@ qint32 TranslationStatuses::Moved(StatusSide side, qint32 line, quint32 stamp) c
     return line;
 }
 
-qint32 TranslationStatuses::First(qint32 id, StatusSide side) const
+qint32 TranslationStatuses::First(qint32 id, Side side) const
 {
     const Key &key = m_keys[size_t(id)];
     return Moved(side, key.first[size_t(side)], key.stamp[size_t(side)]);
 }
 
-void TranslationStatuses::SetFirst(qint32 id, StatusSide side, qint32 line)
+void TranslationStatuses::SetFirst(qint32 id, Side side, qint32 line)
 {
     Key &key = m_keys[size_t(id)];
     key.first[size_t(side)] = line;
     key.stamp[size_t(side)] = quint32(Lines(side).shifts.log.size());
 }
 
-std::vector<qint32> &TranslationStatuses::RepeatedLines(StatusSide side, Repeated &repeated)
+std::vector<qint32> &TranslationStatuses::RepeatedLines(Side side, Repeated &repeated)
 {
     const quint32 now = quint32(Lines(side).shifts.log.size());
     if (repeated.stamp != now) {
@@ -407,7 +402,7 @@ std::vector<qint32> &TranslationStatuses::RepeatedLines(StatusSide side, Repeate
 
 // Every number of the side is moved to where its line stands now, and the
 // shifts start anew.
-void TranslationStatuses::SettleShifts(StatusSide side)
+void TranslationStatuses::SettleShifts(Side side)
 {
     const size_t s = size_t(side);
     for (Key &key : m_keys) {
@@ -421,14 +416,14 @@ void TranslationStatuses::SettleShifts(StatusSide side)
     ClearShifts(side);
 }
 
-void TranslationStatuses::ClearShifts(StatusSide side)
+void TranslationStatuses::ClearShifts(Side side)
 {
     LineShifts &shifts = Lines(side).shifts;
     shifts.log.clear();
     shifts.sinceBase.clear();
 }
 
-TranslationStatus TranslationStatuses::Judged(StatusSide side, qsizetype line, bool *textFails) const
+TranslationStatus TranslationStatuses::Judged(Side side, qsizetype line, bool *textFails) const
 {
     const qint32 id = Lines(side).key[size_t(line)];
     if (id < 0)
@@ -436,15 +431,15 @@ TranslationStatus TranslationStatuses::Judged(StatusSide side, qsizetype line, b
     const Key &key = m_keys[size_t(id)];
     if (First(id, side) != line)
         return TranslationStatus::Duplicate;
-    if (!HoldsText(Other(side)))
+    if (!HoldsText(OtherSide(side)))
         return TranslationStatus::None;
-    if (side == StatusSide::Source)
+    if (side == Side::Source)
         return key.count[1] == 0 ? TranslationStatus::Missing : TranslationStatus::None;
     if (key.count[0] == 0)
         return TranslationStatus::Unknown;
     QString sourceHolder;
     QString ownHolder;
-    const EntryFields source = FieldsOf(StatusSide::Source, First(id, StatusSide::Source), sourceHolder);
+    const EntryFields source = FieldsOf(Side::Source, First(id, Side::Source), sourceHolder);
     const EntryFields own = FieldsOf(side, line, ownHolder);
     const Exemption *exemption = m_exemptions.empty() ? nullptr : ExemptionOf(own, source);
     if (!source.text.isEmpty()
@@ -469,7 +464,7 @@ TranslationStatus TranslationStatuses::ChecksJudged(qint32 id, const EntryFields
     return fails || Inconsistent(id) ? TranslationStatus::Warning : TranslationStatus::None;
 }
 
-void TranslationStatuses::SetStatus(StatusSide side, qsizetype line, TranslationStatus status)
+void TranslationStatuses::SetStatus(Side side, qsizetype line, TranslationStatus status)
 {
     SideLines &lines = Lines(side);
     TranslationStatus &current = lines.status[size_t(line)];
@@ -491,7 +486,7 @@ void TranslationStatuses::SetStatus(StatusSide side, qsizetype line, Translation
     }
 }
 
-void TranslationStatuses::ForgetChanges(StatusSide side)
+void TranslationStatuses::ForgetChanges(Side side)
 {
     SideLines &lines = Lines(side);
     lines.changes.clear();
@@ -499,7 +494,7 @@ void TranslationStatuses::ForgetChanges(StatusSide side)
     m_changed = true;
 }
 
-bool TranslationStatuses::ChangedSince(StatusSide side, quint64 since, std::vector<qint32> &lines) const
+bool TranslationStatuses::ChangedSince(Side side, quint64 since, std::vector<qint32> &lines) const
 {
     const SideLines &own = Lines(side);
     if (since < own.logStart)
@@ -509,7 +504,7 @@ bool TranslationStatuses::ChangedSince(StatusSide side, quint64 since, std::vect
     return true;
 }
 
-qsizetype TranslationStatuses::FirstMarked(StatusSide side, qsizetype from, qsizetype to) const
+qsizetype TranslationStatuses::FirstMarked(Side side, qsizetype from, qsizetype to) const
 {
     const std::vector<quint64> &marked = Lines(side).marked;
     to = std::min(to, LineCount(side));
@@ -523,11 +518,11 @@ qsizetype TranslationStatuses::FirstMarked(StatusSide side, qsizetype from, qsiz
     return -1;
 }
 
-void TranslationStatuses::Judge(StatusSide side, qsizetype line)
+void TranslationStatuses::Judge(Side side, qsizetype line)
 {
     bool textFails = false;
     const TranslationStatus status = Judged(side, line, &textFails);
-    if (side == StatusSide::Destination && KeyOf(side, line) >= 0 && IsTranslated(status))
+    if (side == Side::Destination && KeyOf(side, line) >= 0 && IsTranslated(status))
         m_keys[size_t(KeyOf(side, line))].textFails = textFails;
     SetStatus(side, line, status);
 }
@@ -537,12 +532,12 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
     m_keys.clear();
     m_freeKeys.clear();
     m_slots.clear();
-    for (StatusSide side : Sides)
+    for (Side side : Sides)
         ClearShifts(side);
     const std::array<std::vector<EntryFields>, 2> fields = SplitBoth(source, destination, separator);
     const QStringView texts[] = {source, destination};
     std::array<std::vector<TranslationStatus>, 2> before;
-    for (StatusSide side : Sides) {
+    for (Side side : Sides) {
         before[size_t(side)].swap(Lines(side).status);
         const std::vector<EntryFields> &lines = fields[size_t(side)];
         const QStringView text = texts[size_t(side)];
@@ -578,8 +573,8 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
             if (sourceLines[i].keyword.isEmpty())
                 continue;
             const qint32 id = Intern(sourceLines[i].keyword, hashes[i - from]);
-            Lines(StatusSide::Source).key[i] = id;
-            Join(id, StatusSide::Source, qint32(i));
+            Lines(Side::Source).key[i] = id;
+            Join(id, Side::Source, qint32(i));
         }
     }
     // A translation mostly keeps the Source's order: the Source line after
@@ -592,14 +587,14 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
             continue;
         qint32 id;
         if (next < sourceLines.size() && sourceLines[next].keyword == keyword) {
-            id = Lines(StatusSide::Source).key[next++];
+            id = Lines(Side::Source).key[next++];
         } else {
             id = Intern(keyword, KeywordHash(keyword));
-            if (const qint32 inSource = First(id, StatusSide::Source); inSource >= 0)
+            if (const qint32 inSource = First(id, Side::Source); inSource >= 0)
                 next = size_t(inSource) + 1;
         }
-        Lines(StatusSide::Destination).key[i] = id;
-        Join(id, StatusSide::Destination, qint32(i));
+        Lines(Side::Destination).key[i] = id;
+        Join(id, Side::Destination, qint32(i));
     }
     // The table had room for every line's keyword; where both sides share
     // their keywords, half of it is as much as the keys need.
@@ -610,7 +605,7 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
         Rehash(needed);
     // Judging reads the keys and the fields only: a long text is judged in
     // parts at once, each writing its own lines and counting on its own.
-    for (StatusSide side : Sides) {
+    for (Side side : Sides) {
         SideLines &own = Lines(side);
         const qsizetype count = LineCount(side);
         const qsizetype parts = count > WorthAThread / 4 ? 4 : 1;
@@ -620,7 +615,7 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
                 bool textFails = false;
                 const TranslationStatus status = Judged(side, i, &textFails);
                 // Each part writes the keys of its own first lines only.
-                if (side == StatusSide::Destination && own.key[size_t(i)] >= 0 && IsTranslated(status))
+                if (side == Side::Destination && own.key[size_t(i)] >= 0 && IsTranslated(status))
                     m_keys[size_t(own.key[size_t(i)])].textFails = textFails;
                 own.status[size_t(i)] = status;
                 ++counts[size_t(status)];
@@ -639,13 +634,13 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
     }
     // The groups need every line's status; what they change is compared
     // with the statuses before as a whole, below.
-    Lines(StatusSide::Destination).marked.assign(WordsFor(LineCount(StatusSide::Destination)), 0);
-    const size_t logged = Lines(StatusSide::Destination).changes.size();
+    Lines(Side::Destination).marked.assign(WordsFor(LineCount(Side::Destination)), 0);
+    const size_t logged = Lines(Side::Destination).changes.size();
     RegroupAll();
-    Lines(StatusSide::Destination).changes.resize(logged);
+    Lines(Side::Destination).changes.resize(logged);
     m_changed = false;
     m_fields[0] = m_fields[1] = nullptr;
-    for (StatusSide side : Sides) {
+    for (Side side : Sides) {
         SideLines &own = Lines(side);
         own.marked.assign(WordsFor(LineCount(side)), 0);
         for (size_t line = 0; line < own.status.size(); ++line) {
@@ -660,14 +655,14 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
     m_changed = false;
 }
 
-bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype removed,
+bool TranslationStatuses::Replace(Side side, qsizetype first, qsizetype removed,
                                   const QStringList &added)
 {
     SideLines &lines = Lines(side);
     if (first < 0 || removed < 0 || first + removed > LineCount(side)
         || LineCount(side) - removed + added.size() < 1)
         return false;
-    const bool heldText[] = {HoldsText(StatusSide::Source), HoldsText(StatusSide::Destination)};
+    const bool heldText[] = {HoldsText(Side::Source), HoldsText(Side::Destination)};
     const qint32 delta = qint32(added.size() - removed);
 
     // The keys of the old lines leave, each key all its lines at once; a
@@ -757,7 +752,7 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
     std::sort(affected.begin(), affected.end());
     affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
     for (qint32 id : affected) {
-        for (StatusSide each : Sides) {
+        for (Side each : Sides) {
             if (const qint32 line = First(id, each); line >= 0)
                 Judge(each, line);
         }
@@ -778,11 +773,11 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
     }
     JudgeGroups(touchedGroups);
     bool heldTextChanged = false;
-    for (StatusSide each : Sides) {
+    for (Side each : Sides) {
         if (HoldsText(each) != heldText[size_t(each)]) {
             heldTextChanged = true;
-            for (qsizetype i = 0; i < LineCount(Other(each)); ++i)
-                Judge(Other(each), i);
+            for (qsizetype i = 0; i < LineCount(OtherSide(each)); ++i)
+                Judge(OtherSide(each), i);
         }
     }
     if (heldTextChanged)
@@ -795,7 +790,7 @@ bool TranslationStatuses::Replace(StatusSide side, qsizetype first, qsizetype re
     return true;
 }
 
-void TranslationStatuses::JudgeAgain(StatusSide side, qsizetype first, qsizetype count)
+void TranslationStatuses::JudgeAgain(Side side, qsizetype first, qsizetype count)
 {
     first = std::max<qsizetype>(first, 0);
     const qsizetype end = std::min(first + std::max<qsizetype>(count, 0), LineCount(side));
@@ -806,7 +801,7 @@ void TranslationStatuses::JudgeAgain(StatusSide side, qsizetype first, qsizetype
     m_changed = false;
 }
 
-void TranslationStatuses::JudgeAgain(StatusSide side, const std::vector<qsizetype> &lines)
+void TranslationStatuses::JudgeAgain(Side side, const std::vector<qsizetype> &lines)
 {
     for (qsizetype line : lines) {
         if (line >= 0 && line < LineCount(side))
@@ -817,7 +812,7 @@ void TranslationStatuses::JudgeAgain(StatusSide side, const std::vector<qsizetyp
     m_changed = false;
 }
 
-qsizetype TranslationStatuses::NextMarked(StatusSide side, qsizetype line, bool forward) const
+qsizetype TranslationStatuses::NextMarked(Side side, qsizetype line, bool forward) const
 {
     const std::vector<TranslationStatus> &status = Lines(side).status;
     const qsizetype count = qsizetype(status.size());
@@ -829,7 +824,7 @@ qsizetype TranslationStatuses::NextMarked(StatusSide side, qsizetype line, bool 
     return -1;
 }
 
-qsizetype TranslationStatuses::FirstLineWith(StatusSide side, QStringView keyword) const
+qsizetype TranslationStatuses::FirstLineWith(Side side, QStringView keyword) const
 {
     if (keyword.isEmpty())
         return -1;
@@ -874,10 +869,10 @@ void TranslationStatuses::ForgetStaleExemption(QStringView keyword)
         return;
     const qint32 id = FindKey(keyword, KeywordHash(keyword));
     const Key *key = id < 0 ? nullptr : &m_keys[size_t(id)];
-    if (key && First(id, StatusSide::Source) >= 0 && First(id, StatusSide::Destination) >= 0) {
+    if (key && First(id, Side::Source) >= 0 && First(id, Side::Destination) >= 0) {
         QString ownHolder, sourceHolder;
-        const EntryFields own = FieldsOf(StatusSide::Destination, First(id, StatusSide::Destination), ownHolder);
-        const EntryFields source = FieldsOf(StatusSide::Source, First(id, StatusSide::Source), sourceHolder);
+        const EntryFields own = FieldsOf(Side::Destination, First(id, Side::Destination), ownHolder);
+        const EntryFields source = FieldsOf(Side::Source, First(id, Side::Source), sourceHolder);
         if (found->second.texts == TextsHash(own.text, source.text))
             return;
     }
@@ -899,11 +894,11 @@ void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
     bool grouped = false;
     size_t sourceHash = 0;
     size_t pairHash = 0;
-    if (First(id, StatusSide::Source) >= 0 && First(id, StatusSide::Destination) >= 0 && IsTranslated(Status(StatusSide::Destination, First(id, StatusSide::Destination)))) {
+    if (First(id, Side::Source) >= 0 && First(id, Side::Destination) >= 0 && IsTranslated(Status(Side::Destination, First(id, Side::Destination)))) {
         QString ownHolder, sourceHolder;
-        const EntryFields source = FieldsOf(StatusSide::Source, First(id, StatusSide::Source), sourceHolder);
+        const EntryFields source = FieldsOf(Side::Source, First(id, Side::Source), sourceHolder);
         if (!source.text.isEmpty()) {
-            const EntryFields own = FieldsOf(StatusSide::Destination, First(id, StatusSide::Destination), ownHolder);
+            const EntryFields own = FieldsOf(Side::Destination, First(id, Side::Destination), ownHolder);
             grouped = true;
             sourceHash = qHash(source.text, size_t(1));
             pairHash = TextsHash(own.text, source.text);
@@ -945,8 +940,8 @@ void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
             touched.push_back(groups[i].first);
     }
     // Judged before with the group it had.
-    if (First(id, StatusSide::Destination) >= 0)
-        Judge(StatusSide::Destination, First(id, StatusSide::Destination));
+    if (First(id, Side::Destination) >= 0)
+        Judge(Side::Destination, First(id, Side::Destination));
 }
 
 void TranslationStatuses::NotePartners(size_t pair)
@@ -972,8 +967,8 @@ void TranslationStatuses::SettlePartners()
     for (qint32 id : m_partnersNoted) {
         if (size_t(id) >= m_keys.size() || !m_keys[size_t(id)].grouped)
             continue;
-        const qint32 line = First(id, StatusSide::Destination);
-        if (line >= 0 && Status(StatusSide::Destination, line) == TranslationStatus::Warning)
+        const qint32 line = First(id, Side::Destination);
+        if (line >= 0 && Status(Side::Destination, line) == TranslationStatus::Warning)
             m_partnersChanged.push_back(line);
     }
     m_partnersNoted.clear();
@@ -1027,13 +1022,13 @@ void TranslationStatuses::JudgeGroups(std::vector<size_t> &touched)
         for (size_t pair : group->second.pairs) {
             for (qint32 id : m_pairs[pair]) {
                 const Key &key = m_keys[size_t(id)];
-                const qint32 line = First(id, StatusSide::Destination);
-                if (!m_exemptions.empty() || !IsTranslated(Status(StatusSide::Destination, line))) {
-                    Judge(StatusSide::Destination, line);
+                const qint32 line = First(id, Side::Destination);
+                if (!m_exemptions.empty() || !IsTranslated(Status(Side::Destination, line))) {
+                    Judge(Side::Destination, line);
                     continue;
                 }
                 const bool warns = m_checks != 0 && (key.textFails || Inconsistent(id));
-                SetStatus(StatusSide::Destination, line, warns ? TranslationStatus::Warning : TranslationStatus::None);
+                SetStatus(Side::Destination, line, warns ? TranslationStatus::Warning : TranslationStatus::None);
             }
         }
     }
@@ -1049,22 +1044,22 @@ void TranslationStatuses::RegroupAll()
         key.sourceHash = key.pairHash = 0;
         key.pairIndex = -1;
     }
-    const qsizetype count = LineCount(StatusSide::Destination);
+    const qsizetype count = LineCount(Side::Destination);
     m_groups.reserve(size_t(count));
     m_pairs.reserve(size_t(count));
     std::vector<size_t> touched;
     for (qsizetype line = 0; line < count; ++line) {
-        const qint32 id = KeyOf(StatusSide::Destination, line);
-        if (id < 0 || First(id, StatusSide::Destination) != line || !IsTranslated(Status(StatusSide::Destination, line)))
+        const qint32 id = KeyOf(Side::Destination, line);
+        if (id < 0 || First(id, Side::Destination) != line || !IsTranslated(Status(Side::Destination, line)))
             continue;
         Key &key = m_keys[size_t(id)];
-        if (First(id, StatusSide::Source) < 0)
+        if (First(id, Side::Source) < 0)
             continue;
         QString ownHolder, sourceHolder;
-        const EntryFields source = FieldsOf(StatusSide::Source, First(id, StatusSide::Source), sourceHolder);
+        const EntryFields source = FieldsOf(Side::Source, First(id, Side::Source), sourceHolder);
         if (source.text.isEmpty())
             continue;
-        const EntryFields own = FieldsOf(StatusSide::Destination, line, ownHolder);
+        const EntryFields own = FieldsOf(Side::Destination, line, ownHolder);
         key.sourceHash = qHash(source.text, size_t(1));
         key.pairHash = TextsHash(own.text, source.text);
         JoinGroup(id);
@@ -1078,23 +1073,23 @@ void TranslationStatuses::RegroupAll()
 
 std::vector<TranslationStatus> TranslationStatuses::JudgedPart(qsizetype first, qsizetype count)
 {
-    const std::vector<TranslationStatus> &status = Lines(StatusSide::Destination).status;
+    const std::vector<TranslationStatus> &status = Lines(Side::Destination).status;
     std::vector<TranslationStatus> judged(status.begin() + first, status.begin() + first + count);
     // A translated line stays translated whatever the checks find: only
     // their part of its judgement is made again, from the fields of both
     // lines, which were judged with these texts.
     // Without a Source text no line is judged at all.
-    if (!HoldsText(StatusSide::Source))
+    if (!HoldsText(Side::Source))
         return judged;
     QString sourceHolder;
     QString ownHolder;
     for (qsizetype i = 0; i < count; ++i) {
-        const qint32 id = KeyOf(StatusSide::Destination, first + i);
-        if (!IsTranslated(judged[size_t(i)]) || id < 0 || First(id, StatusSide::Destination) != first + i
-            || First(id, StatusSide::Source) < 0)
+        const qint32 id = KeyOf(Side::Destination, first + i);
+        if (!IsTranslated(judged[size_t(i)]) || id < 0 || First(id, Side::Destination) != first + i
+            || First(id, Side::Source) < 0)
             continue;
-        const EntryFields source = FieldsOf(StatusSide::Source, First(id, StatusSide::Source), sourceHolder);
-        const EntryFields own = FieldsOf(StatusSide::Destination, first + i, ownHolder);
+        const EntryFields source = FieldsOf(Side::Source, First(id, Side::Source), sourceHolder);
+        const EntryFields own = FieldsOf(Side::Destination, first + i, ownHolder);
         const Exemption *exemption = m_exemptions.empty() ? nullptr : ExemptionOf(own, source);
         bool textFails = false;
         judged[size_t(i)] = ChecksJudged(id, source, own, exemption, &textFails);
@@ -1106,7 +1101,7 @@ std::vector<TranslationStatus> TranslationStatuses::JudgedPart(qsizetype first, 
 void TranslationStatuses::JudgeAllChecks()
 {
     // Lines read through the reader are read on this thread only.
-    const qsizetype count = LineCount(StatusSide::Destination);
+    const qsizetype count = LineCount(Side::Destination);
     const qsizetype parts = m_fields[1] && count > WorthAThread / 4 ? JudgeParts : 1;
     std::vector<std::future<std::vector<TranslationStatus>>> others;
     for (qsizetype part = 1; part < parts; ++part) {
@@ -1122,7 +1117,7 @@ void TranslationStatuses::JudgeAllChecks()
     qsizetype line = 0;
     for (const std::vector<TranslationStatus> &part : judged) {
         for (TranslationStatus status : part)
-            SetStatus(StatusSide::Destination, line++, status);
+            SetStatus(Side::Destination, line++, status);
     }
     if (m_changed)
         ++m_revision;
@@ -1144,8 +1139,8 @@ void TranslationStatuses::SetChecks(CheckSet on, QStringView source, QStringView
     m_checks = on;
     std::array<std::vector<EntryFields>, 2> fields = SplitBoth(source, destination, separator);
     // Texts that are not the sides' lines are read as the reader gives them.
-    if (qsizetype(fields[0].size()) == LineCount(StatusSide::Source)
-        && qsizetype(fields[1].size()) == LineCount(StatusSide::Destination)) {
+    if (qsizetype(fields[0].size()) == LineCount(Side::Source)
+        && qsizetype(fields[1].size()) == LineCount(Side::Destination)) {
         m_fields[0] = &fields[0];
         m_fields[1] = &fields[1];
     }
@@ -1156,18 +1151,18 @@ void TranslationStatuses::SetChecks(CheckSet on, QStringView source, QStringView
 TranslationStatuses::Exemption &TranslationStatuses::ExemptionOfLine(qsizetype line)
 {
     QString ownHolder, sourceHolder;
-    const EntryFields own = FieldsOf(StatusSide::Destination, line, ownHolder);
-    const qsizetype source = First(KeyOf(StatusSide::Destination, line), StatusSide::Source);
-    return ExemptionFor(own, FieldsOf(StatusSide::Source, source, sourceHolder));
+    const EntryFields own = FieldsOf(Side::Destination, line, ownHolder);
+    const qsizetype source = First(KeyOf(Side::Destination, line), Side::Source);
+    return ExemptionFor(own, FieldsOf(Side::Source, source, sourceHolder));
 }
 
 bool TranslationStatuses::IgnoreWarnings(qsizetype line)
 {
-    if (line < 0 || line >= LineCount(StatusSide::Destination)
-        || Status(StatusSide::Destination, line) != TranslationStatus::Warning)
+    if (line < 0 || line >= LineCount(Side::Destination)
+        || Status(Side::Destination, line) != TranslationStatus::Warning)
         return false;
     ExemptionOfLine(line).ignored = true;
-    Judge(StatusSide::Destination, line);
+    Judge(Side::Destination, line);
     if (m_changed)
         ++m_revision;
     m_changed = false;
@@ -1176,22 +1171,22 @@ bool TranslationStatuses::IgnoreWarnings(qsizetype line)
 
 bool TranslationStatuses::CanAccept(qsizetype line) const
 {
-    if (line < 0 || line >= LineCount(StatusSide::Destination)
-        || Status(StatusSide::Destination, line) != TranslationStatus::Untranslated)
+    if (line < 0 || line >= LineCount(Side::Destination)
+        || Status(Side::Destination, line) != TranslationStatus::Untranslated)
         return false;
-    const qsizetype source = FirstWithKeyword(StatusSide::Destination, line, StatusSide::Source);
+    const qsizetype source = FirstWithKeyword(Side::Destination, line, Side::Source);
     QString ownHolder, sourceHolder;
-    const QStringView own = FieldsOf(StatusSide::Destination, line, ownHolder).text;
-    return source >= 0 && !own.isEmpty() && own == FieldsOf(StatusSide::Source, source, sourceHolder).text;
+    const QStringView own = FieldsOf(Side::Destination, line, ownHolder).text;
+    return source >= 0 && !own.isEmpty() && own == FieldsOf(Side::Source, source, sourceHolder).text;
 }
 
 bool TranslationStatuses::AcceptAsTranslated(qsizetype line)
 {
     if (!CanAccept(line))
         return false;
-    const qint32 id = KeyOf(StatusSide::Destination, line);
+    const qint32 id = KeyOf(Side::Destination, line);
     ExemptionOfLine(line).accepted = true;
-    Judge(StatusSide::Destination, line);
+    Judge(Side::Destination, line);
     std::vector<size_t> touched;
     Regroup(id, touched);
     JudgeGroups(touched);
@@ -1205,7 +1200,7 @@ bool TranslationStatuses::AcceptAsTranslated(qsizetype line)
 std::vector<qsizetype> TranslationStatuses::InconsistentWith(qsizetype line, qsizetype most) const
 {
     std::vector<qsizetype> others;
-    const qint32 id = KeyOf(StatusSide::Destination, line);
+    const qint32 id = KeyOf(Side::Destination, line);
     if (id < 0 || !m_keys[size_t(id)].grouped)
         return others;
     const Key &key = m_keys[size_t(id)];
@@ -1218,7 +1213,7 @@ std::vector<qsizetype> TranslationStatuses::InconsistentWith(qsizetype line, qsi
         for (qint32 other : m_pairs.at(pair)) {
             if (qsizetype(others.size()) == most)
                 break;
-            others.push_back(First(other, StatusSide::Destination));
+            others.push_back(First(other, Side::Destination));
         }
     }
     std::sort(others.begin(), others.end());
@@ -1227,7 +1222,7 @@ std::vector<qsizetype> TranslationStatuses::InconsistentWith(qsizetype line, qsi
 
 qsizetype TranslationStatuses::InconsistentCount(qsizetype line) const
 {
-    const qint32 id = KeyOf(StatusSide::Destination, line);
+    const qint32 id = KeyOf(Side::Destination, line);
     if (id < 0 || !m_keys[size_t(id)].grouped)
         return 0;
     const Key &key = m_keys[size_t(id)];

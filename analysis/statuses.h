@@ -33,6 +33,7 @@
 
 #include "analysis/checks.h"
 #include "analysis/entry.h"
+#include "analysis/side.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,7 +45,6 @@
 #include <utility>
 #include <vector>
 
-enum class StatusSide : int { Source = 0, Destination = 1 };
 
 enum class TranslationStatus : quint8 {
     None = 0,
@@ -90,7 +90,7 @@ class TranslationStatuses
 {
 public:
     // The current text of one line of a side, read after an edit.
-    using LineReader = std::function<QString(StatusSide side, qsizetype line)>;
+    using LineReader = std::function<QString(Side side, qsizetype line)>;
     explicit TranslationStatuses(LineReader reader);
 
     // Both sides anew from their whole texts, lines separated by `separator`.
@@ -98,27 +98,27 @@ public:
     // Lines [first, first + removed) of `side` have become the lines `added`;
     // every other line is as before. False (and nothing changed) when the
     // range does not lie in the side's lines or nothing replaces them.
-    bool Replace(StatusSide side, qsizetype first, qsizetype removed, const QStringList &added);
+    bool Replace(Side side, qsizetype first, qsizetype removed, const QStringList &added);
 
-    qsizetype LineCount(StatusSide side) const { return qsizetype(Lines(side).status.size()); }
-    TranslationStatus Status(StatusSide side, qsizetype line) const { return Lines(side).status[size_t(line)]; }
-    const std::vector<TranslationStatus> &Statuses(StatusSide side) const { return Lines(side).status; }
-    qsizetype Count(StatusSide side, TranslationStatus status) const
+    qsizetype LineCount(Side side) const { return qsizetype(Lines(side).status.size()); }
+    TranslationStatus Status(Side side, qsizetype line) const { return Lines(side).status[size_t(line)]; }
+    const std::vector<TranslationStatus> &Statuses(Side side) const { return Lines(side).status; }
+    qsizetype Count(Side side, TranslationStatus status) const
     {
         return Lines(side).counts[size_t(status)];
     }
     // The nearest line after `line` (before it when !forward) with a status,
     // wrapping around the end once, `line` itself last; -1 when there is none.
-    qsizetype NextMarked(StatusSide side, qsizetype line, bool forward) const;
+    qsizetype NextMarked(Side side, qsizetype line, bool forward) const;
     // The first line of side `in` with the keyword of line `line` of `side`;
     // -1 when that line has no keyword or `in` has no line with it.
-    qsizetype FirstWithKeyword(StatusSide side, qsizetype line, StatusSide in) const
+    qsizetype FirstWithKeyword(Side side, qsizetype line, Side in) const
     {
         const qint32 key = KeyOf(side, line);
         return key < 0 ? -1 : FirstLineOfKey(in, key);
     }
     // The first line of [from, to) with a status, or -1; a word of lines at a step.
-    qsizetype FirstMarked(StatusSide side, qsizetype from, qsizetype to) const;
+    qsizetype FirstMarked(Side side, qsizetype from, qsizetype to) const;
     // Changes with every change of a status or of the number of lines, and
     // only then.
     quint64 Revision() const { return m_revision; }
@@ -126,18 +126,18 @@ public:
     // `since` (each once or more, in no order). False when they are not known:
     // the number of the side's lines changed since, the side was computed anew
     // or too many lines changed; then any line may have.
-    bool ChangedSince(StatusSide side, quint64 since, std::vector<qint32> &lines) const;
+    bool ChangedSince(Side side, quint64 since, std::vector<qint32> &lines) const;
 
     // The keyword of a line as a number, shared by every line of both sides
     // with that keyword; -1 for a line without one. Numbers stay as they are
     // until the next change.
-    qint32 KeyOf(StatusSide side, qsizetype line) const { return Lines(side).key[size_t(line)]; }
+    qint32 KeyOf(Side side, qsizetype line) const { return Lines(side).key[size_t(line)]; }
     // The first line of `side` with the keyword numbered `key`, -1 for none.
-    qsizetype FirstLineOfKey(StatusSide side, qint32 key) const { return First(key, side); }
+    qsizetype FirstLineOfKey(Side side, qint32 key) const { return First(key, side); }
     // The first line of `side` with `keyword`, -1 for none or an empty keyword.
-    qsizetype FirstLineWith(StatusSide side, QStringView keyword) const;
+    qsizetype FirstLineWith(Side side, QStringView keyword) const;
     // Whether `side` holds any text: more than one line, or a line that is not empty.
-    bool HoldsText(StatusSide side) const;
+    bool HoldsText(Side side) const;
 
     // The earlier Source the Destination is compared with, null for none. It
     // takes effect as lines are judged: judge them again (JudgeAgain,
@@ -145,9 +145,9 @@ public:
     void SetEarlier(const EarlierTexts *earlier) { m_earlier = earlier; }
     const EarlierTexts *Earlier() const { return m_earlier; }
     // Lines [first, first + count) of `side` judged again, as after an edit.
-    void JudgeAgain(StatusSide side, qsizetype first, qsizetype count);
+    void JudgeAgain(Side side, qsizetype first, qsizetype count);
     // The same for the lines named, in any order.
-    void JudgeAgain(StatusSide side, const std::vector<qsizetype> &lines);
+    void JudgeAgain(Side side, const std::vector<qsizetype> &lines);
     // The quality checks applied to translated Destination lines; none at first.
     void SetChecks(CheckSet on);
     // The same, the lines read from both sides' whole texts (as for
@@ -240,37 +240,37 @@ private:
         std::array<qsizetype, TranslationStatusCount> counts{};
     };
 
-    SideLines &Lines(StatusSide side) { return m_sides[size_t(side)]; }
-    const SideLines &Lines(StatusSide side) const { return m_sides[size_t(side)]; }
+    SideLines &Lines(Side side) { return m_sides[size_t(side)]; }
+    const SideLines &Lines(Side side) const { return m_sides[size_t(side)]; }
 
-    QStringView LineText(StatusSide side, qsizetype line, QString &holder) const;
-    EntryFields FieldsOf(StatusSide side, qsizetype line, QString &holder) const;
+    QStringView LineText(Side side, qsizetype line, QString &holder) const;
+    EntryFields FieldsOf(Side side, qsizetype line, QString &holder) const;
     qint32 FindKey(QStringView keyword, size_t hash) const;
     qint32 Intern(QStringView keyword, size_t hash);
     void PlaceSlot(size_t hash, qint32 key);
     // The slots made anew, `count` of them (a power of two).
     void Rehash(size_t count);
     void FreeKey(qint32 key);
-    void Join(qint32 key, StatusSide side, qint32 line);
-    void JoinRun(qint32 key, StatusSide side, const std::vector<qint32> &run);
-    void LeaveRange(qint32 key, StatusSide side, qint32 from, qint32 to);
-    void Shift(StatusSide side, qint32 from, qint32 delta);
-    qint32 Moved(StatusSide side, qint32 line, quint32 stamp) const;
-    qint32 First(qint32 key, StatusSide side) const;
-    void SetFirst(qint32 key, StatusSide side, qint32 line);
-    std::vector<qint32> &RepeatedLines(StatusSide side, Repeated &repeated);
-    void SettleShifts(StatusSide side);
-    void ClearShifts(StatusSide side);
-    void Judge(StatusSide side, qsizetype line);
+    void Join(qint32 key, Side side, qint32 line);
+    void JoinRun(qint32 key, Side side, const std::vector<qint32> &run);
+    void LeaveRange(qint32 key, Side side, qint32 from, qint32 to);
+    void Shift(Side side, qint32 from, qint32 delta);
+    qint32 Moved(Side side, qint32 line, quint32 stamp) const;
+    qint32 First(qint32 key, Side side) const;
+    void SetFirst(qint32 key, Side side, qint32 line);
+    std::vector<qint32> &RepeatedLines(Side side, Repeated &repeated);
+    void SettleShifts(Side side);
+    void ClearShifts(Side side);
+    void Judge(Side side, qsizetype line);
     // `textFails`, when given, tells whether a translated Destination line
     // fails a text check.
-    TranslationStatus Judged(StatusSide side, qsizetype line, bool *textFails = nullptr) const;
+    TranslationStatus Judged(Side side, qsizetype line, bool *textFails = nullptr) const;
     // The status of a translated Destination line of key `key`, as the
     // checks find it (the last steps of Judged).
     TranslationStatus ChecksJudged(qint32 key, const EntryFields &source, const EntryFields &own,
                                    const Exemption *exemption, bool *textFails) const;
-    void SetStatus(StatusSide side, qsizetype line, TranslationStatus status);
-    void ForgetChanges(StatusSide side);
+    void SetStatus(Side side, qsizetype line, TranslationStatus status);
+    void ForgetChanges(Side side);
     // The exemption of a Destination line with these fields, or null.
     const Exemption *ExemptionOf(const EntryFields &own, const EntryFields &source) const;
     // The exemption of a line with these fields, made anew for other texts.
@@ -326,6 +326,6 @@ private:
     // Where lines are read from while a computation runs, before the reader.
     const std::vector<EntryFields> *m_fields[2] = {nullptr, nullptr};
     const QStringList *m_added = nullptr;
-    StatusSide m_addedSide = StatusSide::Source;
+    Side m_addedSide = Side::Source;
     qsizetype m_addedFirst = 0;
 };

@@ -37,8 +37,8 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
             if (!marks)
                 return false;
             const TranslationStatuses &statuses = marks->Statuses();
-            return line < statuses.LineCount(StatusSide::Destination)
-                   && statuses.Status(StatusSide::Destination, line) == TranslationStatus::Untranslated;
+            return line < statuses.LineCount(Side::Destination)
+                   && statuses.Status(Side::Destination, line) == TranslationStatus::Untranslated;
         });
         connect(m_marks, &StatusMarks::Changed, m_spelling, &PaneSpelling::Recheck);
     }
@@ -58,9 +58,9 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
                 return;
             const qsizetype line = edit->document()->findBlock(position).blockNumber();
             const TranslationStatuses &statuses = marks->Statuses();
-            if (line < 0 || line >= statuses.LineCount(StatusSide::Destination))
+            if (line < 0 || line >= statuses.LineCount(Side::Destination))
                 return;
-            if (statuses.Status(StatusSide::Destination, line) == TranslationStatus::Warning)
+            if (statuses.Status(Side::Destination, line) == TranslationStatus::Warning)
                 menu.addAction(QStringLiteral("&Ignore this warning"), marks, [marks, line] { marks->IgnoreWarnings(line); });
             if (statuses.CanAccept(line))
                 menu.addAction(QStringLiteral("Accept as translate&d"), marks,
@@ -103,7 +103,7 @@ Assists *Assists::Of(const frmLanguage &window)
     return window.findChild<Assists *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-PaneMenu *Assists::Menu(Pane pane) const
+PaneMenu *Assists::Menu(Side side) const
 {
-    return pane == SourcePane ? m_sourceMenu : m_destinationMenu;
+    return side == Side::Source ? m_sourceMenu : m_destinationMenu;
 }

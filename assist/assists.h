@@ -7,6 +7,7 @@
 // program's start attaches them; the window itself knows nothing of them.
 
 #include "spell/dictionary.h"
+#include "analysis/side.h"
 #include "files/filehost.h"
 
 #include <QObject>
@@ -42,7 +43,7 @@ public:
     StatusMarks *Marks() const { return m_marks; }
     // Null without a dictionary of the locale's language.
     PaneSpelling *Spelling() const { return m_spelling; }
-    PaneMenu *Menu(Pane pane) const;
+    PaneMenu *Menu(Side side) const;
     FindWindow *Find() const { return m_find; }
     GoToDialog *GoTo() const { return m_goTo; }
     InStepCommands *InStep() const { return m_inStep; }

@@ -106,15 +106,15 @@ void EarlierSourceCommands::Compare()
 void EarlierSourceCommands::Keep(int line)
 {
     const TranslationStatuses &statuses = m_marks.Statuses();
-    if (!m_earlier || line < 0 || line >= statuses.LineCount(StatusSide::Destination)
-        || statuses.Status(StatusSide::Destination, line) != TranslationStatus::Outdated)
+    if (!m_earlier || line < 0 || line >= statuses.LineCount(Side::Destination)
+        || statuses.Status(Side::Destination, line) != TranslationStatus::Outdated)
         return;
-    const qsizetype source = statuses.FirstWithKeyword(StatusSide::Destination, line, StatusSide::Source);
-    const QString own = m_marks.LineText(StatusSide::Destination, line);
-    const QString sourceLine = m_marks.LineText(StatusSide::Source, source);
+    const qsizetype source = statuses.FirstWithKeyword(Side::Destination, line, Side::Source);
+    const QString own = m_marks.LineText(Side::Destination, line);
+    const QString sourceLine = m_marks.LineText(Side::Source, source);
     const EntryFields fields = SplitEntry(own);
     m_earlier->Keep(fields.keyword, SplitEntry(sourceLine).text, fields.text);
-    m_window.Statuses()->JudgeAgain(StatusSide::Destination, line);
+    m_window.Statuses()->JudgeAgain(Side::Destination, line);
 }
 
 void EarlierSourceCommands::Forget()
@@ -123,13 +123,13 @@ void EarlierSourceCommands::Forget()
         return;
     PaneStatuses *statuses = m_window.Statuses();
     std::vector<qsizetype> outdated;
-    const std::vector<TranslationStatus> &now = statuses->Statuses().Statuses(StatusSide::Destination);
+    const std::vector<TranslationStatus> &now = statuses->Statuses().Statuses(Side::Destination);
     for (size_t line = 0; line < now.size(); ++line) {
         if (now[line] == TranslationStatus::Outdated)
             outdated.push_back(qsizetype(line));
     }
     statuses->SetEarlier(nullptr, false);
-    statuses->JudgeAgain(StatusSide::Destination, outdated);
+    statuses->JudgeAgain(Side::Destination, outdated);
     m_earlier.reset();
 }
 
@@ -137,18 +137,18 @@ std::vector<TranslationPair> EarlierSourceCommands::MemoryPairs() const
 {
     if (!m_earlier)
         return {};
-    return EarlierTranslationPairs(*m_earlier, m_marks.Statuses(), [this](StatusSide side, qsizetype line) {
+    return EarlierTranslationPairs(*m_earlier, m_marks.Statuses(), [this](Side side, qsizetype line) {
         return m_marks.LineText(side, line);
     });
 }
 
 void EarlierSourceCommands::AddSection(QMenu &menu, int position)
 {
-    const int line = m_marks.Document(StatusSide::Destination)->findBlock(position).blockNumber();
+    const int line = m_marks.Document(Side::Destination)->findBlock(position).blockNumber();
     const TranslationStatuses &statuses = m_marks.Statuses();
     menu.addAction(tr("Compare with an &earlier Source…"), this, &EarlierSourceCommands::Choose);
-    if (line >= 0 && line < statuses.LineCount(StatusSide::Destination)
-        && statuses.Status(StatusSide::Destination, line) == TranslationStatus::Outdated)
+    if (line >= 0 && line < statuses.LineCount(Side::Destination)
+        && statuses.Status(Side::Destination, line) == TranslationStatus::Outdated)
         menu.addAction(tr("&Keep the translation"), this, [this, line] { Keep(line); });
     if (m_earlier)
         menu.addAction(tr("Forget the earlier Source"), this, &EarlierSourceCommands::Forget);

@@ -96,16 +96,16 @@ void InStepCommands::AddSection(QMenu &menu, int position)
     const TranslationStatuses &statuses = Statuses();
     QAction *copy = menu.addAction(tr("Copy the Source te&xt"), this, [this, line] { CopySourceText(line); });
     copy->setShortcut(CopyKeys);
-    copy->setEnabled(statuses.FirstWithKeyword(StatusSide::Destination, line, StatusSide::Source) >= 0);
+    copy->setEnabled(statuses.FirstWithKeyword(Side::Destination, line, Side::Source) >= 0);
     // The offers go in here, once they are known.
     QAction *offersEnd = menu.addSeparator();
 
     connect(AddCounted(menu, tr("&Add %1 lines missing from the Source"), tr("&Add lines missing from the Source"),
-                       statuses.Count(StatusSide::Source, TranslationStatus::Missing)),
+                       statuses.Count(Side::Source, TranslationStatus::Missing)),
             &QAction::triggered, this, &InStepCommands::AddMissing);
     connect(AddCounted(menu, tr("Re&move %1 lines the Source does not have"),
                        tr("Re&move lines the Source does not have"),
-                       statuses.Count(StatusSide::Destination, TranslationStatus::Unknown)),
+                       statuses.Count(Side::Destination, TranslationStatus::Unknown)),
             &QAction::triggered, this, &InStepCommands::RemoveUnknown);
     // Disabled, without its number, until it is counted.
     QAction *fill = AddCounted(menu, QString(), tr("&Fill lines from identical Source texts"), 0);
@@ -176,7 +176,7 @@ std::optional<TextEdit> InStepCommands::TextFieldEditOf(int line, QStringView te
 
 void InStepCommands::CopySourceText(int line)
 {
-    const qsizetype inSource = Statuses().FirstWithKeyword(StatusSide::Destination, line, StatusSide::Source);
+    const qsizetype inSource = Statuses().FirstWithKeyword(Side::Destination, line, Side::Source);
     if (inSource < 0)
         return;
     const QString sourceLine = SourceDocument()->findBlockByNumber(int(inSource)).text();

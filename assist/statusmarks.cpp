@@ -30,7 +30,7 @@
 class MarkStrip : public QWidget
 {
 public:
-    MarkStrip(PaneEdit *edit, const StatusMarks &marks, StatusSide side)
+    MarkStrip(PaneEdit *edit, const StatusMarks &marks, Side side)
         : QWidget(edit), m_edit(edit), m_marks(marks), m_statuses(marks.Statuses()), m_side(side)
     {
     }
@@ -83,7 +83,7 @@ private:
     PaneEdit *m_edit;
     const StatusMarks &m_marks;
     const TranslationStatuses &m_statuses;
-    StatusSide m_side;
+    Side m_side;
 };
 
 // Ticks over a vertical scroll bar's groove, one pixel row each, at the
@@ -91,7 +91,7 @@ private:
 class OverviewTicks : public QWidget
 {
 public:
-    OverviewTicks(QScrollBar *bar, const TranslationStatuses &statuses, StatusSide side)
+    OverviewTicks(QScrollBar *bar, const TranslationStatuses &statuses, Side side)
         : QWidget(bar), m_bar(bar), m_statuses(statuses), m_side(side)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -208,7 +208,7 @@ private:
 
     QScrollBar *m_bar;
     const TranslationStatuses &m_statuses;
-    StatusSide m_side;
+    Side m_side;
     // The tick of each row of the groove (transparent for none), placed for
     // the statuses as they are but the changed rows; null until the next
     // paint places them.
@@ -220,8 +220,8 @@ private:
 StatusMarks::StatusMarks(frmLanguage &window)
     : QObject(&window), m_statuses(*window.Statuses())
 {
-    Attach(StatusSide::Source, window.rtbS);
-    Attach(StatusSide::Destination, window.rtbD);
+    Attach(Side::Source, window.rtbS);
+    Attach(Side::Destination, window.rtbD);
     connect(&m_statuses, &PaneStatuses::Updated, this, &StatusMarks::Refresh);
     connect(&m_statuses, &PaneStatuses::LinesReplaced, this, &StatusMarks::LinesReplaced);
     connect(&m_statuses, &PaneStatuses::Recomputed, this, &StatusMarks::Recomputed);
@@ -250,7 +250,7 @@ StatusMarks::~StatusMarks()
     }
 }
 
-void StatusMarks::Attach(StatusSide side, PaneBox *box)
+void StatusMarks::Attach(Side side, PaneBox *box)
 {
     Pane &pane = PaneOf(side);
     pane.box = box;
@@ -283,7 +283,7 @@ void StatusMarks::Attach(StatusSide side, PaneBox *box)
 bool StatusMarks::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
-        for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
+        for (Side side : {Side::Source, Side::Destination}) {
             Pane &pane = PaneOf(side);
             if (watched != pane.edit->verticalScrollBar())
                 continue;
@@ -340,7 +340,7 @@ void StatusMarks::Refresh()
     if (Statuses().Revision() == m_shownRevision)
         return;
     std::vector<qint32> changed;
-    for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
+    for (Side side : {Side::Source, Side::Destination}) {
         Pane &pane = PaneOf(side);
         changed.clear();
         const bool known = Statuses().ChangedSince(side, m_shownRevision, changed);
@@ -359,13 +359,13 @@ void StatusMarks::Refresh()
     emit Changed();
 }
 
-QString StatusMarks::Description(StatusSide side) const
+QString StatusMarks::Description(Side side) const
 {
     using enum TranslationStatus;
     static constexpr TranslationStatus destination[] = {Duplicate, Unknown, Untranslated, Outdated, Mismatched, Warning};
     static constexpr TranslationStatus source[] = {Duplicate, Missing};
     QStringList parts;
-    for (TranslationStatus status : side == StatusSide::Source ? std::span<const TranslationStatus>(source)
+    for (TranslationStatus status : side == Side::Source ? std::span<const TranslationStatus>(source)
                                                             : std::span<const TranslationStatus>(destination)) {
         if (const qsizetype count = Statuses().Count(side, status))
             parts << QString::number(count) + u' ' + StatusName(status).toLower();
@@ -399,7 +399,7 @@ QColor StatusMarks::ColourOf(TranslationStatus status)
 
 void StatusMarks::MoveToMarked(bool forward)
 {
-    for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
+    for (Side side : {Side::Source, Side::Destination}) {
         Pane &pane = PaneOf(side);
         if (!pane.edit->hasFocus())
             continue;
@@ -413,7 +413,7 @@ void StatusMarks::MoveToMarked(bool forward)
     }
 }
 
-void StatusMarks::SelectTextField(StatusSide side, qsizetype line)
+void StatusMarks::SelectTextField(Side side, qsizetype line)
 {
     const QTextBlock block = Document(side)->findBlockByNumber(int(line));
     const EntryFields fields = SplitEntry(block.text());
@@ -421,21 +421,21 @@ void StatusMarks::SelectTextField(StatusSide side, qsizetype line)
     PaneOf(side).box->ShowSelection(start, start + fields.text.size());
 }
 
-const QTextDocument *StatusMarks::Document(StatusSide side) const
+const QTextDocument *StatusMarks::Document(Side side) const
 {
     return m_panes[size_t(side)].edit->document();
 }
 
-QString StatusMarks::LineText(StatusSide side, qsizetype line) const
+QString StatusMarks::LineText(Side side, qsizetype line) const
 {
     return m_panes[size_t(side)].edit->document()->findBlockByNumber(int(line)).text();
 }
 
-QString StatusMarks::Explanation(StatusSide side, qsizetype line) const
+QString StatusMarks::Explanation(Side side, qsizetype line) const
 {
     const TranslationStatus status = Statuses().Status(side, line);
     if (status == TranslationStatus::None)
         return QString();
-    const auto read = [this](StatusSide each, qsizetype at) { return LineText(each, at); };
+    const auto read = [this](Side each, qsizetype at) { return LineText(each, at); };
     return StatusName(status) + QStringLiteral(": ") + StatusReason(Statuses(), side, line, read);
 }

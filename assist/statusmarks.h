@@ -54,14 +54,14 @@ public:
     // Selects the text field of a line of either pane, as MoveToMarked does,
     // so that typing replaces it; an ordinary selection change (SelChange,
     // caret tracking).
-    void SelectTextField(StatusSide side, qsizetype line);
+    void SelectTextField(Side side, qsizetype line);
 
-    const QTextDocument *Document(StatusSide side) const;
+    const QTextDocument *Document(Side side) const;
     // The current text of a line of either pane.
-    QString LineText(StatusSide side, qsizetype line) const;
+    QString LineText(Side side, qsizetype line) const;
     // "Status: reason" of a line, as its mark's tooltip shows it; empty for a
     // line without a status.
-    QString Explanation(StatusSide side, qsizetype line) const;
+    QString Explanation(Side side, qsizetype line) const;
 
     // The quality checks applied, for the session (all at first).
     void SetChecks(CheckSet on);
@@ -75,7 +75,7 @@ signals:
     void Changed();
     // The statuses took an edit: lines [first, first + removed) of `side`
     // became `added` lines.
-    void LinesReplaced(StatusSide side, qsizetype first, qsizetype removed, qsizetype added);
+    void LinesReplaced(Side side, qsizetype first, qsizetype removed, qsizetype added);
     // Every line of both panes was judged anew.
     void Recomputed();
 
@@ -90,10 +90,10 @@ private:
         OverviewTicks *ticks = nullptr;
     };
 
-    void Attach(StatusSide side, PaneBox *box);
+    void Attach(Side side, PaneBox *box);
     void Refresh();
-    QString Description(StatusSide side) const;
-    Pane &PaneOf(StatusSide side) { return m_panes[size_t(side)]; }
+    QString Description(Side side) const;
+    Pane &PaneOf(Side side) { return m_panes[size_t(side)]; }
 
     std::array<Pane, 2> m_panes;
     PaneStatuses &m_statuses;

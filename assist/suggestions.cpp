@@ -410,8 +410,8 @@ void Suggestions::Follow()
     // The Source's text for the line's keyword; none without it.
     QString text;
     const TranslationStatuses &statuses = m_marks.Statuses();
-    if (line < statuses.LineCount(StatusSide::Destination)) {
-        const qsizetype inSource = statuses.FirstWithKeyword(StatusSide::Destination, line, StatusSide::Source);
+    if (line < statuses.LineCount(Side::Destination)) {
+        const qsizetype inSource = statuses.FirstWithKeyword(Side::Destination, line, Side::Source);
         if (inSource >= 0) {
             const QString sourceLine = m_source->Widget()->document()->findBlockByNumber(int(inSource)).text();
             text = SplitEntry(sourceLine).text.toString();
@@ -473,7 +473,7 @@ void Suggestions::Reindex()
     const QString source = m_source->Text();
     const QString destination = m_destination->Text();
     const QString earlier = EarlierSource();
-    std::vector<TranslationStatus> statuses = m_marks.Statuses().Statuses(StatusSide::Destination);
+    std::vector<TranslationStatus> statuses = m_marks.Statuses().Statuses(Side::Destination);
     m_indexing = QtConcurrent::run([=, self = QPointer(this), statuses = std::move(statuses)] {
         auto keep = [&statuses](bool ofEarlierSource) {
             return [&statuses, ofEarlierSource](qsizetype line) {

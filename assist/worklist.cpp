@@ -42,7 +42,7 @@ WorkList::WorkList(PaneBox *source, PaneBox *destination, StatusMarks &marks, QW
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         const QModelIndex current = m_proxy->mapToSource(m_table->currentIndex());
         m_selectedLine = current.isValid() ? m_model->RowAt(current.row()).line : -1;
-        m_selectedSide = current.isValid() ? m_model->RowAt(current.row()).side : StatusSide::Destination;
+        m_selectedSide = current.isValid() ? m_model->RowAt(current.row()).side : Side::Destination;
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         const int row = m_selectedLine < 0 ? -1 : m_model->RowOf(m_selectedSide, m_selectedLine);

@@ -74,6 +74,6 @@ private:
     QHBoxLayout *m_buttons = nullptr;
     QTableView *m_table = nullptr;
     // The line of the selected row, kept across a reset of the rows.
-    StatusSide m_selectedSide = StatusSide::Destination;
+    Side m_selectedSide = Side::Destination;
     qsizetype m_selectedLine = -1;
 };

@@ -46,7 +46,7 @@ WorkListFilter::~WorkListFilter()
 struct WorkListFilter::SortJob {
     struct Item {
         int row;
-        StatusSide side;
+        Side side;
         qint32 line;
         TranslationStatus status;
     };
@@ -64,7 +64,7 @@ struct WorkListFilter::SortJob {
         std::vector<QString> keys(items.size());
         if (column == WorkListModel::KeywordColumn || column == WorkListModel::TextColumn) {
             size_t at = 0;
-            for (StatusSide side : {StatusSide::Destination, StatusSide::Source}) {
+            for (Side side : {Side::Destination, Side::Source}) {
                 const QStringView text(texts[size_t(side)]);
                 qsizetype start = 0;
                 qint32 line = 0;
@@ -85,7 +85,7 @@ struct WorkListFilter::SortJob {
             for (size_t i = 0; i < items.size(); ++i) {
                 keys[i] = column == WorkListModel::StatusColumn
                     ? StatusName(items[i].status).toCaseFolded()
-                    : (items[i].side == StatusSide::Source ? QStringLiteral("source") : QStringLiteral("destination"));
+                    : (items[i].side == Side::Source ? QStringLiteral("source") : QStringLiteral("destination"));
             }
         }
         // Rows that agree keep the model's order, which the items have.
@@ -138,7 +138,7 @@ void WorkListFilter::Launch()
         sides[size_t(at.side)] = true;
     }
     if (job->column == WorkListModel::KeywordColumn || job->column == WorkListModel::TextColumn) {
-        for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
+        for (Side side : {Side::Source, Side::Destination}) {
             if (sides[size_t(side)])
                 job->texts[size_t(side)] = m_model->PaneText(side);
         }
@@ -365,7 +365,7 @@ void WorkListFilter::Sort(std::vector<int> &rows) const
         std::array<std::vector<int>, 2> sides;
         for (int row = 0; row < int(wanted.size()); ++row) {
             if (wanted[size_t(row)])
-                sides[m_model->RowAt(row).side == StatusSide::Destination ? 0 : 1].push_back(row);
+                sides[m_model->RowAt(row).side == Side::Destination ? 0 : 1].push_back(row);
         }
         const bool ascending = m_order == Qt::AscendingOrder;
         if (!ascending) {

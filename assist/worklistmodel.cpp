@@ -15,12 +15,7 @@ namespace {
 constexpr qsizetype ChangesOfAnEdit = 2000;
 
 // Destination rows come first.
-int Rank(StatusSide side) { return side == StatusSide::Destination ? 0 : 1; }
-
-StatusSide Other(StatusSide side)
-{
-    return side == StatusSide::Source ? StatusSide::Destination : StatusSide::Source;
-}
+int Rank(Side side) { return side == Side::Destination ? 0 : 1; }
 
 // Appends to `lines` each i in [0, count) where before[i] != now[i] (as
 // `shift` + i), comparing a block at a time.
@@ -51,7 +46,7 @@ WorkListModel::WorkListModel(StatusMarks &marks, QObject *parent)
 
 TranslationStatuses::LineReader WorkListModel::Reader() const
 {
-    return [this](StatusSide side, qsizetype line) { return m_marks.LineText(side, line); };
+    return [this](Side side, qsizetype line) { return m_marks.LineText(side, line); };
 }
 
 void WorkListModel::SetActive(bool active)
@@ -72,7 +67,7 @@ void WorkListModel::SetActive(bool active)
 
 void WorkListModel::AddRows()
 {
-    for (StatusSide side : {StatusSide::Destination, StatusSide::Source}) {
+    for (Side side : {Side::Destination, Side::Source}) {
         const std::vector<TranslationStatus> &shown = m_shown[size_t(side)];
         for (size_t line = 0; line < shown.size(); ++line) {
             if (shown[line] != TranslationStatus::None)
@@ -88,10 +83,10 @@ void WorkListModel::Rebuild()
         beginResetModel();
     m_rows.clear();
     m_movedKeys = {};
-    for (StatusSide side : {StatusSide::Destination, StatusSide::Source})
+    for (Side side : {Side::Destination, Side::Source})
         m_shown[size_t(side)] = statuses.Statuses(side);
     m_revision = statuses.Revision();
-    m_tally.Build(statuses, Reader(), m_marks.Document(StatusSide::Source)->toRawText(), QChar::ParagraphSeparator);
+    m_tally.Build(statuses, Reader(), m_marks.Document(Side::Source)->toRawText(), QChar::ParagraphSeparator);
     if (!m_active)
         return;
     AddRows();
@@ -99,7 +94,7 @@ void WorkListModel::Rebuild()
     emit Changed();
 }
 
-int WorkListModel::Place(StatusSide side, qsizetype line) const
+int WorkListModel::Place(Side side, qsizetype line) const
 {
     const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), std::pair(Rank(side), line),
                                      [](const Row &row, const std::pair<int, qsizetype> &key) {
@@ -108,7 +103,7 @@ int WorkListModel::Place(StatusSide side, qsizetype line) const
     return int(at - m_rows.begin());
 }
 
-int WorkListModel::RowOf(StatusSide side, qsizetype line) const
+int WorkListModel::RowOf(Side side, qsizetype line) const
 {
     const int row = Place(side, line);
     return row < int(m_rows.size()) && m_rows[size_t(row)].side == side && m_rows[size_t(row)].line == line ? row
@@ -133,7 +128,7 @@ void WorkListModel::ForEachFields(const std::function<void(int row, const EntryF
     // Each pane's text read at once and walked line after line: a block
     // found by its number, and its text, cost a walk down the document's tree.
     size_t row = 0;
-    for (StatusSide side : {StatusSide::Destination, StatusSide::Source}) {
+    for (Side side : {Side::Destination, Side::Source}) {
         if (row >= m_rows.size() || m_rows[row].side != side)
             continue;
         const QString raw = m_marks.Document(side)->toRawText();
@@ -152,7 +147,7 @@ void WorkListModel::ForEachFields(const std::function<void(int row, const EntryF
     }
 }
 
-QString WorkListModel::PaneText(StatusSide side) const
+QString WorkListModel::PaneText(Side side) const
 {
     return m_marks.Document(side)->toRawText();
 }
@@ -160,10 +155,10 @@ QString WorkListModel::PaneText(StatusSide side) const
 qsizetype WorkListModel::Count(TranslationStatus status) const
 {
     const TranslationStatuses &statuses = m_marks.Statuses();
-    return statuses.Count(StatusSide::Source, status) + statuses.Count(StatusSide::Destination, status);
+    return statuses.Count(Side::Source, status) + statuses.Count(Side::Destination, status);
 }
 
-void WorkListModel::Change(StatusSide side, qsizetype line, TranslationStatus before, bool edited)
+void WorkListModel::Change(Side side, qsizetype line, TranslationStatus before, bool edited)
 {
     const TranslationStatus now = m_marks.Statuses().Status(side, line);
     // Another line may be the first of its keyword now, which other duplicates name.
@@ -188,7 +183,7 @@ void WorkListModel::Change(StatusSide side, qsizetype line, TranslationStatus be
     }
 }
 
-void WorkListModel::ReasonsChanged(StatusSide side, int from, int to, qsizetype movedLine)
+void WorkListModel::ReasonsChanged(Side side, int from, int to, qsizetype movedLine)
 {
     const TranslationStatuses &statuses = m_marks.Statuses();
     std::vector<qint32> &keys = m_movedKeys[size_t(side)];
@@ -219,15 +214,15 @@ void WorkListModel::ReasonsChanged(StatusSide side, int from, int to, qsizetype 
         keys.clear();
 }
 
-void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed, qsizetype added)
+void WorkListModel::Replaced(Side side, qsizetype first, qsizetype removed, qsizetype added)
 {
     if (m_active)
         emit Changing();
     const TranslationStatuses &statuses = m_marks.Statuses();
     const std::vector<TranslationStatus> &before = m_shown[size_t(side)];
     const std::vector<TranslationStatus> &now = statuses.Statuses(side);
-    const std::vector<TranslationStatus> &otherBefore = m_shown[size_t(Other(side))];
-    const std::vector<TranslationStatus> &otherNow = statuses.Statuses(Other(side));
+    const std::vector<TranslationStatus> &otherBefore = m_shown[size_t(OtherSide(side))];
+    const std::vector<TranslationStatus> &otherNow = statuses.Statuses(OtherSide(side));
     const qsizetype delta = added - removed;
     const qsizetype after = qsizetype(before.size()) - first - removed;
     if (qsizetype(now.size()) != qsizetype(before.size()) + delta || otherNow.size() != otherBefore.size()) {
@@ -241,7 +236,7 @@ void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed
     std::vector<qsizetype> prefix;
     std::vector<qsizetype> suffix;
     std::vector<qint32> named;
-    if (statuses.ChangedSince(Other(side), m_revision, named)) {
+    if (statuses.ChangedSince(OtherSide(side), m_revision, named)) {
         for (qint32 line : named) {
             if (otherBefore[size_t(line)] != otherNow[size_t(line)])
                 others.push_back(line);
@@ -272,14 +267,14 @@ void WorkListModel::Replaced(StatusSide side, qsizetype first, qsizetype removed
     Tally(side, first, removed, added, others, prefix, suffix);
 }
 
-void WorkListModel::ReplaceRows(StatusSide side, qsizetype first, qsizetype removed, qsizetype added,
+void WorkListModel::ReplaceRows(Side side, qsizetype first, qsizetype removed, qsizetype added,
                                 const std::vector<qsizetype> &others, const std::vector<qsizetype> &prefix,
                                 const std::vector<qsizetype> &suffix)
 {
     const TranslationStatuses &statuses = m_marks.Statuses();
     const std::vector<TranslationStatus> &before = m_shown[size_t(side)];
     const std::vector<TranslationStatus> &now = statuses.Statuses(side);
-    const std::vector<TranslationStatus> &otherBefore = m_shown[size_t(Other(side))];
+    const std::vector<TranslationStatus> &otherBefore = m_shown[size_t(OtherSide(side))];
     const qsizetype paired = std::min(removed, added);
     const qsizetype delta = added - removed;
 
@@ -324,7 +319,7 @@ void WorkListModel::ReplaceRows(StatusSide side, qsizetype first, qsizetype remo
     }
 
     // Then the lines whose status changed, and the edited ones.
-    const StatusSide otherSide = Other(side);
+    const Side otherSide = OtherSide(side);
     for (qsizetype line : others)
         Change(otherSide, line, otherBefore[size_t(line)], false);
     for (qsizetype line : prefix)
@@ -341,7 +336,7 @@ void WorkListModel::ReplaceRows(StatusSide side, qsizetype first, qsizetype remo
     }
     for (qsizetype line : suffix)
         Change(side, line, before[size_t(line - delta)], false);
-    for (StatusSide each : {StatusSide::Source, StatusSide::Destination}) {
+    for (Side each : {Side::Source, Side::Destination}) {
         if (!m_movedKeys[size_t(each)].empty())
             ReasonsChanged(each, 0, 0, 0);
     }
@@ -349,11 +344,11 @@ void WorkListModel::ReplaceRows(StatusSide side, qsizetype first, qsizetype remo
     // A Source line edited, or another one first with its keyword: the
     // reason of its translation may have changed.
     const auto translationChanged = [this, &statuses](qsizetype line) {
-        const qsizetype translation = statuses.FirstWithKeyword(StatusSide::Source, line, StatusSide::Destination);
-        if (const int row = translation < 0 ? -1 : RowOf(StatusSide::Destination, translation); row >= 0)
+        const qsizetype translation = statuses.FirstWithKeyword(Side::Source, line, Side::Destination);
+        if (const int row = translation < 0 ? -1 : RowOf(Side::Destination, translation); row >= 0)
             emit dataChanged(index(row, ReasonColumn), index(row, ReasonColumn));
     };
-    if (side == StatusSide::Source) {
+    if (side == Side::Source) {
         for (qsizetype line = first; line < first + added; ++line)
             translationChanged(line);
         for (const std::vector<qsizetype> *lines : {&prefix, &suffix}) {
@@ -366,14 +361,14 @@ void WorkListModel::ReplaceRows(StatusSide side, qsizetype first, qsizetype remo
     }
 }
 
-void WorkListModel::Tally(StatusSide side, qsizetype first, qsizetype removed, qsizetype added,
+void WorkListModel::Tally(Side side, qsizetype first, qsizetype removed, qsizetype added,
                           const std::vector<qsizetype> &others, const std::vector<qsizetype> &prefix,
                           const std::vector<qsizetype> &suffix)
 {
     const TranslationStatuses &statuses = m_marks.Statuses();
-    const StatusSide otherSide = Other(side);
+    const Side otherSide = OtherSide(side);
     const TranslationStatuses::LineReader read = Reader();
-    if (side == StatusSide::Source)
+    if (side == Side::Source)
         m_tally.ReplaceSource(statuses, read, first, removed, added);
     for (qsizetype line : others)
         m_tally.Touch(statuses, read, otherSide, line);
@@ -424,7 +419,7 @@ QVariant WorkListModel::data(const QModelIndex &index, int role) const
     if (index.isValid() && index.row() < int(m_rows.size()) && index.column() == ReasonColumn
         && (role == MarkedReasonRole || role == Qt::AccessibleTextRole)) {
         const Row &row = m_rows[size_t(index.row())];
-        const std::vector<ReasonPiece> pieces = row.side == StatusSide::Destination
+        const std::vector<ReasonPiece> pieces = row.side == Side::Destination
             ? OutdatedReasonPieces(m_marks.Statuses(), row.line, Reader())
             : std::vector<ReasonPiece>();
         if (pieces.empty())
@@ -439,7 +434,7 @@ QVariant WorkListModel::data(const QModelIndex &index, int role) const
     case LineColumn:
         return qsizetype(row.line) + 1;
     case PaneColumn:
-        return row.side == StatusSide::Source ? QStringLiteral("Source") : QStringLiteral("Destination");
+        return row.side == Side::Source ? QStringLiteral("Source") : QStringLiteral("Destination");
     case StatusColumn:
         return StatusName(m_marks.Statuses().Status(row.side, row.line));
     case ReasonColumn:

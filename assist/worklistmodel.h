@@ -33,12 +33,12 @@ public:
     bool IsActive() const { return m_active; }
 
     struct Row {
-        StatusSide side;
+        Side side;
         qint32 line;
     };
     Row RowAt(int row) const { return m_rows[size_t(row)]; }
     // The row of a line, -1 when it is not marked (or the list is not active).
-    int RowOf(StatusSide side, qsizetype line) const;
+    int RowOf(Side side, qsizetype line) const;
     TranslationStatus StatusAt(int row) const;
     // The keyword and the text field of a row's line, as the filter reads them.
     EntryFields FieldsAt(int row, QString &holder) const;
@@ -47,7 +47,7 @@ public:
     void ForEachFields(const std::function<void(int row, const EntryFields &fields)> &each) const;
 
     // A pane's whole text, lines separated by QChar::ParagraphSeparator.
-    QString PaneText(StatusSide side) const;
+    QString PaneText(Side side) const;
 
     // Lines of a status in both panes, and the progress of the translation.
     qsizetype Count(TranslationStatus status) const;
@@ -72,23 +72,23 @@ private:
     // The statuses and the tally anew, and the rows if active.
     void Rebuild();
     void AddRows();
-    void Replaced(StatusSide side, qsizetype first, qsizetype removed, qsizetype added);
+    void Replaced(Side side, qsizetype first, qsizetype removed, qsizetype added);
     // The parts of Replaced: `others`, `prefix` and `suffix` are the lines
     // outside the edit whose status changed (of the other side, of the
     // edited one before and after the edit), at their places now.
-    void ReplaceRows(StatusSide side, qsizetype first, qsizetype removed, qsizetype added,
+    void ReplaceRows(Side side, qsizetype first, qsizetype removed, qsizetype added,
                      const std::vector<qsizetype> &others, const std::vector<qsizetype> &prefix,
                      const std::vector<qsizetype> &suffix);
-    void Tally(StatusSide side, qsizetype first, qsizetype removed, qsizetype added,
+    void Tally(Side side, qsizetype first, qsizetype removed, qsizetype added,
                const std::vector<qsizetype> &others, const std::vector<qsizetype> &prefix,
                const std::vector<qsizetype> &suffix);
     // Line `line` of `side` went from status `before` to its status now.
-    void Change(StatusSide side, qsizetype line, TranslationStatus before, bool edited);
+    void Change(Side side, qsizetype line, TranslationStatus before, bool edited);
     // The Reason cells of the duplicates of the keywords in m_movedKeys, or
     // of the rows [from, to) that are duplicates of a line from `movedLine`
     // on, are told changed.
-    void ReasonsChanged(StatusSide side, int from, int to, qsizetype movedLine);
-    int Place(StatusSide side, qsizetype line) const;
+    void ReasonsChanged(Side side, int from, int to, qsizetype movedLine);
+    int Place(Side side, qsizetype line) const;
     TranslationStatuses::LineReader Reader() const;
 
     StatusMarks &m_marks;

@@ -133,7 +133,7 @@ void BM_ChecksVersusLoading(benchmark::State &state)
             other = !other;
             LoadFile(Window(), other ? g_otherDestination : g_destination, DestinationPane);
         });
-    if (Marks().Statuses().Count(StatusSide::Destination, TranslationStatus::Warning) == 0)
+    if (Marks().Statuses().Count(Side::Destination, TranslationStatus::Warning) == 0)
         state.SkipWithError("No line failed a check");
 }
 

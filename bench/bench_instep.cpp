@@ -120,7 +120,7 @@ frmLanguage &Window()
 
 using bench::Clock;
 
-qsizetype Count(frmLanguage &window, StatusSide side, TranslationStatus status)
+qsizetype Count(frmLanguage &window, Side side, TranslationStatus status)
 {
     return Assists::Of(window)->Marks()->Statuses().Count(side, status);
 }
@@ -129,7 +129,7 @@ qsizetype Count(frmLanguage &window, StatusSide side, TranslationStatus status)
 // it causes, and reports their mean times and the ratio of the two. The
 // command leaves no line of `status` on `side`.
 template<typename Command>
-void BesideLoading(benchmark::State &state, Command command, StatusSide side, TranslationStatus status)
+void BesideLoading(benchmark::State &state, Command command, Side side, TranslationStatus status)
 {
     frmLanguage &window = Window();
     double commandSeconds = 0;
@@ -161,21 +161,21 @@ InStepCommands &Commands(frmLanguage &window)
 void BM_AddVersusLoading(benchmark::State &state)
 {
     BesideLoading(
-        state, [](frmLanguage &window) { Commands(window).AddMissing(); }, StatusSide::Source,
+        state, [](frmLanguage &window) { Commands(window).AddMissing(); }, Side::Source,
         TranslationStatus::Missing);
 }
 
 void BM_RemoveVersusLoading(benchmark::State &state)
 {
     BesideLoading(
-        state, [](frmLanguage &window) { Commands(window).RemoveUnknown(); }, StatusSide::Destination,
+        state, [](frmLanguage &window) { Commands(window).RemoveUnknown(); }, Side::Destination,
         TranslationStatus::Unknown);
 }
 
 void BM_FillVersusLoading(benchmark::State &state)
 {
     BesideLoading(
-        state, [](frmLanguage &window) { Commands(window).FillIdentical(); }, StatusSide::Destination,
+        state, [](frmLanguage &window) { Commands(window).FillIdentical(); }, Side::Destination,
         TranslationStatus::Untranslated);
 }
 
@@ -187,14 +187,14 @@ void BM_AddAndUndoVersusLoading(benchmark::State &state)
             Commands(window).AddMissing();
             window.rtbD->Widget()->undo();
         },
-        StatusSide::Destination, TranslationStatus::Duplicate);
+        Side::Destination, TranslationStatus::Duplicate);
 }
 
 void BM_MenuVersusLoading(benchmark::State &state)
 {
     BesideLoading(
-        state, [](frmLanguage &window) { delete Assists::Of(window)->Menu(DestinationPane)->Build(0, QPoint(1, 1)); },
-        StatusSide::Destination, TranslationStatus::Duplicate);
+        state, [](frmLanguage &window) { delete Assists::Of(window)->Menu(Side::Destination)->Build(0, QPoint(1, 1)); },
+        Side::Destination, TranslationStatus::Duplicate);
 }
 
 // Arg 0: until the menu shows; arg 1: until its counts and offers are there.
@@ -216,7 +216,7 @@ void BM_MenuAfterEditVersusLoading(benchmark::State &state)
         QCoreApplication::processEvents();
         completed = false;
         const Clock::time_point start = Clock::now();
-        std::unique_ptr<QMenu> menu(Assists::Of(window)->Menu(DestinationPane)->Build(0, QPoint(1, 1)));
+        std::unique_ptr<QMenu> menu(Assists::Of(window)->Menu(Side::Destination)->Build(0, QPoint(1, 1)));
         QCoreApplication::processEvents();
         while (counted && !completed)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

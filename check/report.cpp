@@ -28,7 +28,7 @@ QString UriOf(const QString &path)
 
 const QString &FileOf(const Finding &finding, const QString &source, const QString &destination)
 {
-    return finding.side == StatusSide::Source ? source : destination;
+    return finding.side == Side::Source ? source : destination;
 }
 
 QByteArray TextFindings(const QString &source, const PairReport &pair)

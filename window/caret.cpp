@@ -43,11 +43,6 @@ qsizetype KeywordStart(const PaneLine &line)
     return line.start + line.text.indexOf(FieldSeparator) + 1;
 }
 
-StatusSide SideOf(Pane pane)
-{
-    return pane == SourcePane ? StatusSide::Source : StatusSide::Destination;
-}
-
 } // namespace
 
 void frmLanguage::AnalyzeSelection(Pane pane)

@@ -3,6 +3,7 @@
 // The one window of the program, built from its description: two panes, the
 // toolbar with the kind indicator, the status bar and the help strip.
 
+#include "analysis/side.h"
 #include "files/filehost.h"
 #include "window/dialogs.h"
 
@@ -21,6 +22,16 @@ class StatusBarBox;
 class TextBox;
 class ToolbarBox;
 class ToolbarButton;
+
+// The side of the translation that a pane of the window shows, and back.
+inline constexpr Side SideOf(Pane pane)
+{
+    return pane == SourcePane ? Side::Source : Side::Destination;
+}
+inline constexpr Pane PaneOf(Side side)
+{
+    return side == Side::Source ? SourcePane : DestinationPane;
+}
 
 // The window's sizes in twips: outer (frame and title bar included) and the
 // client area.

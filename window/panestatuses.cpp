@@ -21,19 +21,19 @@ constexpr int LinesOfAnEdit = 1000;
 PaneStatuses::PaneStatuses(PaneBox *source, PaneBox *destination, QObject *parent)
     : QObject(parent),
       m_panes{source, destination},
-      m_statuses([this](StatusSide side, qsizetype line) {
+      m_statuses([this](Side side, qsizetype line) {
           return Document(side)->findBlockByNumber(int(line)).text();
       })
 {
     m_statuses.SetChecks(AllChecks);
-    for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
+    for (Side side : {Side::Source, Side::Destination}) {
         connect(Document(side), &QTextDocument::contentsChange, this,
                 [this, side](int position, int, int added) { DocumentChanged(side, position, added); });
     }
     RecomputeAll();
 }
 
-const QTextDocument *PaneStatuses::Document(StatusSide side) const
+const QTextDocument *PaneStatuses::Document(Side side) const
 {
     return m_panes[size_t(side)]->Widget()->document();
 }
@@ -41,11 +41,11 @@ const QTextDocument *PaneStatuses::Document(StatusSide side) const
 std::pair<QString, QString> PaneStatuses::Texts() const
 {
     // Reentrant: each document is read by one thread.
-    const QTextDocument *source = Document(StatusSide::Source);
+    const QTextDocument *source = Document(Side::Source);
     std::future<QString> sourceText =
         std::async(source->characterCount() > 1 << 16 ? std::launch::async : std::launch::deferred,
                    [source] { return source->toRawText(); });
-    QString destinationText = Document(StatusSide::Destination)->toRawText();
+    QString destinationText = Document(Side::Destination)->toRawText();
     return {sourceText.get(), std::move(destinationText)};
 }
 
@@ -65,7 +65,7 @@ void PaneStatuses::SetEarlier(const EarlierTexts *earlier, bool judge)
         RecomputeAll();
 }
 
-void PaneStatuses::JudgeAgain(StatusSide side, qsizetype line)
+void PaneStatuses::JudgeAgain(Side side, qsizetype line)
 {
     if (line < 0 || line >= m_statuses.LineCount(side))
         return;
@@ -74,7 +74,7 @@ void PaneStatuses::JudgeAgain(StatusSide side, qsizetype line)
     emit LinesReplaced(side, line, 1, 1);
 }
 
-void PaneStatuses::JudgeAgain(StatusSide side, const std::vector<qsizetype> &lines)
+void PaneStatuses::JudgeAgain(Side side, const std::vector<qsizetype> &lines)
 {
     m_statuses.JudgeAgain(side, lines);
     emit Updated();
@@ -103,7 +103,7 @@ bool PaneStatuses::AcceptAsTranslated(qsizetype line)
     if (!m_statuses.AcceptAsTranslated(line))
         return false;
     Judged(line);
-    PartnersChanged(StatusSide::Destination, line, 1);
+    PartnersChanged(Side::Destination, line, 1);
     return true;
 }
 
@@ -112,22 +112,22 @@ void PaneStatuses::Judged(qsizetype line)
     emit Updated();
     // The viewers read the line again as though it was edited.
     if (line >= 0)
-        emit LinesReplaced(StatusSide::Destination, line, 1, 1);
+        emit LinesReplaced(Side::Destination, line, 1, 1);
     else
         emit Recomputed();
 }
 
-void PaneStatuses::PartnersChanged(StatusSide side, qsizetype first, qsizetype count)
+void PaneStatuses::PartnersChanged(Side side, qsizetype first, qsizetype count)
 {
     // Their statuses may stand, but their reasons name other lines: the
     // viewers read them again as though they were edited.
     for (qint32 line : m_statuses.PartnersChanged()) {
-        if (side != StatusSide::Destination || line < first || line >= first + count)
-            emit LinesReplaced(StatusSide::Destination, line, 1, 1);
+        if (side != Side::Destination || line < first || line >= first + count)
+            emit LinesReplaced(Side::Destination, line, 1, 1);
     }
 }
 
-void PaneStatuses::DocumentChanged(StatusSide side, int position, int added)
+void PaneStatuses::DocumentChanged(Side side, int position, int added)
 {
     // The edit lies in the lines from the one at `position` to the one at its
     // end; the change in the number of lines tells how many lines it replaced.

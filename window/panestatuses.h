@@ -29,9 +29,9 @@ public:
     // every line is judged anew with it unless `judge` is false.
     void SetEarlier(const EarlierTexts *earlier, bool judge = true);
     // Line `line` of `side` judged again, after the earlier Source's view of it changed.
-    void JudgeAgain(StatusSide side, qsizetype line);
+    void JudgeAgain(Side side, qsizetype line);
     // The lines named judged again; the viewers take it as a computation anew.
-    void JudgeAgain(StatusSide side, const std::vector<qsizetype> &lines);
+    void JudgeAgain(Side side, const std::vector<qsizetype> &lines);
     // The quality checks applied (all at first), for the session; the
     // Destination's lines judged anew.
     void SetChecks(CheckSet on);
@@ -46,7 +46,7 @@ signals:
     void Updated();
     // Sent after Updated for an edit the statuses took line by line: lines
     // [first, first + removed) of `side` became `added` lines.
-    void LinesReplaced(StatusSide side, qsizetype first, qsizetype removed, qsizetype added);
+    void LinesReplaced(Side side, qsizetype first, qsizetype removed, qsizetype added);
     // Sent after Updated when every line of both panes was judged anew.
     void Recomputed();
 
@@ -55,11 +55,11 @@ private:
     void Judged(qsizetype line);
     // The Destination lines whose Inconsistent partners the last change
     // moved, but lines [first, first + count) of `side`, told to the viewers.
-    void PartnersChanged(StatusSide side, qsizetype first, qsizetype count);
-    void DocumentChanged(StatusSide side, int position, int added);
+    void PartnersChanged(Side side, qsizetype first, qsizetype count);
+    void DocumentChanged(Side side, int position, int added);
     // Both documents' whole texts, Source first.
     std::pair<QString, QString> Texts() const;
-    const QTextDocument *Document(StatusSide side) const;
+    const QTextDocument *Document(Side side) const;
 
     std::array<PaneBox *, 2> m_panes;
     TranslationStatuses m_statuses;

@@ -13,7 +13,7 @@ struct Texts {
 
     TranslationStatuses::LineReader Reader()
     {
-        return [this](StatusSide side, qsizetype line) { return lines[int(side)].at(line); };
+        return [this](Side side, qsizetype line) { return lines[int(side)].at(line); };
     }
     void Set(const QString &source, const QString &destination)
     {
@@ -23,7 +23,7 @@ struct Texts {
 };
 
 // "-" for a line without a status, else the status's name.
-QStringList StatusesOf(const TranslationStatuses &model, StatusSide side)
+QStringList StatusesOf(const TranslationStatuses &model, Side side)
 {
     QStringList names;
     for (qsizetype line = 0; line < model.LineCount(side); ++line) {
@@ -352,10 +352,10 @@ void tst_checks::translatedLinesThatFailAreWarnings()
     TranslationStatuses model(texts.Reader());
     model.SetChecks(AllChecks);
     model.Recompute(source, destination, QChar(13));
-    QCOMPARE(StatusesOf(model, StatusSide::Destination), statuses);
-    const qsizetype last = model.LineCount(StatusSide::Destination) - 1;
-    QCOMPARE(StatusReason(model, StatusSide::Destination, last, texts.Reader()), reason);
-    QCOMPARE(model.Count(StatusSide::Destination, TranslationStatus::Warning),
+    QCOMPARE(StatusesOf(model, Side::Destination), statuses);
+    const qsizetype last = model.LineCount(Side::Destination) - 1;
+    QCOMPARE(StatusReason(model, Side::Destination, last, texts.Reader()), reason);
+    QCOMPARE(model.Count(Side::Destination, TranslationStatus::Warning),
              qsizetype(statuses.count(QStringLiteral("Warning"))));
 
     // The same lines given one by one, each side as an edit of its own, end the same.
@@ -363,7 +363,7 @@ void tst_checks::translatedLinesThatFailAreWarnings()
     TranslationStatuses stepwise(edited.Reader());
     stepwise.SetChecks(AllChecks);
     stepwise.Recompute(QString(), QString(), QChar(13));
-    for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
+    for (Side side : {Side::Source, Side::Destination}) {
         const QStringList lines = texts.lines[int(side)];
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const qsizetype removed = i == 0 ? 1 : 0;
@@ -374,8 +374,8 @@ void tst_checks::translatedLinesThatFailAreWarnings()
             QVERIFY(stepwise.Replace(side, i, removed, QStringList{lines[i]}));
         }
     }
-    QCOMPARE(StatusesOf(stepwise, StatusSide::Destination), statuses);
-    QCOMPARE(StatusReason(stepwise, StatusSide::Destination, last, edited.Reader()), reason);
+    QCOMPARE(StatusesOf(stepwise, Side::Destination), statuses);
+    QCOMPARE(StatusReason(stepwise, Side::Destination, last, edited.Reader()), reason);
 }
 
 void tst_checks::editsWithChecksGiveWhatAFullComputationGives_data()
@@ -393,8 +393,8 @@ void tst_checks::editsWithChecksGiveWhatAFullComputationGives()
     const QStringList keywords = {"A", "B", "C", "D", ""};
     const QStringList sourceTexts = {"Open", "Open", "&Close", "Name:", "USB", ""};
     const QStringList translations = {"Öffnen", "Aufmachen", "&Schließen", "Schließen", "Name:", "USB", "öffnen", ""};
-    const auto randomLine = [&](StatusSide side) {
-        const QStringList &texts = side == StatusSide::Source ? sourceTexts : translations;
+    const auto randomLine = [&](Side side) {
+        const QStringList &texts = side == Side::Source ? sourceTexts : translations;
         return QStringLiteral(";%1;%2")
             .arg(keywords[random.bounded(int(keywords.size()))], texts[random.bounded(int(texts.size()))]);
     };
@@ -403,7 +403,7 @@ void tst_checks::editsWithChecksGiveWhatAFullComputationGives()
     model.SetChecks(AllChecks);
     model.Recompute(QString(), QString(), QChar(13));
     for (int step = 0; step < 300; ++step) {
-        const StatusSide side = random.bounded(2) ? StatusSide::Source : StatusSide::Destination;
+        const Side side = random.bounded(2) ? Side::Source : Side::Destination;
         QStringList &lines = texts.lines[int(side)];
         const qsizetype first = random.bounded(int(lines.size()));
         const qsizetype removed = std::min<qsizetype>(random.bounded(3), lines.size() - first);
@@ -427,16 +427,16 @@ void tst_checks::editsWithChecksGiveWhatAFullComputationGives()
         TranslationStatuses fresh(texts.Reader());
         fresh.SetChecks(model.Checks());
         fresh.Recompute(texts.lines[0].join(u'\r'), texts.lines[1].join(u'\r'), QChar(13));
-        for (StatusSide each : {StatusSide::Source, StatusSide::Destination}) {
+        for (Side each : {Side::Source, Side::Destination}) {
             if (StatusesOf(model, each) != StatusesOf(fresh, each))
                 qDebug() << step << int(side) << first << removed << added << texts.lines[0] << texts.lines[1];
             QCOMPARE(StatusesOf(model, each), StatusesOf(fresh, each));
             for (int status = 0; status < TranslationStatusCount; ++status)
                 QCOMPARE(model.Count(each, TranslationStatus(status)), fresh.Count(each, TranslationStatus(status)));
         }
-        for (qsizetype line = 0; line < model.LineCount(StatusSide::Destination); ++line)
-            QCOMPARE(StatusReason(model, StatusSide::Destination, line, texts.Reader()),
-                     StatusReason(fresh, StatusSide::Destination, line, texts.Reader()));
+        for (qsizetype line = 0; line < model.LineCount(Side::Destination); ++line)
+            QCOMPARE(StatusReason(model, Side::Destination, line, texts.Reader()),
+                     StatusReason(fresh, Side::Destination, line, texts.Reader()));
     }
 }
 
@@ -444,8 +444,8 @@ void tst_checks::ignoredWarningsLastUntilATextChanges_data()
 {
     QTest::addColumn<int>("side");
     QTest::addColumn<QString>("changed");
-    QTest::newRow("the translation changes") << int(StatusSide::Destination) << ";A;Einstellungen:";
-    QTest::newRow("the Source text changes") << int(StatusSide::Source) << ";A;&Preferences...";
+    QTest::newRow("the translation changes") << int(Side::Destination) << ";A;Einstellungen:";
+    QTest::newRow("the Source text changes") << int(Side::Source) << ";A;&Preferences...";
 }
 
 void tst_checks::ignoredWarningsLastUntilATextChanges()
@@ -457,28 +457,28 @@ void tst_checks::ignoredWarningsLastUntilATextChanges()
     TranslationStatuses model(texts.Reader());
     model.SetChecks(AllChecks);
     model.Recompute(texts.lines[0].join(u'\r'), texts.lines[1].join(u'\r'), QChar(13));
-    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"Warning", "Warning"}));
+    QCOMPARE(StatusesOf(model, Side::Destination), (QStringList{"Warning", "Warning"}));
     QVERIFY(!model.IgnoreWarnings(5));
     const quint64 revision = model.Revision();
     QVERIFY(model.IgnoreWarnings(0));
     QVERIFY(model.Revision() != revision);
-    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"-", "Warning"}));
-    QCOMPARE(model.Count(StatusSide::Destination, TranslationStatus::Warning), 1);
+    QCOMPARE(StatusesOf(model, Side::Destination), (QStringList{"-", "Warning"}));
+    QCOMPARE(model.Count(Side::Destination, TranslationStatus::Warning), 1);
     QVERIFY(!model.IgnoreWarnings(0));
     // An edit elsewhere, and the whole judged anew, keep it ignored.
     texts.lines[1][1] = QStringLiteral(";B;Öffnen");
-    QVERIFY(model.Replace(StatusSide::Destination, 1, 1, {texts.lines[1][1]}));
+    QVERIFY(model.Replace(Side::Destination, 1, 1, {texts.lines[1][1]}));
     model.Recompute(texts.lines[0].join(u'\r'), texts.lines[1].join(u'\r'), QChar(13));
-    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"-", "-"}));
+    QCOMPARE(StatusesOf(model, Side::Destination), (QStringList{"-", "-"}));
 
     const QString before = texts.lines[side][0];
     texts.lines[side][0] = changed;
-    QVERIFY(model.Replace(StatusSide(side), 0, 1, {changed}));
-    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"Warning", "-"}));
+    QVERIFY(model.Replace(Side(side), 0, 1, {changed}));
+    QCOMPARE(StatusesOf(model, Side::Destination), (QStringList{"Warning", "-"}));
     // Changed back, the text is not the one whose warnings were ignored any more.
     texts.lines[side][0] = before;
-    QVERIFY(model.Replace(StatusSide(side), 0, 1, {before}));
-    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"Warning", "-"}));
+    QVERIFY(model.Replace(Side(side), 0, 1, {before}));
+    QCOMPARE(StatusesOf(model, Side::Destination), (QStringList{"Warning", "-"}));
 }
 
 void tst_checks::anAcceptedSameTextLastsUntilATextChanges()
@@ -488,22 +488,22 @@ void tst_checks::anAcceptedSameTextLastsUntilATextChanges()
     TranslationStatuses model(texts.Reader());
     model.SetChecks(AllChecks);
     model.Recompute(texts.lines[0].join(u'\r'), texts.lines[1].join(u'\r'), QChar(13));
-    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"Untranslated", "-", "Untranslated"}));
+    QCOMPARE(StatusesOf(model, Side::Destination), (QStringList{"Untranslated", "-", "Untranslated"}));
     QVERIFY(model.CanAccept(0));
     QVERIFY(!model.CanAccept(1));
     QVERIFY(!model.AcceptAsTranslated(1));
     QVERIFY(model.AcceptAsTranslated(0));
     // Translated now, it differs from the other translation of its Source text.
-    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"Warning", "Warning", "Untranslated"}));
-    QCOMPARE(StatusReason(model, StatusSide::Destination, 1, texts.Reader()),
+    QCOMPARE(StatusesOf(model, Side::Destination), (QStringList{"Warning", "Warning", "Untranslated"}));
+    QCOMPARE(StatusReason(model, Side::Destination, 1, texts.Reader()),
              QStringLiteral("Inconsistent: line 1 translates the same Source text otherwise"));
     QVERIFY(!model.CanAccept(0));
 
     texts.lines[0][0] = QStringLiteral(";A;Grantha script");
-    QVERIFY(model.Replace(StatusSide::Source, 0, 1, {texts.lines[0][0]}));
+    QVERIFY(model.Replace(Side::Source, 0, 1, {texts.lines[0][0]}));
     texts.lines[0][0] = QStringLiteral(";A;Grantha");
-    QVERIFY(model.Replace(StatusSide::Source, 0, 1, {texts.lines[0][0]}));
-    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"Untranslated", "-", "Untranslated"}));
+    QVERIFY(model.Replace(Side::Source, 0, 1, {texts.lines[0][0]}));
+    QCOMPARE(StatusesOf(model, Side::Destination), (QStringList{"Untranslated", "-", "Untranslated"}));
 }
 
 void tst_checks::switchingChecksJudgesTheLinesAnew()
@@ -513,15 +513,15 @@ void tst_checks::switchingChecksJudgesTheLinesAnew()
     TranslationStatuses model(texts.Reader());
     QCOMPARE(model.Checks(), CheckSet(0));
     model.Recompute(texts.lines[0].join(u'\r'), texts.lines[1].join(u'\r'), QChar(13));
-    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"-", "-", "-"}));
+    QCOMPARE(StatusesOf(model, Side::Destination), (QStringList{"-", "-", "-"}));
     model.SetChecks(AllChecks);
-    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"Warning", "Warning", "Warning"}));
+    QCOMPARE(StatusesOf(model, Side::Destination), (QStringList{"Warning", "Warning", "Warning"}));
     model.SetChecks(AllChecks & ~CheckBit(QualityCheck::Inconsistent));
-    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"Warning", "-", "-"}));
-    QCOMPARE(model.Count(StatusSide::Destination, TranslationStatus::Warning), 1);
+    QCOMPARE(StatusesOf(model, Side::Destination), (QStringList{"Warning", "-", "-"}));
+    QCOMPARE(model.Count(Side::Destination, TranslationStatus::Warning), 1);
     model.SetChecks(AllChecks & ~CheckBit(QualityCheck::Accelerator));
-    QCOMPARE(StatusesOf(model, StatusSide::Destination), (QStringList{"-", "Warning", "Warning"}));
-    QCOMPARE(StatusReason(model, StatusSide::Destination, 1, texts.Reader()),
+    QCOMPARE(StatusesOf(model, Side::Destination), (QStringList{"-", "Warning", "Warning"}));
+    QCOMPARE(StatusReason(model, Side::Destination, 1, texts.Reader()),
              QStringLiteral("Inconsistent: line 3 translates the same Source text otherwise"));
 }
 

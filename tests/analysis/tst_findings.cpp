@@ -13,7 +13,7 @@ QStringList Told(const Findings &findings)
     QStringList told;
     for (const Finding &f : findings.list) {
         told << QStringLiteral("%1 %2 %3 %4 %5 %6 | %7")
-                    .arg(f.side == StatusSide::Source ? "S" : "D")
+                    .arg(f.side == Side::Source ? "S" : "D")
                     .arg(f.line + 1)
                     .arg(f.column + 1)
                     .arg(f.kind, f.severity == FindingSeverity::Error ? "error" : "warning", f.keyword, f.message);

@@ -12,7 +12,7 @@ class Pair
 public:
     Pair(const QString &source, const QString &destination)
         : m_texts{Lines(source), Lines(destination)},
-          m_statuses([this](StatusSide side, qsizetype line) { return m_split[int(side)][size_t(line)].line.toString(); })
+          m_statuses([this](Side side, qsizetype line) { return m_split[int(side)][size_t(line)].line.toString(); })
     {
         for (int side = 0; side < 2; ++side)
             m_split[side] = SplitLines(m_texts[side], QChar::ParagraphSeparator);
@@ -147,7 +147,7 @@ void tst_instep::missingLinesGoAfterTheNearestEarlierKeyword()
     qsizetype lines = 0;
     for (const Insertion &insertion : plan)
         lines += qsizetype(insertion.sourceLines.size());
-    QCOMPARE(lines, pair.Statuses().Count(StatusSide::Source, TranslationStatus::Missing));
+    QCOMPARE(lines, pair.Statuses().Count(Side::Source, TranslationStatus::Missing));
 }
 
 void tst_instep::missingLinesAreGroupedInTheDestinationsOrder()
@@ -228,7 +228,7 @@ void tst_instep::fillTakesTheOneTranslationOfIdenticalSourceTexts()
     const Pair pair(source, destination);
     QStringList lines = LinesOf(pair.Destination());
     for (const Filling &filling : PlanFill(pair.Statuses(), pair.Source(), pair.Destination())) {
-        QCOMPARE(pair.Statuses().Status(StatusSide::Destination, filling.line), TranslationStatus::Untranslated);
+        QCOMPARE(pair.Statuses().Status(Side::Destination, filling.line), TranslationStatus::Untranslated);
         lines[filling.line] = Edited(lines[filling.line], *TextFieldEdit(lines[filling.line], filling.translation));
     }
     QCOMPARE(lines.join(u'\n'), expected);

@@ -26,9 +26,9 @@ struct Texts {
     }
     TranslationStatuses::LineReader Reader()
     {
-        return [this](StatusSide side, qsizetype line) { return lines[int(side)].at(line); };
+        return [this](Side side, qsizetype line) { return lines[int(side)].at(line); };
     }
-    QString Text(StatusSide side) const { return lines[int(side)].join(u'\r'); }
+    QString Text(Side side) const { return lines[int(side)].join(u'\r'); }
 };
 
 // "line:keyword" of each outdated line.
@@ -122,21 +122,21 @@ void tst_outdated::linesTranslatedForAnotherTextAreOutdated()
     // The window's statuses mark the same lines, and no other status moves.
     Texts texts(source, destination);
     TranslationStatuses plain(texts.Reader());
-    plain.Recompute(texts.Text(StatusSide::Source), texts.Text(StatusSide::Destination), QChar(13));
+    plain.Recompute(texts.Text(Side::Source), texts.Text(Side::Destination), QChar(13));
     EarlierSource earlierSource(Lines(earlier));
-    earlierSource.TakeTranslations(texts.Text(StatusSide::Destination), QChar(13));
+    earlierSource.TakeTranslations(texts.Text(Side::Destination), QChar(13));
     TranslationStatuses compared(texts.Reader());
     compared.SetEarlier(&earlierSource);
-    compared.Recompute(texts.Text(StatusSide::Source), texts.Text(StatusSide::Destination), QChar(13));
-    for (qsizetype line = 0; line < compared.LineCount(StatusSide::Destination); ++line) {
+    compared.Recompute(texts.Text(Side::Source), texts.Text(Side::Destination), QChar(13));
+    for (qsizetype line = 0; line < compared.LineCount(Side::Destination); ++line) {
         const bool isOutdated = outdated.contains(QStringLiteral("%1:%2").arg(line).arg(
             SplitEntry(texts.lines[1].at(line)).keyword.toString()));
-        QCOMPARE(compared.Status(StatusSide::Destination, line) == TranslationStatus::Outdated, isOutdated);
+        QCOMPARE(compared.Status(Side::Destination, line) == TranslationStatus::Outdated, isOutdated);
         if (!isOutdated)
-            QCOMPARE(compared.Status(StatusSide::Destination, line), plain.Status(StatusSide::Destination, line));
+            QCOMPARE(compared.Status(Side::Destination, line), plain.Status(Side::Destination, line));
     }
-    QCOMPARE(compared.Statuses(StatusSide::Source), plain.Statuses(StatusSide::Source));
-    QCOMPARE(compared.Count(StatusSide::Destination, TranslationStatus::Outdated), qsizetype(outdated.size()));
+    QCOMPARE(compared.Statuses(Side::Source), plain.Statuses(Side::Source));
+    QCOMPARE(compared.Count(Side::Destination, TranslationStatus::Outdated), qsizetype(outdated.size()));
 }
 
 void tst_outdated::theReasonNamesBothTexts()
@@ -152,12 +152,12 @@ void tst_outdated::theReasonNamesBothTexts()
     // StatusReason and StatusName tell it as they tell every status.
     Texts texts(";A;Downloaded…;info", ";A;Heruntergeladen;info");
     EarlierSource earlier(Lines(";A;Downloaded;info"));
-    earlier.TakeTranslations(texts.Text(StatusSide::Destination), QChar(13));
+    earlier.TakeTranslations(texts.Text(Side::Destination), QChar(13));
     TranslationStatuses statuses(texts.Reader());
     statuses.SetEarlier(&earlier);
-    statuses.Recompute(texts.Text(StatusSide::Source), texts.Text(StatusSide::Destination), QChar(13));
-    QCOMPARE(StatusName(statuses.Status(StatusSide::Destination, 0)), QStringLiteral("Outdated"));
-    QCOMPARE(StatusReason(statuses, StatusSide::Destination, 0, texts.Reader()), found[0].reason);
+    statuses.Recompute(texts.Text(Side::Source), texts.Text(Side::Destination), QChar(13));
+    QCOMPARE(StatusName(statuses.Status(Side::Destination, 0)), QStringLiteral("Outdated"));
+    QCOMPARE(StatusReason(statuses, Side::Destination, 0, texts.Reader()), found[0].reason);
 }
 
 void tst_outdated::theWordsThatChangedAreFound_data()
@@ -226,39 +226,39 @@ void tst_outdated::anEditSettlesAndItsUndoDoesNot()
 {
     Texts texts(";A;Open up\n;B;Close now", ";A;Öffnen\n;B;Schließen");
     EarlierSource earlier(Lines(";A;Open\n;B;Close"));
-    earlier.TakeTranslations(texts.Text(StatusSide::Destination), QChar(13));
+    earlier.TakeTranslations(texts.Text(Side::Destination), QChar(13));
     TranslationStatuses statuses(texts.Reader());
     statuses.SetEarlier(&earlier);
-    statuses.Recompute(texts.Text(StatusSide::Source), texts.Text(StatusSide::Destination), QChar(13));
-    QCOMPARE(statuses.Count(StatusSide::Destination, TranslationStatus::Outdated), qsizetype(2));
+    statuses.Recompute(texts.Text(Side::Source), texts.Text(Side::Destination), QChar(13));
+    QCOMPARE(statuses.Count(Side::Destination, TranslationStatus::Outdated), qsizetype(2));
 
     const auto edit = [&](qsizetype line, const QString &text) {
         texts.lines[1][line] = text;
-        QVERIFY(statuses.Replace(StatusSide::Destination, line, 1, {text}));
+        QVERIFY(statuses.Replace(Side::Destination, line, 1, {text}));
     };
     edit(0, ";A;Öffnen Sie");
-    QCOMPARE(statuses.Status(StatusSide::Destination, 0), TranslationStatus::None);
-    QCOMPARE(statuses.Status(StatusSide::Destination, 1), TranslationStatus::Outdated);
+    QCOMPARE(statuses.Status(Side::Destination, 0), TranslationStatus::None);
+    QCOMPARE(statuses.Status(Side::Destination, 1), TranslationStatus::Outdated);
     // The info is not the translation.
     edit(1, ";B;Schließen;info");
-    QCOMPARE(statuses.Status(StatusSide::Destination, 1), TranslationStatus::Outdated);
+    QCOMPARE(statuses.Status(Side::Destination, 1), TranslationStatus::Outdated);
     edit(0, ";A;Öffnen");
-    QCOMPARE(statuses.Status(StatusSide::Destination, 0), TranslationStatus::Outdated);
+    QCOMPARE(statuses.Status(Side::Destination, 0), TranslationStatus::Outdated);
 
     // A comparison taken up again takes the translations as they stand.
     edit(0, ";A;Öffnen Sie");
-    earlier.TakeTranslations(texts.Text(StatusSide::Destination), QChar(13));
-    statuses.JudgeAgain(StatusSide::Destination, 0, statuses.LineCount(StatusSide::Destination));
-    QCOMPARE(statuses.Status(StatusSide::Destination, 0), TranslationStatus::Outdated);
+    earlier.TakeTranslations(texts.Text(Side::Destination), QChar(13));
+    statuses.JudgeAgain(Side::Destination, 0, statuses.LineCount(Side::Destination));
+    QCOMPARE(statuses.Status(Side::Destination, 0), TranslationStatus::Outdated);
 
     // Without the earlier Source the lines are translated.
     const quint64 before = statuses.Revision();
     statuses.SetEarlier(nullptr);
-    statuses.JudgeAgain(StatusSide::Destination, 0, statuses.LineCount(StatusSide::Destination));
-    QCOMPARE(statuses.Count(StatusSide::Destination, TranslationStatus::Outdated), qsizetype(0));
+    statuses.JudgeAgain(Side::Destination, 0, statuses.LineCount(Side::Destination));
+    QCOMPARE(statuses.Count(Side::Destination, TranslationStatus::Outdated), qsizetype(0));
     // The info field typed into line 1 shows now: Outdated won over it.
-    QCOMPARE(statuses.Status(StatusSide::Destination, 0), TranslationStatus::None);
-    QCOMPARE(statuses.Status(StatusSide::Destination, 1), TranslationStatus::Mismatched);
+    QCOMPARE(statuses.Status(Side::Destination, 0), TranslationStatus::None);
+    QCOMPARE(statuses.Status(Side::Destination, 1), TranslationStatus::Mismatched);
     QVERIFY(statuses.Revision() != before);
 }
 
@@ -266,26 +266,26 @@ void tst_outdated::keepSettlesOneTranslationAgainstOneChange()
 {
     Texts texts(";A;Open up\n;B;Close now", ";A;Öffnen\n;B;Schließen");
     EarlierSource earlier(Lines(";A;Open\n;B;Close"));
-    earlier.TakeTranslations(texts.Text(StatusSide::Destination), QChar(13));
+    earlier.TakeTranslations(texts.Text(Side::Destination), QChar(13));
     TranslationStatuses statuses(texts.Reader());
     statuses.SetEarlier(&earlier);
-    statuses.Recompute(texts.Text(StatusSide::Source), texts.Text(StatusSide::Destination), QChar(13));
+    statuses.Recompute(texts.Text(Side::Source), texts.Text(Side::Destination), QChar(13));
     earlier.Keep(u"A", u"Open up", u"Öffnen");
-    statuses.JudgeAgain(StatusSide::Destination, 0, 2);
-    QCOMPARE(statuses.Status(StatusSide::Destination, 0), TranslationStatus::None);
-    QCOMPARE(statuses.Status(StatusSide::Destination, 1), TranslationStatus::Outdated);
+    statuses.JudgeAgain(Side::Destination, 0, 2);
+    QCOMPARE(statuses.Status(Side::Destination, 0), TranslationStatus::None);
+    QCOMPARE(statuses.Status(Side::Destination, 1), TranslationStatus::Outdated);
 
     // A newer change of the Source text is outdated again.
     texts.lines[0][0] = ";A;Open it up";
-    QVERIFY(statuses.Replace(StatusSide::Source, 0, 1, {texts.lines[0][0]}));
-    QCOMPARE(statuses.Status(StatusSide::Destination, 0), TranslationStatus::Outdated);
+    QVERIFY(statuses.Replace(Side::Source, 0, 1, {texts.lines[0][0]}));
+    QCOMPARE(statuses.Status(Side::Destination, 0), TranslationStatus::Outdated);
     texts.lines[0][0] = ";A;Open up";
-    QVERIFY(statuses.Replace(StatusSide::Source, 0, 1, {texts.lines[0][0]}));
-    QCOMPARE(statuses.Status(StatusSide::Destination, 0), TranslationStatus::None);
+    QVERIFY(statuses.Replace(Side::Source, 0, 1, {texts.lines[0][0]}));
+    QCOMPARE(statuses.Status(Side::Destination, 0), TranslationStatus::None);
     // Taking the translations up again keeps what was kept.
-    earlier.TakeTranslations(texts.Text(StatusSide::Destination), QChar(13));
-    statuses.JudgeAgain(StatusSide::Destination, 0, 2);
-    QCOMPARE(statuses.Status(StatusSide::Destination, 0), TranslationStatus::None);
+    earlier.TakeTranslations(texts.Text(Side::Destination), QChar(13));
+    statuses.JudgeAgain(Side::Destination, 0, 2);
+    QCOMPARE(statuses.Status(Side::Destination, 0), TranslationStatus::None);
 }
 
 void tst_outdated::editsAreFollowedAsAComputationAnew_data()
@@ -295,8 +295,8 @@ void tst_outdated::editsAreFollowedAsAComputationAnew_data()
     QTest::addColumn<int>("removed");
     QTest::addColumn<QStringList>("added");
 
-    const int S = int(StatusSide::Source);
-    const int D = int(StatusSide::Destination);
+    const int S = int(Side::Source);
+    const int D = int(Side::Destination);
     QTest::newRow("a Source text back to the earlier one") << S << 0 << 1 << QStringList{";A;Open"};
     QTest::newRow("a Source text reworded") << S << 1 << 1 << QStringList{";B;Close all"};
     QTest::newRow("a Source line removed") << S << 0 << 1 << QStringList{};
@@ -316,22 +316,22 @@ void tst_outdated::editsAreFollowedAsAComputationAnew()
     QFETCH(QStringList, added);
     Texts texts(";A;Open up\n;B;Close now\n;C;Quit", ";A;Öffnen\n;B;Schließen\n;C;Beenden");
     EarlierSource earlier(Lines(";A;Open\n;B;Close\n;C;Exit"));
-    earlier.TakeTranslations(texts.Text(StatusSide::Destination), QChar(13));
+    earlier.TakeTranslations(texts.Text(Side::Destination), QChar(13));
     TranslationStatuses statuses(texts.Reader());
     statuses.SetEarlier(&earlier);
-    statuses.Recompute(texts.Text(StatusSide::Source), texts.Text(StatusSide::Destination), QChar(13));
-    QCOMPARE(statuses.Count(StatusSide::Destination, TranslationStatus::Outdated), qsizetype(3));
+    statuses.Recompute(texts.Text(Side::Source), texts.Text(Side::Destination), QChar(13));
+    QCOMPARE(statuses.Count(Side::Destination, TranslationStatus::Outdated), qsizetype(3));
 
     QStringList &lines = texts.lines[side];
     lines.remove(first, removed);
     for (qsizetype i = 0; i < added.size(); ++i)
         lines.insert(first + i, added[i]);
-    QVERIFY(statuses.Replace(StatusSide(side), first, removed, added));
+    QVERIFY(statuses.Replace(Side(side), first, removed, added));
 
     TranslationStatuses fresh(texts.Reader());
     fresh.SetEarlier(&earlier);
-    fresh.Recompute(texts.Text(StatusSide::Source), texts.Text(StatusSide::Destination), QChar(13));
-    for (StatusSide each : {StatusSide::Source, StatusSide::Destination}) {
+    fresh.Recompute(texts.Text(Side::Source), texts.Text(Side::Destination), QChar(13));
+    for (Side each : {Side::Source, Side::Destination}) {
         QCOMPARE(statuses.Statuses(each), fresh.Statuses(each));
         for (int status = 0; status < TranslationStatusCount; ++status)
             QCOMPARE(statuses.Count(each, TranslationStatus(status)), fresh.Count(each, TranslationStatus(status)));
@@ -343,10 +343,10 @@ void tst_outdated::anOutdatedLineIsLeftToTranslate()
     // Two words left in "Open up", three in "Close it now"; "Quit" is translated.
     Texts texts(";A;Open up\n;B;Close it now\n;C;Quit", ";A;Öffnen\n;B;Schließen\n;C;Beenden");
     EarlierSource earlier(Lines(";A;Open\n;B;Close\n;C;Quit"));
-    earlier.TakeTranslations(texts.Text(StatusSide::Destination), QChar(13));
+    earlier.TakeTranslations(texts.Text(Side::Destination), QChar(13));
     TranslationStatuses statuses(texts.Reader());
     statuses.SetEarlier(&earlier);
-    statuses.Recompute(texts.Text(StatusSide::Source), texts.Text(StatusSide::Destination), QChar(13));
+    statuses.Recompute(texts.Text(Side::Source), texts.Text(Side::Destination), QChar(13));
     const ProgressFigures expected{true, 3, 1, 5};
     QCOMPARE(ComputeProgress(statuses, texts.Reader()), expected);
     ProgressTally tally;
@@ -355,8 +355,8 @@ void tst_outdated::anOutdatedLineIsLeftToTranslate()
 
     // Translated again: its words are no longer left.
     texts.lines[1][1] = ";B;Jetzt schließen";
-    QVERIFY(statuses.Replace(StatusSide::Destination, 1, 1, {texts.lines[1][1]}));
-    tally.Touch(statuses, texts.Reader(), StatusSide::Destination, 1);
+    QVERIFY(statuses.Replace(Side::Destination, 1, 1, {texts.lines[1][1]}));
+    tally.Touch(statuses, texts.Reader(), Side::Destination, 1);
     const ProgressFigures later{true, 3, 2, 2};
     QCOMPARE(tally.Figures(), later);
     QCOMPARE(ComputeProgress(statuses, texts.Reader()), later);
@@ -366,10 +366,10 @@ void tst_outdated::theEarlierTextsAndTheirTranslationsArePairs()
 {
     Texts texts(";A;Open up\n;B;Close\n;C;Quit", ";C;Beenden\n;A;Öffnen\n;B;Close\n;D;Hilfe\n;A;Auf");
     EarlierSource earlier(Lines(";A;Open\n;B;Close\n;A;Open again\n;C;Quit\n;D;Help\n;E;Exit"));
-    earlier.TakeTranslations(texts.Text(StatusSide::Destination), QChar(13));
+    earlier.TakeTranslations(texts.Text(Side::Destination), QChar(13));
     TranslationStatuses statuses(texts.Reader());
     statuses.SetEarlier(&earlier);
-    statuses.Recompute(texts.Text(StatusSide::Source), texts.Text(StatusSide::Destination), QChar(13));
+    statuses.Recompute(texts.Text(Side::Source), texts.Text(Side::Destination), QChar(13));
     // B is untranslated (the earlier text itself), E has no translation; the
     // first line of A in each counts; D, unknown now, was translated then.
     const std::vector<TranslationPair> expected{{"Open", "Öffnen"}, {"Quit", "Beenden"}, {"Help", "Hilfe"}};

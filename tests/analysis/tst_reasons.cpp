@@ -13,7 +13,7 @@ struct Texts {
 
     TranslationStatuses::LineReader Reader()
     {
-        return [this](StatusSide side, qsizetype line) { return lines[int(side)].at(line); };
+        return [this](Side side, qsizetype line) { return lines[int(side)].at(line); };
     }
 };
 
@@ -112,8 +112,8 @@ void tst_reasons::everyStatusHasItsReason_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("reason");
 
-    const int S = int(StatusSide::Source);
-    const int D = int(StatusSide::Destination);
+    const int S = int(Side::Source);
+    const int D = int(Side::Destination);
     QTest::newRow("untranslated: the same text") << ";A;Open" << ";A;Open" << D << 0 << "Untranslated"
                                                  << "The text is the Source's text";
     QTest::newRow("untranslated: empty") << ";A;Open" << ";A;" << D << 0 << "Untranslated" << "The text is empty";
@@ -167,8 +167,8 @@ void tst_reasons::everyStatusHasItsReason()
     texts.lines[1] = destination.split(u'\r');
     TranslationStatuses model(texts.Reader());
     model.Recompute(source, destination, QChar(13));
-    QCOMPARE(StatusName(model.Status(StatusSide(side), line)), status);
-    QCOMPARE(StatusReason(model, StatusSide(side), line, texts.Reader()), reason);
+    QCOMPARE(StatusName(model.Status(Side(side), line)), status);
+    QCOMPARE(StatusReason(model, Side(side), line, texts.Reader()), reason);
 }
 
 void tst_reasons::wordsAreRunsWithALetterOrDigit_data()
@@ -291,7 +291,7 @@ void tst_reasons::theTallyFollowsEditsAsAComputationAnew()
     ProgressTally tally;
     tally.Build(model, texts.Reader());
     for (int step = 0; step < 1500; ++step) {
-        const StatusSide side = random.bounded(2) ? StatusSide::Source : StatusSide::Destination;
+        const Side side = random.bounded(2) ? Side::Source : Side::Destination;
         QStringList &lines = texts.lines[int(side)];
         const qsizetype first = random.bounded(int(lines.size()));
         const qsizetype removed = random.bounded(int(std::min<qsizetype>(3, lines.size() - first + 1)));
@@ -300,16 +300,16 @@ void tst_reasons::theTallyFollowsEditsAsAComputationAnew()
             added << randomLine();
         if (lines.size() - removed + added.size() < 1)
             added << QString();
-        const std::vector<TranslationStatus> before[] = {model.Statuses(StatusSide::Source),
-                                                         model.Statuses(StatusSide::Destination)};
+        const std::vector<TranslationStatus> before[] = {model.Statuses(Side::Source),
+                                                         model.Statuses(Side::Destination)};
         lines.remove(first, removed);
         for (qsizetype i = 0; i < added.size(); ++i)
             lines.insert(first + i, added[i]);
         QVERIFY(model.Replace(side, first, removed, added));
-        if (side == StatusSide::Source)
+        if (side == Side::Source)
             tally.ReplaceSource(model, texts.Reader(), first, removed, added.size());
         // The lines whose status changed, the edited side's lines after the edit shifted back.
-        for (StatusSide each : {StatusSide::Source, StatusSide::Destination}) {
+        for (Side each : {Side::Source, Side::Destination}) {
             const std::vector<TranslationStatus> &now = model.Statuses(each);
             for (qsizetype line = 0; line < qsizetype(now.size()); ++line) {
                 qsizetype old = line;

@@ -121,11 +121,11 @@ struct Texts {
 
     TranslationStatuses::LineReader Reader()
     {
-        return [this](StatusSide side, qsizetype line) { return lines[int(side)].at(line); };
+        return [this](Side side, qsizetype line) { return lines[int(side)].at(line); };
     }
 };
 
-QStringList StatusesOf(const TranslationStatuses &model, StatusSide side)
+QStringList StatusesOf(const TranslationStatuses &model, Side side)
 {
     QStringList names;
     for (qsizetype i = 0; i < model.LineCount(side); ++i)
@@ -283,17 +283,17 @@ void tst_statuses::statusesFollowTheRules()
     Texts texts;
     TranslationStatuses model(texts.Reader());
     model.Recompute(source, destination, QChar(13));
-    QCOMPARE(StatusesOf(model, StatusSide::Source), sourceStatuses);
-    QCOMPARE(StatusesOf(model, StatusSide::Destination), destinationStatuses);
+    QCOMPARE(StatusesOf(model, Side::Source), sourceStatuses);
+    QCOMPARE(StatusesOf(model, Side::Destination), destinationStatuses);
 
     // The same lines, given one by one as edits, end in the same statuses.
     texts.lines[0] = source.split(QChar(13));
     texts.lines[1] = destination.split(QChar(13));
     TranslationStatuses edited(texts.Reader());
-    QVERIFY(edited.Replace(StatusSide::Source, 0, 1, texts.lines[0]));
-    QVERIFY(edited.Replace(StatusSide::Destination, 0, 1, texts.lines[1]));
-    QCOMPARE(StatusesOf(edited, StatusSide::Source), sourceStatuses);
-    QCOMPARE(StatusesOf(edited, StatusSide::Destination), destinationStatuses);
+    QVERIFY(edited.Replace(Side::Source, 0, 1, texts.lines[0]));
+    QVERIFY(edited.Replace(Side::Destination, 0, 1, texts.lines[1]));
+    QCOMPARE(StatusesOf(edited, Side::Source), sourceStatuses);
+    QCOMPARE(StatusesOf(edited, Side::Destination), destinationStatuses);
 }
 
 void tst_statuses::countsAreThoseOfTheLines()
@@ -301,15 +301,15 @@ void tst_statuses::countsAreThoseOfTheLines()
     Texts texts;
     TranslationStatuses model(texts.Reader());
     model.Recompute(u";A;Open\r;B;x\r;B;y\r;C;%s", u";A;Open\r;A;Auf\r;D;z\r;C;\r;E;%d", QChar(13));
-    const auto count = [&model](StatusSide side, TranslationStatus status) { return model.Count(side, status); };
-    QCOMPARE(count(StatusSide::Destination, TranslationStatus::Duplicate), 1);
-    QCOMPARE(count(StatusSide::Destination, TranslationStatus::Unknown), 2);
-    QCOMPARE(count(StatusSide::Destination, TranslationStatus::Untranslated), 2);
-    QCOMPARE(count(StatusSide::Destination, TranslationStatus::Mismatched), 0);
-    QCOMPARE(count(StatusSide::Destination, TranslationStatus::None), 0);
-    QCOMPARE(count(StatusSide::Source, TranslationStatus::Duplicate), 1);
-    QCOMPARE(count(StatusSide::Source, TranslationStatus::Missing), 1);
-    QCOMPARE(count(StatusSide::Source, TranslationStatus::None), 2);
+    const auto count = [&model](Side side, TranslationStatus status) { return model.Count(side, status); };
+    QCOMPARE(count(Side::Destination, TranslationStatus::Duplicate), 1);
+    QCOMPARE(count(Side::Destination, TranslationStatus::Unknown), 2);
+    QCOMPARE(count(Side::Destination, TranslationStatus::Untranslated), 2);
+    QCOMPARE(count(Side::Destination, TranslationStatus::Mismatched), 0);
+    QCOMPARE(count(Side::Destination, TranslationStatus::None), 0);
+    QCOMPARE(count(Side::Source, TranslationStatus::Duplicate), 1);
+    QCOMPARE(count(Side::Source, TranslationStatus::Missing), 1);
+    QCOMPARE(count(Side::Source, TranslationStatus::None), 2);
 }
 
 void tst_statuses::nextMarkedWrapsOnce_data()
@@ -341,7 +341,7 @@ void tst_statuses::nextMarkedWrapsOnce()
     Texts texts;
     TranslationStatuses model(texts.Reader());
     model.Recompute(u";A;x", destination, QChar(13));
-    QCOMPARE(model.NextMarked(StatusSide::Destination, from, forward), expected);
+    QCOMPARE(model.NextMarked(Side::Destination, from, forward), expected);
 }
 
 void tst_statuses::editsGiveWhatAFullComputationGives_data()
@@ -378,7 +378,7 @@ void tst_statuses::editsGiveWhatAFullComputationGives()
     Texts texts;
     TranslationStatuses model(texts.Reader());
     for (int step = 0; step < 1500; ++step) {
-        const StatusSide side = random.bounded(2) ? StatusSide::Source : StatusSide::Destination;
+        const Side side = random.bounded(2) ? Side::Source : Side::Destination;
         QStringList &lines = texts.lines[int(side)];
         qsizetype first = random.bounded(int(lines.size()));
         qsizetype removed = random.bounded(int(std::min<qsizetype>(4, lines.size() - first + 1)));
@@ -397,15 +397,15 @@ void tst_statuses::editsGiveWhatAFullComputationGives()
         lines.remove(first, removed);
         for (qsizetype i = 0; i < added.size(); ++i)
             lines.insert(first + i, added[i]);
-        const std::vector<TranslationStatus> before[] = {model.Statuses(StatusSide::Source),
-                                                         model.Statuses(StatusSide::Destination)};
+        const std::vector<TranslationStatus> before[] = {model.Statuses(Side::Source),
+                                                         model.Statuses(Side::Destination)};
         const quint64 revision = model.Revision();
         QVERIFY(model.Replace(side, first, removed, added));
         // What is shown is shown anew after every change, and only then.
-        const bool changed = model.Statuses(StatusSide::Source) != before[0]
-            || model.Statuses(StatusSide::Destination) != before[1];
+        const bool changed = model.Statuses(Side::Source) != before[0]
+            || model.Statuses(Side::Destination) != before[1];
         QCOMPARE(model.Revision() != revision, changed);
-        for (StatusSide each : {StatusSide::Source, StatusSide::Destination}) {
+        for (Side each : {Side::Source, Side::Destination}) {
             // The lines told as changed are all those that changed.
             const std::vector<TranslationStatus> &now = model.Statuses(each);
             std::vector<qint32> told;
@@ -435,7 +435,7 @@ void tst_statuses::editsGiveWhatAFullComputationGives()
         Texts fresh = texts;
         TranslationStatuses full(fresh.Reader());
         full.Recompute(texts.lines[0].join(QChar(13)), texts.lines[1].join(QChar(13)), QChar(13));
-        for (StatusSide each : {StatusSide::Source, StatusSide::Destination}) {
+        for (Side each : {Side::Source, Side::Destination}) {
             const QStringList statuses = StatusesOf(model, each);
             QCOMPARE(statuses, StatusesOf(full, each));
             for (int status = 0; status < TranslationStatusCount; ++status) {
@@ -444,10 +444,10 @@ void tst_statuses::editsGiveWhatAFullComputationGives()
             }
         }
         const QStringList reference = ReferenceStatuses(texts.lines[1], texts.lines[0], true);
-        QCOMPARE(StatusesOf(model, StatusSide::Destination), reference);
-        QCOMPARE(StatusesOf(model, StatusSide::Source), ReferenceStatuses(texts.lines[0], texts.lines[1], false));
+        QCOMPARE(StatusesOf(model, Side::Destination), reference);
+        QCOMPARE(StatusesOf(model, Side::Source), ReferenceStatuses(texts.lines[0], texts.lines[1], false));
         // Each keyword's first line on each side, as a reader of the lines finds it.
-        for (StatusSide each : {StatusSide::Source, StatusSide::Destination}) {
+        for (Side each : {Side::Source, Side::Destination}) {
             for (const QString &keyword : keywords + QStringList{"Menu", "none"}) {
                 const QStringList &own = texts.lines[int(each)];
                 const auto first = std::find_if(own.begin(), own.end(), [&keyword](const QString &line) {
@@ -486,8 +486,8 @@ void tst_statuses::firstLineComparesWholeKeywords()
     texts.lines[1] = QStringList{"plain", "", ";Menu.Open;Auf", ";x;Menu;not a keyword"};
     TranslationStatuses model(texts.Reader());
     model.Recompute(texts.lines[0].join(u'\r'), texts.lines[1].join(u'\r'), QChar(13));
-    QCOMPARE(model.FirstLineWith(StatusSide::Source, keyword), source);
-    QCOMPARE(model.FirstLineWith(StatusSide::Destination, keyword), destination);
+    QCOMPARE(model.FirstLineWith(Side::Source, keyword), source);
+    QCOMPARE(model.FirstLineWith(Side::Destination, keyword), destination);
 }
 
 void tst_statuses::replaceRefusesARangeOutsideTheLines()
@@ -495,11 +495,11 @@ void tst_statuses::replaceRefusesARangeOutsideTheLines()
     Texts texts;
     texts.lines[0] = QStringList{";A;x", ";B;y"};
     TranslationStatuses model(texts.Reader());
-    QVERIFY(model.Replace(StatusSide::Source, 0, 1, texts.lines[0]));
-    QVERIFY(!model.Replace(StatusSide::Source, 1, 2, {";C;z"}));
-    QVERIFY(!model.Replace(StatusSide::Source, -1, 1, {";C;z"}));
-    QVERIFY(!model.Replace(StatusSide::Source, 0, 2, {}));
-    QCOMPARE(model.LineCount(StatusSide::Source), 2);
+    QVERIFY(model.Replace(Side::Source, 0, 1, texts.lines[0]));
+    QVERIFY(!model.Replace(Side::Source, 1, 2, {";C;z"}));
+    QVERIFY(!model.Replace(Side::Source, -1, 1, {";C;z"}));
+    QVERIFY(!model.Replace(Side::Source, 0, 2, {}));
+    QCOMPARE(model.LineCount(Side::Source), 2);
 }
 
 void tst_statuses::keywordsLeadToTheirFirstLines()
@@ -510,24 +510,24 @@ void tst_statuses::keywordsLeadToTheirFirstLines()
     TranslationStatuses model(texts.Reader());
     model.Recompute(texts.lines[0].join(QChar(13)), texts.lines[1].join(QChar(13)), QChar(13));
     const auto firstLines = [&model](QStringView keyword) {
-        return QList<qsizetype>{model.FirstLineWith(StatusSide::Source, keyword),
-                                model.FirstLineWith(StatusSide::Destination, keyword)};
+        return QList<qsizetype>{model.FirstLineWith(Side::Source, keyword),
+                                model.FirstLineWith(Side::Destination, keyword)};
     };
     QCOMPARE(firstLines(u"A"), (QList<qsizetype>{0, -1}));
     QCOMPARE(firstLines(u"C"), (QList<qsizetype>{3, 0}));
     QCOMPARE(firstLines(u"D"), (QList<qsizetype>{-1, 1}));
     QCOMPARE(firstLines(u"c"), (QList<qsizetype>{-1, -1}));
     QCOMPARE(firstLines(u""), (QList<qsizetype>{-1, -1}));
-    QCOMPARE(model.KeyOf(StatusSide::Source, 3), model.KeyOf(StatusSide::Destination, 2));
-    QCOMPARE(model.FirstLineOfKey(StatusSide::Destination, model.KeyOf(StatusSide::Source, 3)), 0);
+    QCOMPARE(model.KeyOf(Side::Source, 3), model.KeyOf(Side::Destination, 2));
+    QCOMPARE(model.FirstLineOfKey(Side::Destination, model.KeyOf(Side::Source, 3)), 0);
 
     // The Destination's first C line goes, a line goes in before the D line.
     texts.lines[1] = QStringList{";A;aa", ";D;dd", ";C;again"};
-    QVERIFY(model.Replace(StatusSide::Destination, 0, 1, {";A;aa"}));
+    QVERIFY(model.Replace(Side::Destination, 0, 1, {";A;aa"}));
     QCOMPARE(firstLines(u"C"), (QList<qsizetype>{3, 2}));
     QCOMPARE(firstLines(u"A"), (QList<qsizetype>{0, 0}));
-    QCOMPARE(model.KeyOf(StatusSide::Source, 0), model.KeyOf(StatusSide::Destination, 0));
-    QVERIFY(model.KeyOf(StatusSide::Source, 1) != model.KeyOf(StatusSide::Destination, 0));
+    QCOMPARE(model.KeyOf(Side::Source, 0), model.KeyOf(Side::Destination, 0));
+    QVERIFY(model.KeyOf(Side::Source, 1) != model.KeyOf(Side::Destination, 0));
 }
 
 void tst_statuses::runsOfOneKeywordComeAndGo_data()
@@ -571,12 +571,12 @@ void tst_statuses::runsOfOneKeywordComeAndGo()
     lines.remove(first, removed);
     for (int i = 0; i < added; ++i)
         lines.insert(first + i, newLines[i]);
-    QVERIFY(model.Replace(StatusSide::Destination, first, removed, newLines));
-    QCOMPARE(StatusesOf(model, StatusSide::Destination), ReferenceStatuses(lines, texts.lines[0], true));
-    QCOMPARE(StatusesOf(model, StatusSide::Source), ReferenceStatuses(texts.lines[0], lines, false));
-    const QStringList statuses = StatusesOf(model, StatusSide::Destination);
+    QVERIFY(model.Replace(Side::Destination, first, removed, newLines));
+    QCOMPARE(StatusesOf(model, Side::Destination), ReferenceStatuses(lines, texts.lines[0], true));
+    QCOMPARE(StatusesOf(model, Side::Source), ReferenceStatuses(texts.lines[0], lines, false));
+    const QStringList statuses = StatusesOf(model, Side::Destination);
     for (int status = 0; status < TranslationStatusCount; ++status)
-        QCOMPARE(model.Count(StatusSide::Destination, TranslationStatus(status)), statuses.count(Names[status]));
+        QCOMPARE(model.Count(Side::Destination, TranslationStatus(status)), statuses.count(Names[status]));
 }
 
 void tst_statuses::longTextsAreJudgedThroughout_data()
@@ -631,7 +631,7 @@ void tst_statuses::longTextsAreJudgedThroughout()
     model.Recompute(source.join(QChar(13)), destination.join(QChar(13)), QChar(13));
 
     QCOMPARE(ReferenceStatuses(destination, source, true), expected[1]);
-    for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
+    for (Side side : {Side::Source, Side::Destination}) {
         const QStringList statuses = StatusesOf(model, side);
         // Line by line, so that a failure names the first wrong line.
         for (int i = 0; i < lines; ++i) {
@@ -660,7 +660,7 @@ void tst_statuses::manyLineShiftsKeepTheFirstLines()
     TranslationStatuses model(texts.Reader());
     model.Recompute(texts.lines[0].join(QChar(13)), texts.lines[1].join(QChar(13)), QChar(13));
     for (int step = 0; step < 5000; ++step) {
-        const StatusSide side = random.bounded(3) ? StatusSide::Destination : StatusSide::Source;
+        const Side side = random.bounded(3) ? Side::Destination : Side::Source;
         QStringList &lines = texts.lines[int(side)];
         const qsizetype at = random.bounded(int(lines.size()));
         // An empty line in, a line out, or a line in with a keyword.
@@ -681,7 +681,7 @@ void tst_statuses::manyLineShiftsKeepTheFirstLines()
         }
         if (step % 50 != 49)
             continue;
-        for (StatusSide each : {StatusSide::Source, StatusSide::Destination}) {
+        for (Side each : {Side::Source, Side::Destination}) {
             const QStringList &own = texts.lines[int(each)];
             for (int key = 0; key < 160; ++key) {
                 const QString keyword = QString("K%1").arg(key);
@@ -693,9 +693,9 @@ void tst_statuses::manyLineShiftsKeepTheFirstLines()
                 QCOMPARE(model.FirstLineWith(each, keyword), first);
             }
         }
-        QCOMPARE(StatusesOf(model, StatusSide::Destination),
+        QCOMPARE(StatusesOf(model, Side::Destination),
                  ReferenceStatuses(texts.lines[1], texts.lines[0], true));
-        QCOMPARE(StatusesOf(model, StatusSide::Source), ReferenceStatuses(texts.lines[0], texts.lines[1], false));
+        QCOMPARE(StatusesOf(model, Side::Source), ReferenceStatuses(texts.lines[0], texts.lines[1], false));
     }
 }
 
@@ -723,14 +723,14 @@ void tst_statuses::aComputationAnewTellsItsChanges()
     Texts texts;
     TranslationStatuses model(texts.Reader());
     model.Recompute(source, before, QChar(13));
-    const std::vector<TranslationStatus> was = model.Statuses(StatusSide::Destination);
+    const std::vector<TranslationStatus> was = model.Statuses(Side::Destination);
     const quint64 revision = model.Revision();
     model.Recompute(source, after, QChar(13));
-    const std::vector<TranslationStatus> &now = model.Statuses(StatusSide::Destination);
+    const std::vector<TranslationStatus> &now = model.Statuses(Side::Destination);
     QCOMPARE(now != was, changes);
     QCOMPARE(model.Revision() != revision, changes);
     std::vector<qint32> told;
-    if (model.ChangedSince(StatusSide::Destination, revision, told)) {
+    if (model.ChangedSince(Side::Destination, revision, told)) {
         for (size_t line = 0; line < now.size(); ++line) {
             if (now[line] != was[line])
                 QVERIFY2(std::count(told.begin(), told.end(), qint32(line)), qPrintable(QString::number(line)));

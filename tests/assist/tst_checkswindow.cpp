@@ -60,7 +60,7 @@ struct Window {
     }
     TranslationStatus StatusOf(int line) const
     {
-        return assists->Marks()->Statuses().Status(StatusSide::Destination, line);
+        return assists->Marks()->Statuses().Status(Side::Destination, line);
     }
 };
 

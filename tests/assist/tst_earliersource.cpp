@@ -84,8 +84,8 @@ struct Window {
     bool Ready() { return QTest::qWaitForWindowActive(&window); }
     EarlierSourceCommands &Aid() const { return *assists->EarlierSourceAid(); }
     const TranslationStatuses &Statuses() const { return assists->Marks()->Statuses(); }
-    TranslationStatus Status(qsizetype line) const { return Statuses().Status(StatusSide::Destination, line); }
-    qsizetype Outdated() const { return Statuses().Count(StatusSide::Destination, TranslationStatus::Outdated); }
+    TranslationStatus Status(qsizetype line) const { return Statuses().Status(Side::Destination, line); }
+    qsizetype Outdated() const { return Statuses().Count(Side::Destination, TranslationStatus::Outdated); }
     QPlainTextEdit *Edit() const { return window.rtbD->Widget(); }
     QString File(const QString &name, const QByteArray &bytes) const
     {
@@ -106,7 +106,7 @@ struct Window {
     QStringList MenuAt(int line, QAction **keep = nullptr, QAction **forget = nullptr) const
     {
         const int position = Edit()->document()->findBlockByNumber(line).position();
-        std::unique_ptr<QMenu> menu(assists->Menu(DestinationPane)->Build(position, QPoint(1, 1)));
+        std::unique_ptr<QMenu> menu(assists->Menu(Side::Destination)->Build(position, QPoint(1, 1)));
         QStringList texts;
         for (QAction *action : menu->actions()) {
             texts << action->text();
@@ -171,7 +171,7 @@ void tst_EarlierSource::theDialogOpensTheEarlierSource()
     w.dialogs.chosen = w.File(QStringLiteral("earlier.lan"), Panes(Earlier).toLatin1());
     {
         const int position = w.Edit()->document()->findBlockByNumber(3).position();
-        std::unique_ptr<QMenu> menu(w.assists->Menu(DestinationPane)->Build(position, QPoint(1, 1)));
+        std::unique_ptr<QMenu> menu(w.assists->Menu(Side::Destination)->Build(position, QPoint(1, 1)));
         for (QAction *action : menu->actions()) {
             if (action->text() == u"Compare with an &earlier Source…")
                 action->trigger();
@@ -185,7 +185,7 @@ void tst_EarlierSource::theDialogOpensTheEarlierSource()
     for (int line : {0, 1, 2})
         QCOMPARE(w.Status(line), TranslationStatus::Outdated);
     QCOMPARE(w.Status(3), TranslationStatus::None);
-    QCOMPARE(w.assists->Marks()->Explanation(StatusSide::Destination, 1),
+    QCOMPARE(w.assists->Marks()->Explanation(Side::Destination, 1),
              QStringLiteral("Outdated: The Source's text changed from “Close” to “Close all”"));
     QCOMPARE(w.Edit()->accessibleDescription(), QStringLiteral("3 outdated"));
     QCOMPARE(StatusMarks::ColourOf(TranslationStatus::Outdated), QColor(0x00, 0x72, 0xB2));
@@ -350,7 +350,7 @@ void tst_EarlierSource::loadingAnotherFileJudgesAnew()
         w.window.OpenDestinationFile(path);
     QVERIFY(w.Aid().Earlier());
     QList<int> found;
-    for (int line = 0; line < w.Statuses().LineCount(StatusSide::Destination); ++line) {
+    for (int line = 0; line < w.Statuses().LineCount(Side::Destination); ++line) {
         if (w.Status(line) == TranslationStatus::Outdated)
             found << line;
     }

@@ -55,7 +55,7 @@ struct Window {
     QString Destination() const { return Written(window.rtbD->Text()); }
     InStepCommands &Commands() const { return *assists->InStep(); }
     const TranslationStatuses &Statuses() const { return assists->Marks()->Statuses(); }
-    qsizetype Count(StatusSide side, TranslationStatus status) const { return Statuses().Count(side, status); }
+    qsizetype Count(Side side, TranslationStatus status) const { return Statuses().Count(side, status); }
     void CaretToLine(int line) const
     {
         window.rtbD->SetSelStart(Edit()->document()->findBlockByNumber(line).position());
@@ -69,10 +69,10 @@ struct Window {
 };
 
 // The statuses of both panes as computed anew from their texts.
-std::vector<TranslationStatus> FreshStatuses(const Window &w, StatusSide side)
+std::vector<TranslationStatus> FreshStatuses(const Window &w, Side side)
 {
     const QString texts[] = {w.window.rtbS->Widget()->document()->toRawText(), w.Edit()->document()->toRawText()};
-    TranslationStatuses fresh([&texts](StatusSide side, qsizetype line) {
+    TranslationStatuses fresh([&texts](Side side, qsizetype line) {
         return texts[int(side)].split(QChar::ParagraphSeparator).at(line);
     });
     fresh.SetChecks(w.Statuses().Checks());
@@ -82,8 +82,8 @@ std::vector<TranslationStatus> FreshStatuses(const Window &w, StatusSide side)
 
 void VerifyStatusesFollow(const Window &w)
 {
-    QCOMPARE(w.Statuses().Statuses(StatusSide::Source), FreshStatuses(w, StatusSide::Source));
-    QCOMPARE(w.Statuses().Statuses(StatusSide::Destination), FreshStatuses(w, StatusSide::Destination));
+    QCOMPARE(w.Statuses().Statuses(Side::Source), FreshStatuses(w, Side::Source));
+    QCOMPARE(w.Statuses().Statuses(Side::Destination), FreshStatuses(w, Side::Destination));
 }
 
 // The in-step section of the Destination's menu opened at `position`: each
@@ -97,7 +97,7 @@ struct Section {
 Section SectionAt(const Window &w, int position)
 {
     Section section;
-    section.menu.reset(w.assists->Menu(DestinationPane)->Build(position, QPoint(1, 1)));
+    section.menu.reset(w.assists->Menu(Side::Destination)->Build(position, QPoint(1, 1)));
     for (QAction *action : section.menu->actions()) {
         if (action->isSeparator())
             continue;
@@ -374,7 +374,7 @@ void tst_InStepCommands::ctrlBIsOneUndoStepAfterTyping()
     QTest::keyClicks(w.Edit(), "y");
     QTest::keyClick(w.Edit(), Qt::Key_B, Qt::ControlModifier);
     QCOMPARE(w.Destination(), QStringLiteral("yx;A;Open\nx;B;"));
-    QCOMPARE(w.Count(StatusSide::Destination, TranslationStatus::Untranslated), 2);
+    QCOMPARE(w.Count(Side::Destination, TranslationStatus::Untranslated), 2);
     w.Undo();
     QCOMPARE(w.Destination(), QStringLiteral("yx;A;\nx;B;"));
     w.Undo();
@@ -477,7 +477,7 @@ void tst_InStepCommands::commandThenTypingIsTwoUndoSteps()
             assists->Find()->ReplaceAll();
     } else if (command == u"spelling") {
         QVERIFY(assists->Spelling());
-        std::unique_ptr<QMenu> menu(assists->Menu(DestinationPane)->Build(6, QPoint(1, 1)));
+        std::unique_ptr<QMenu> menu(assists->Menu(Side::Destination)->Build(6, QPoint(1, 1)));
         QAction *suggestion = nullptr;
         for (QAction *action : menu->actions()) {
             if (action->text() == u"Datei")
@@ -535,7 +535,7 @@ void tst_InStepCommands::aReplacedLineSeparatorBreaksTheLine()
     QCOMPARE(w.window.rtbD->Text(), QStringLiteral("x;A;Auf\rx;C;Zu\rx;B;Zu"));
     QCOMPARE(w.Edit()->document()->blockCount(), 3);
     QVERIFY(!w.Edit()->document()->toRawText().contains(QChar::LineSeparator));
-    QCOMPARE(qsizetype(w.Statuses().Statuses(StatusSide::Destination).size()), 3);
+    QCOMPARE(qsizetype(w.Statuses().Statuses(Side::Destination).size()), 3);
     VerifyStatusesFollow(w);
 }
 
@@ -566,8 +566,8 @@ void tst_InStepCommands::addInsertsTheMissingLines()
     QFETCH(int, firstLine);
     QFETCH(int, fieldOffset);
     Window w(source, destination);
-    const qsizetype missing = w.Count(StatusSide::Source, TranslationStatus::Missing);
-    const qsizetype untranslated = w.Count(StatusSide::Destination, TranslationStatus::Untranslated);
+    const qsizetype missing = w.Count(Side::Source, TranslationStatus::Missing);
+    const qsizetype untranslated = w.Count(Side::Destination, TranslationStatus::Untranslated);
     QVERIFY(missing > 0);
     {
         const Section section = SectionAt(w, 0);
@@ -579,14 +579,14 @@ void tst_InStepCommands::addInsertsTheMissingLines()
     QCOMPARE(w.Destination(), expected);
     QCOMPARE(w.window.rtbD->SelStart(),
              w.Edit()->document()->findBlockByNumber(firstLine).position() + fieldOffset);
-    QCOMPARE(w.Count(StatusSide::Source, TranslationStatus::Missing), 0);
-    QCOMPARE(w.Count(StatusSide::Destination, TranslationStatus::Untranslated), untranslated + missing);
+    QCOMPARE(w.Count(Side::Source, TranslationStatus::Missing), 0);
+    QCOMPARE(w.Count(Side::Destination, TranslationStatus::Untranslated), untranslated + missing);
     VerifyStatusesFollow(w);
     QCOMPARE(SectionAt(w, 0).texts.filter(u"&Add"), QStringList{"&Add lines missing from the Source (off)"});
 
     w.Undo();
     QCOMPARE(w.Destination(), destination);
-    QCOMPARE(w.Count(StatusSide::Source, TranslationStatus::Missing), missing);
+    QCOMPARE(w.Count(Side::Source, TranslationStatus::Missing), missing);
     VerifyStatusesFollow(w);
 }
 
@@ -607,7 +607,7 @@ void tst_InStepCommands::removeDropsTheUnknownLines()
     QFETCH(QString, destination);
     QFETCH(QString, expected);
     Window w("x;A;a\nx;B;b\n", destination);
-    const qsizetype unknown = w.Count(StatusSide::Destination, TranslationStatus::Unknown);
+    const qsizetype unknown = w.Count(Side::Destination, TranslationStatus::Unknown);
     {
         const Section section = SectionAt(w, 0);
         QAction *remove = ActionOf(section, u"Re&move");
@@ -618,7 +618,7 @@ void tst_InStepCommands::removeDropsTheUnknownLines()
     VerifyStatusesFollow(w);
     w.Undo();
     QCOMPARE(w.Destination(), destination);
-    QCOMPARE(w.Count(StatusSide::Destination, TranslationStatus::Unknown), unknown);
+    QCOMPARE(w.Count(Side::Destination, TranslationStatus::Unknown), unknown);
     VerifyStatusesFollow(w);
 }
 
@@ -638,7 +638,7 @@ void tst_InStepCommands::fillTakesTheTranslationOfIdenticalTexts()
     QCOMPARE(w.Destination(), QStringLiteral("x;A;Öffnen\nx;B;Öffnen;ib\ny;C;Öffnen\nx;D;Zu\nx;E;Schließen\nx;F;\n"
                                              "x;G;Öffnen"));
     QCOMPARE(w.window.rtbD->SelStart(), caret + 13);
-    QCOMPARE(w.Count(StatusSide::Destination, TranslationStatus::Untranslated), 1);
+    QCOMPARE(w.Count(Side::Destination, TranslationStatus::Untranslated), 1);
     VerifyStatusesFollow(w);
     QCOMPARE(SectionAt(w, 0).texts.filter(u"&Fill"), QStringList{"&Fill lines from identical Source texts (off)"});
     w.Undo();
@@ -785,7 +785,7 @@ void tst_InStepCommands::commandsFollowTheSpellingSuggestions()
     window.show();
     window.rtbS->SetText(QStringLiteral("x;A;File"));
     window.rtbD->SetText(QStringLiteral("x;A;Datai"));
-    std::unique_ptr<QMenu> menu(assists->Menu(DestinationPane)->Build(6, QPoint(1, 1)));
+    std::unique_ptr<QMenu> menu(assists->Menu(Side::Destination)->Build(6, QPoint(1, 1)));
     QStringList texts;
     for (const QAction *action : menu->actions())
         texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
@@ -800,7 +800,7 @@ void tst_InStepCommands::theSourcePaneHasNoCommands()
 {
     Window w("x;A;Open\nx;M;m", "x;A;");
     QVERIFY(w.Ready());
-    std::unique_ptr<QMenu> menu(w.assists->Menu(SourcePane)->Build(0, QPoint(1, 1)));
+    std::unique_ptr<QMenu> menu(w.assists->Menu(Side::Source)->Build(0, QPoint(1, 1)));
     for (const QAction *action : menu->actions())
         QVERIFY2(!action->text().contains(u"Source"), qPrintable(action->text()));
     w.window.rtbS->Widget()->setFocus();
@@ -812,7 +812,7 @@ void tst_InStepCommands::commandsGoWithTheAids()
 {
     Window w("x;A;Open\nx;M;m", "x;A;");
     QVERIFY(w.Ready());
-    PaneMenu *menu = w.assists->Menu(DestinationPane);
+    PaneMenu *menu = w.assists->Menu(Side::Destination);
     delete w.assists;
     std::unique_ptr<QMenu> shown(menu->Build(0, QPoint(1, 1)));
     std::unique_ptr<QMenu> standard(w.Edit()->createStandardContextMenu());

@@ -47,7 +47,7 @@ struct Window {
     QMenu *MenuAt(int line)
     {
         const int position = window.rtbD->Widget()->document()->findBlockByNumber(line).position();
-        return assists->Menu(DestinationPane)->Build(position, QPoint(1, 1));
+        return assists->Menu(Side::Destination)->Build(position, QPoint(1, 1));
     }
 };
 

@@ -214,7 +214,7 @@ void tst_PaneMenu::windowGoesWithItsAidsAttached()
     m_window->rtbD->SetText(QStringLiteral(";A;a\r;C;c"));
     QPointer<Assists> assists = Assists::Of(*m_window);
     QVERIFY(assists);
-    QPointer<PaneMenu> menu = assists->Menu(DestinationPane);
+    QPointer<PaneMenu> menu = assists->Menu(Side::Destination);
     m_window.reset();
     QVERIFY(!assists);
     QVERIFY(!menu);

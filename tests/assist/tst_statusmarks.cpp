@@ -589,10 +589,10 @@ void tst_statusmarks::randomEditsKeepTheStatusesOfTheTexts()
             cursor.insertText(pieces[random.bounded(pieces.size())]);
         }
         const auto linesOf = [](PaneBox *pane) { return pane->Widget()->document()->toRawText(); };
-        TranslationStatuses fresh([](StatusSide, qsizetype) { return QString(); });
+        TranslationStatuses fresh([](Side, qsizetype) { return QString(); });
         fresh.Recompute(linesOf(window.rtbS), linesOf(window.rtbD), QChar::ParagraphSeparator);
         const TranslationStatuses &shown = Assists::Of(window)->Marks()->Statuses();
-        for (StatusSide side : {StatusSide::Source, StatusSide::Destination}) {
+        for (Side side : {Side::Source, Side::Destination}) {
             QCOMPARE(shown.Statuses(side), fresh.Statuses(side));
             for (int s = 0; s < TranslationStatusCount; ++s)
                 QCOMPARE(shown.Count(side, TranslationStatus(s)), fresh.Count(side, TranslationStatus(s)));

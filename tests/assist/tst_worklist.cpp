@@ -108,7 +108,7 @@ struct Reference {
         TranslationStatus status = TranslationStatus::None;
         QString reason;
     };
-    // By StatusSide: the Source, then the Destination.
+    // By Side: the Source, then the Destination.
     std::array<QList<Line>, 2> sides;
     std::array<bool, 2> holdsText{};
     std::array<QHash<QString, qsizetype>, 2> first;
@@ -425,12 +425,12 @@ void tst_worklist::theListKeepsThePlaceItWasMovedTo()
 
 void tst_worklist::eachPanesMenuOpensTheList()
 {
-    for (Pane pane : {SourcePane, DestinationPane}) {
+    for (Side side : {Side::Source, Side::Destination}) {
         Window w;
         QVERIFY(w.Ready());
         w.window.rtbS->SetText(";A;Open");
         w.window.rtbD->SetText(";A;Open");
-        QMenu *menu = w.assists->Menu(pane)->Build(0, QPoint(1, 1));
+        QMenu *menu = w.assists->Menu(side)->Build(0, QPoint(1, 1));
         QAction *item = nullptr;
         for (QAction *action : menu->actions()) {
             if (action->text() == "&Work list")
@@ -445,7 +445,7 @@ void tst_worklist::eachPanesMenuOpensTheList()
         // With the other tool window's item.
         QVERIFY(actions.value(at + 1) && actions.value(at + 1)->text() == u"&Suggestions");
         QVERIFY(actions.value(at + 2) && actions.value(at + 2)->isSeparator());
-        PaneBox *box = pane == SourcePane ? w.window.rtbS : w.window.rtbD;
+        PaneBox *box = side == Side::Source ? w.window.rtbS : w.window.rtbD;
         std::unique_ptr<QMenu> standard(box->Widget()->createStandardContextMenu());
         QStringList expected;
         for (QAction *action : standard->actions())

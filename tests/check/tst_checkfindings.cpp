@@ -59,7 +59,7 @@ QStringList RowsOf(const Findings &findings)
             rows.last() += QStringLiteral("; ") + finding.message;
         } else {
             rows << QStringList{QString::number(finding.line + 1),
-                                finding.side == StatusSide::Source ? QStringLiteral("Source")
+                                finding.side == Side::Source ? QStringLiteral("Source")
                                                                    : QStringLiteral("Destination"),
                                 finding.keyword, status, finding.message}
                         .join(u'|');

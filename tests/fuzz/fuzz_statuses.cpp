@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput in(data, size);
     QStringList lines[2] = {{QString()}, {QString()}};
-    TranslationStatuses model([&lines](StatusSide side, qsizetype line) { return lines[int(side)].at(line); });
+    TranslationStatuses model([&lines](Side side, qsizetype line) { return lines[int(side)].at(line); });
     for (int edit = 0; edit < 64 && in.Left() > 0; ++edit) {
         const quint8 how = in.Byte();
         const int side = how & 1;
@@ -53,18 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         own.remove(first, removed);
         for (qsizetype i = 0; i < added.size(); ++i)
             own.insert(first + i, added[i]);
-        const std::vector<TranslationStatus> before[] = {model.Statuses(StatusSide::Source),
-                                                         model.Statuses(StatusSide::Destination)};
+        const std::vector<TranslationStatus> before[] = {model.Statuses(Side::Source),
+                                                         model.Statuses(Side::Destination)};
         const quint64 revision = model.Revision();
-        FUZZ_CHECK(model.Replace(StatusSide(side), first, removed, added), "edit %d refused", edit);
-        const bool changed = model.Statuses(StatusSide::Source) != before[0]
-            || model.Statuses(StatusSide::Destination) != before[1];
+        FUZZ_CHECK(model.Replace(Side(side), first, removed, added), "edit %d refused", edit);
+        const bool changed = model.Statuses(Side::Source) != before[0]
+            || model.Statuses(Side::Destination) != before[1];
         FUZZ_CHECK((model.Revision() != revision) == changed, "edit %d: the revision %s", edit,
                    changed ? "stayed over a change" : "moved without a change");
 
-        TranslationStatuses fresh([](StatusSide, qsizetype) { return QString(); });
+        TranslationStatuses fresh([](Side, qsizetype) { return QString(); });
         fresh.Recompute(lines[0].join(QChar(13)), lines[1].join(QChar(13)), QChar(13));
-        for (StatusSide each : {StatusSide::Source, StatusSide::Destination}) {
+        for (Side each : {Side::Source, Side::Destination}) {
             FUZZ_CHECK(model.Statuses(each) == fresh.Statuses(each), "edit %d: the statuses of side %d differ",
                        edit, int(each));
             for (int status = 0; status < TranslationStatusCount; ++status) {
