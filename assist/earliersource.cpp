@@ -5,7 +5,7 @@
 #include "assist/worklist.h"
 #include "files/languagefile.h"
 #include "window/frmlanguage.h"
-#include "window/panestatuses.h"
+#include "window/translationsession.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -69,7 +69,7 @@ EarlierSourceCommands::EarlierSourceCommands(frmLanguage &window, const StatusMa
 EarlierSourceCommands::~EarlierSourceCommands()
 {
     if (m_earlier)
-        m_window.Statuses()->SetEarlier(nullptr, false);
+        m_window.Session()->SetEarlier(nullptr, false);
 }
 
 void EarlierSourceCommands::Choose()
@@ -89,7 +89,7 @@ bool EarlierSourceCommands::Open(const QString &path)
         return false;
     auto earlier = std::make_unique<EarlierSource>(host.Take(), QChar(13));
     // The statuses never hold the one that goes.
-    m_window.Statuses()->SetEarlier(nullptr, false);
+    m_window.Session()->SetEarlier(nullptr, false);
     m_earlier = std::move(earlier);
     Compare();
     return true;
@@ -99,7 +99,7 @@ void EarlierSourceCommands::Compare()
 {
     // Taken while every line is judged anew.
     m_earlier->BeginTaking();
-    m_window.Statuses()->SetEarlier(m_earlier.get());
+    m_window.Session()->SetEarlier(m_earlier.get());
     m_earlier->EndTaking();
 }
 
@@ -114,14 +114,14 @@ void EarlierSourceCommands::Keep(int line)
     const QString sourceLine = m_marks.LineText(Side::Source, source);
     const EntryFields fields = SplitEntry(own);
     m_earlier->Keep(fields.keyword, SplitEntry(sourceLine).text, fields.text);
-    m_window.Statuses()->JudgeAgain(Side::Destination, line);
+    m_window.Session()->JudgeAgain(Side::Destination, line);
 }
 
 void EarlierSourceCommands::Forget()
 {
     if (!m_earlier)
         return;
-    PaneStatuses *statuses = m_window.Statuses();
+    TranslationSession *statuses = m_window.Session();
     std::vector<qsizetype> outdated;
     const std::vector<TranslationStatus> &now = statuses->Statuses().Statuses(Side::Destination);
     for (size_t line = 0; line < now.size(); ++line) {

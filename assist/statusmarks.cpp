@@ -3,7 +3,7 @@
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "window/paneedit.h"
-#include "window/panestatuses.h"
+#include "window/translationsession.h"
 
 #include "analysis/reasons.h"
 
@@ -218,13 +218,13 @@ private:
 };
 
 StatusMarks::StatusMarks(frmLanguage &window)
-    : QObject(&window), m_statuses(*window.Statuses())
+    : QObject(&window), m_statuses(*window.Session())
 {
     Attach(Side::Source, window.rtbS);
     Attach(Side::Destination, window.rtbD);
-    connect(&m_statuses, &PaneStatuses::Updated, this, &StatusMarks::Refresh);
-    connect(&m_statuses, &PaneStatuses::LinesReplaced, this, &StatusMarks::LinesReplaced);
-    connect(&m_statuses, &PaneStatuses::Recomputed, this, &StatusMarks::Recomputed);
+    connect(&m_statuses, &TranslationSession::Updated, this, &StatusMarks::Refresh);
+    connect(&m_statuses, &TranslationSession::LinesReplaced, this, &StatusMarks::LinesReplaced);
+    connect(&m_statuses, &TranslationSession::Recomputed, this, &StatusMarks::Recomputed);
     Refresh();
 
     // Like the toolbar's shortcuts: held down, a key moves once.
@@ -415,27 +415,20 @@ void StatusMarks::MoveToMarked(bool forward)
 
 void StatusMarks::SelectTextField(Side side, qsizetype line)
 {
-    const QTextBlock block = Document(side)->findBlockByNumber(int(line));
-    const EntryFields fields = SplitEntry(block.text());
-    const qsizetype start = block.position() + fields.textStart;
-    PaneOf(side).box->ShowSelection(start, start + fields.text.size());
+    m_statuses.SelectTextField(side, line);
 }
 
 const QTextDocument *StatusMarks::Document(Side side) const
 {
-    return m_panes[size_t(side)].edit->document();
+    return m_statuses.Document(side);
 }
 
 QString StatusMarks::LineText(Side side, qsizetype line) const
 {
-    return m_panes[size_t(side)].edit->document()->findBlockByNumber(int(line)).text();
+    return m_statuses.LineText(side, line);
 }
 
 QString StatusMarks::Explanation(Side side, qsizetype line) const
 {
-    const TranslationStatus status = Statuses().Status(side, line);
-    if (status == TranslationStatus::None)
-        return QString();
-    const auto read = [this](Side each, qsizetype at) { return LineText(each, at); };
-    return StatusName(status) + QStringLiteral(": ") + StatusReason(Statuses(), side, line, read);
+    return m_statuses.Explanation(side, line);
 }

@@ -5,7 +5,7 @@
 // in each pane's accessible description, and Ctrl+J / Ctrl+Shift+J to select
 // the text of the next / previous marked line of the pane with the focus.
 //
-// The statuses are the window's own (PaneStatuses), which follow every change
+// The statuses are the window's own (TranslationSession), which follow every change
 // of either document at once, before the next paint; the strip paints the
 // visible lines only, the ticks come from cached statuses.
 
@@ -21,7 +21,7 @@ class MarkStrip;
 class OverviewTicks;
 class PaneBox;
 class PaneEdit;
-class PaneStatuses;
+class TranslationSession;
 class QShortcut;
 class QTextDocument;
 class QWidget;
@@ -96,7 +96,7 @@ private:
     Pane &PaneOf(Side side) { return m_panes[size_t(side)]; }
 
     std::array<Pane, 2> m_panes;
-    PaneStatuses &m_statuses;
+    TranslationSession &m_statuses;
     quint64 m_shownRevision = 0;
     std::vector<QShortcut *> m_shortcuts;
 };

@@ -8,7 +8,7 @@
 #include "analysis/analysis.h"
 #include "analysis/entry.h"
 #include "window/panebox.h"
-#include "window/panestatuses.h"
+#include "window/translationsession.h"
 #include "window/statusbarbox.h"
 #include "window/toolbarbox.h"
 
@@ -86,7 +86,7 @@ void frmLanguage::LinkPanes(Pane pane, const QString &keyword)
     // its first line with the keyword; without one, the other pane stays.
     if (SplitEntry(other->LineAt(caret).text).keyword == keyword) {
         other->SetSelStart(caret);
-    } else if (const qsizetype line = m_statuses->Statuses().FirstLineWith(SideOf(otherPane), keyword); line >= 0) {
+    } else if (const qsizetype line = m_session->Statuses().FirstLineWith(SideOf(otherPane), keyword); line >= 0) {
         const QTextBlock block = other->Widget()->document()->findBlockByNumber(int(line));
         const PaneLine found{block.text(), block.position()};
         const qsizetype textStart = found.start + SplitEntry(found.text).textStart;

@@ -3,7 +3,7 @@
 #include "window/density.h"
 #include "window/description.h"
 #include "window/panebox.h"
-#include "window/panestatuses.h"
+#include "window/translationsession.h"
 #include "window/picturebox.h"
 #include "window/qtdialogs.h"
 #include "window/statusbarbox.h"
@@ -80,7 +80,7 @@ frmLanguage::frmLanguage(Dialogs *dialogs, QWidget *parent)
     }
 
     BuildControls();
-    m_statuses = new PaneStatuses(rtbS, rtbD, this);
+    m_session = new TranslationSession(rtbS, rtbD, this);
     Connect();
     Load();
 }

@@ -16,7 +16,7 @@
 
 struct LoadOutcome;
 class PaneBox;
-class PaneStatuses;
+class TranslationSession;
 class PictureBox;
 class StatusBarBox;
 class TextBox;
@@ -62,9 +62,10 @@ public:
     FileDialogState cmdlgD;
     QString CurrentKeyword;
 
-    // The translation statuses of both panes, kept in step with their edits;
-    // Auto select finds the lines of a keyword through them.
-    PaneStatuses *Statuses() const { return m_statuses; }
+    // The translation the panes hold, with the statuses of its lines kept in
+    // step with their edits; Auto select finds the lines of a keyword through
+    // them, and the aids read and edit the panes through it.
+    TranslationSession *Session() const { return m_session; }
 
     // Runs once, from the constructor, before the window is first shown.
     void Load();
@@ -117,7 +118,7 @@ private:
     void ShowHelp(bool pressed);
     void WarnOfUtf8(const LoadOutcome &loaded);
 
-    PaneStatuses *m_statuses = nullptr;
+    TranslationSession *m_session = nullptr;
     // While a link of Auto select moves a caret, the runs that it raises link nothing.
     bool m_linking = false;
     std::vector<QPointer<QObject>> m_adopted;

@@ -1,12 +1,15 @@
 #pragma once
 
-// The translation statuses of the window's two panes, kept in step with
-// every change of either document (contentsChange), before the selection
-// change that the edit raises. The window owns them: Auto select finds a
-// keyword's first line in a pane through their hashed keywords, and the aids
-// show and use the same statuses; nothing else indexes the keywords.
+// The translation the window holds: its two panes' texts and the statuses
+// of their lines, kept in step with every change of either document
+// (contentsChange), before the selection change that the edit raises. The
+// window owns it: Auto select finds a keyword's first line in a pane through
+// the statuses' hashed keywords, and the aids read, judge and edit the panes
+// through it alone; nothing else indexes the keywords.
 
+#include "analysis/side.h"
 #include "analysis/statuses.h"
+#include "analysis/textedit.h"
 
 #include <QObject>
 
@@ -16,13 +19,32 @@
 class PaneBox;
 class QTextDocument;
 
-class PaneStatuses : public QObject
+class TranslationSession : public QObject
 {
     Q_OBJECT
 public:
-    PaneStatuses(PaneBox *source, PaneBox *destination, QObject *parent);
+    TranslationSession(PaneBox *source, PaneBox *destination, QObject *parent);
 
     const TranslationStatuses &Statuses() const { return m_statuses; }
+
+    // The pane of a side, for what an aid lays over it or shows in it.
+    PaneBox *Box(Side side) const { return m_panes[size_t(side)]; }
+    const QTextDocument *Document(Side side) const;
+    // The current text of a line of either pane.
+    QString LineText(Side side, qsizetype line) const;
+    // "Status: reason" of a line, as its mark's tooltip shows it; empty for a
+    // line without a status.
+    QString Explanation(Side side, qsizetype line) const;
+    // Selects the text field of a line, anchor at its start and caret at its
+    // end (an empty field: the caret at its start), so that typing replaces
+    // it; a line out of view comes to the middle of the pane. An ordinary
+    // selection change (SelChange, caret tracking).
+    void SelectTextField(Side side, qsizetype line);
+
+    // The one way an aid changes a pane: `edits` (offsets of the text as it
+    // is, in its order, none overlapping another) made as one undo step, the
+    // caret put at `caret` of the text as it becomes (PaneBox::Apply).
+    void Apply(Side side, const std::vector<TextEdit> &edits, qsizetype caret);
     // Every line of both panes judged anew from their whole texts.
     void RecomputeAll();
     // The earlier Source the Destination is compared with, null for none;
@@ -59,7 +81,6 @@ private:
     void DocumentChanged(Side side, int position, int added);
     // Both documents' whole texts, Source first.
     std::pair<QString, QString> Texts() const;
-    const QTextDocument *Document(Side side) const;
 
     std::array<PaneBox *, 2> m_panes;
     TranslationStatuses m_statuses;

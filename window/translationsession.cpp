@@ -1,5 +1,7 @@
-#include "window/panestatuses.h"
+#include "window/translationsession.h"
 
+#include "analysis/entry.h"
+#include "analysis/reasons.h"
 #include "window/panebox.h"
 
 #include <QPlainTextEdit>
@@ -18,7 +20,7 @@ constexpr int LinesOfAnEdit = 1000;
 
 } // namespace
 
-PaneStatuses::PaneStatuses(PaneBox *source, PaneBox *destination, QObject *parent)
+TranslationSession::TranslationSession(PaneBox *source, PaneBox *destination, QObject *parent)
     : QObject(parent),
       m_panes{source, destination},
       m_statuses([this](Side side, qsizetype line) {
@@ -33,12 +35,39 @@ PaneStatuses::PaneStatuses(PaneBox *source, PaneBox *destination, QObject *paren
     RecomputeAll();
 }
 
-const QTextDocument *PaneStatuses::Document(Side side) const
+const QTextDocument *TranslationSession::Document(Side side) const
 {
     return m_panes[size_t(side)]->Widget()->document();
 }
 
-std::pair<QString, QString> PaneStatuses::Texts() const
+QString TranslationSession::LineText(Side side, qsizetype line) const
+{
+    return Document(side)->findBlockByNumber(int(line)).text();
+}
+
+QString TranslationSession::Explanation(Side side, qsizetype line) const
+{
+    const TranslationStatus status = m_statuses.Status(side, line);
+    if (status == TranslationStatus::None)
+        return QString();
+    const auto read = [this](Side each, qsizetype at) { return LineText(each, at); };
+    return StatusName(status) + QStringLiteral(": ") + StatusReason(m_statuses, side, line, read);
+}
+
+void TranslationSession::SelectTextField(Side side, qsizetype line)
+{
+    const QTextBlock block = Document(side)->findBlockByNumber(int(line));
+    const EntryFields fields = SplitEntry(block.text());
+    const qsizetype start = block.position() + fields.textStart;
+    Box(side)->ShowSelection(start, start + fields.text.size());
+}
+
+void TranslationSession::Apply(Side side, const std::vector<TextEdit> &edits, qsizetype caret)
+{
+    Box(side)->Apply(edits, caret);
+}
+
+std::pair<QString, QString> TranslationSession::Texts() const
 {
     // Reentrant: each document is read by one thread.
     const QTextDocument *source = Document(Side::Source);
@@ -49,7 +78,7 @@ std::pair<QString, QString> PaneStatuses::Texts() const
     return {sourceText.get(), std::move(destinationText)};
 }
 
-void PaneStatuses::RecomputeAll()
+void TranslationSession::RecomputeAll()
 {
     // The texts are read once, and not kept.
     const auto [sourceText, destinationText] = Texts();
@@ -58,14 +87,14 @@ void PaneStatuses::RecomputeAll()
     emit Recomputed();
 }
 
-void PaneStatuses::SetEarlier(const EarlierTexts *earlier, bool judge)
+void TranslationSession::SetEarlier(const EarlierTexts *earlier, bool judge)
 {
     m_statuses.SetEarlier(earlier);
     if (judge)
         RecomputeAll();
 }
 
-void PaneStatuses::JudgeAgain(Side side, qsizetype line)
+void TranslationSession::JudgeAgain(Side side, qsizetype line)
 {
     if (line < 0 || line >= m_statuses.LineCount(side))
         return;
@@ -74,14 +103,14 @@ void PaneStatuses::JudgeAgain(Side side, qsizetype line)
     emit LinesReplaced(side, line, 1, 1);
 }
 
-void PaneStatuses::JudgeAgain(Side side, const std::vector<qsizetype> &lines)
+void TranslationSession::JudgeAgain(Side side, const std::vector<qsizetype> &lines)
 {
     m_statuses.JudgeAgain(side, lines);
     emit Updated();
     emit Recomputed();
 }
 
-void PaneStatuses::SetChecks(CheckSet on)
+void TranslationSession::SetChecks(CheckSet on)
 {
     if (on == m_statuses.Checks())
         return;
@@ -90,7 +119,7 @@ void PaneStatuses::SetChecks(CheckSet on)
     Judged(-1);
 }
 
-bool PaneStatuses::IgnoreWarnings(qsizetype line)
+bool TranslationSession::IgnoreWarnings(qsizetype line)
 {
     if (!m_statuses.IgnoreWarnings(line))
         return false;
@@ -98,7 +127,7 @@ bool PaneStatuses::IgnoreWarnings(qsizetype line)
     return true;
 }
 
-bool PaneStatuses::AcceptAsTranslated(qsizetype line)
+bool TranslationSession::AcceptAsTranslated(qsizetype line)
 {
     if (!m_statuses.AcceptAsTranslated(line))
         return false;
@@ -107,7 +136,7 @@ bool PaneStatuses::AcceptAsTranslated(qsizetype line)
     return true;
 }
 
-void PaneStatuses::Judged(qsizetype line)
+void TranslationSession::Judged(qsizetype line)
 {
     emit Updated();
     // The viewers read the line again as though it was edited.
@@ -117,7 +146,7 @@ void PaneStatuses::Judged(qsizetype line)
         emit Recomputed();
 }
 
-void PaneStatuses::PartnersChanged(Side side, qsizetype first, qsizetype count)
+void TranslationSession::PartnersChanged(Side side, qsizetype first, qsizetype count)
 {
     // Their statuses may stand, but their reasons name other lines: the
     // viewers read them again as though they were edited.
@@ -127,7 +156,7 @@ void PaneStatuses::PartnersChanged(Side side, qsizetype first, qsizetype count)
     }
 }
 
-void PaneStatuses::DocumentChanged(Side side, int position, int added)
+void TranslationSession::DocumentChanged(Side side, int position, int added)
 {
     // The edit lies in the lines from the one at `position` to the one at its
     // end; the change in the number of lines tells how many lines it replaced.
