@@ -11,7 +11,10 @@
 #include "files/filehost.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include <vector>
 
 class EarlierSourceCommands;
 class FindWindow;
@@ -65,4 +68,6 @@ private:
     EarlierSourceCommands *m_earlierSource = nullptr;
     Suggestions *m_suggestions = nullptr;
     QShortcut *m_suggestionsKey = nullptr;
+    // What is placed in the window rather than held here, in the order made.
+    std::vector<QPointer<QObject>> m_parts;
 };
