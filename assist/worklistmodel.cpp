@@ -167,7 +167,10 @@ void WorkListModel::ReasonsChanged(Side side, int from, int to, qsizetype movedL
     const int end = from < to ? to : Place(side, statuses.LineCount(side));
     const auto named = [&](int row) {
         const Row &at = m_rows[size_t(row)];
-        if (statuses.Status(at.side, at.line) != TranslationStatus::Duplicate)
+        const TranslationStatus status = statuses.Status(at.side, at.line);
+        if (from < to && status == TranslationStatus::Warning)
+            return at.side == Side::Destination && statuses.InconsistentCount(at.line) > 0;
+        if (status != TranslationStatus::Duplicate)
             return false;
         if (from < to)
             return statuses.FirstWithKeyword(at.side, at.line, at.side) >= movedLine;
@@ -278,10 +281,13 @@ void WorkListModel::ReplaceRows(Side side, qsizetype first, qsizetype removed, q
     if (delta != 0) {
         const int moved = gone + int(fresh.size());
         const int movedEnd = Place(side, statuses.LineCount(side));
-        if (movedEnd > moved) {
+        if (movedEnd > moved)
             emit dataChanged(index(moved, LineColumn), index(movedEnd - 1, LineColumn));
-            ReasonsChanged(side, moved, movedEnd, first);
-        }
+        // Duplicates after the edit name a line that moved; the partners an
+        // inconsistent line names may have moved wherever it stands.
+        const int named = side == Side::Destination ? Place(side, 0) : moved;
+        if (movedEnd > named)
+            ReasonsChanged(side, named, movedEnd, first);
     }
 
     // Then the lines whose status changed, and the edited ones.
