@@ -91,8 +91,9 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     }
     m_earlierSource = new EarlierSourceCommands(window, *m_marks, *m_destinationMenu, *m_workList, this);
     // Its texts and their translations are memory too.
-    m_suggestions->SetEarlierSource([aid = QPointer(m_earlierSource)] {
-        return aid && aid->Earlier() ? aid->Earlier()->Text() : QString();
+    // The aid outlives the suggestions, which go first.
+    m_suggestions->SetEarlierSource([aid = m_earlierSource] {
+        return aid->Earlier() ? aid->Earlier()->Text() : QString();
     });
 }
 

@@ -10,6 +10,7 @@
 #include "assist/worklist.h"
 #include "tests/support/quiet_dialogs.h"
 #include "window/frmlanguage.h"
+#include "window/translationsession.h"
 #include "window/panebox.h"
 
 #include <QAction>
@@ -60,7 +61,7 @@ struct Window {
     }
     TranslationStatus StatusOf(int line) const
     {
-        return assists->Marks()->Statuses().Status(Side::Destination, line);
+        return window.Session()->Statuses().Status(Side::Destination, line);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "files/languagefile.h"
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
+#include "window/translationsession.h"
 #include "window/panebox.h"
 
 #include <QAbstractButton>
@@ -83,7 +84,7 @@ struct Window {
     }
     bool Ready() { return QTest::qWaitForWindowActive(&window); }
     EarlierSourceCommands &Aid() const { return *assists->EarlierSourceAid(); }
-    const TranslationStatuses &Statuses() const { return assists->Marks()->Statuses(); }
+    const TranslationStatuses &Statuses() const { return window.Session()->Statuses(); }
     TranslationStatus Status(qsizetype line) const { return Statuses().Status(Side::Destination, line); }
     qsizetype Outdated() const { return Statuses().Count(Side::Destination, TranslationStatus::Outdated); }
     QPlainTextEdit *Edit() const { return window.rtbD->Widget(); }
@@ -185,7 +186,7 @@ void tst_EarlierSource::theDialogOpensTheEarlierSource()
     for (int line : {0, 1, 2})
         QCOMPARE(w.Status(line), TranslationStatus::Outdated);
     QCOMPARE(w.Status(3), TranslationStatus::None);
-    QCOMPARE(w.assists->Marks()->Explanation(Side::Destination, 1),
+    QCOMPARE(w.window.Session()->Explanation(Side::Destination, 1),
              QStringLiteral("Outdated: The Source's text changed from “Close” to “Close all”"));
     QCOMPARE(w.Edit()->accessibleDescription(), QStringLiteral("3 outdated"));
     QCOMPARE(StatusMarks::ColourOf(TranslationStatus::Outdated), QColor(0x00, 0x72, 0xB2));

@@ -9,11 +9,11 @@
 #include "assist/instepcommands.h"
 #include "assist/panemenu.h"
 #include "assist/panespelling.h"
-#include "assist/statusmarks.h"
 #include "tests/support/fake_dictionary.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "window/paneedit.h"
+#include "window/translationsession.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,7 +54,7 @@ struct Window {
     QPlainTextEdit *Edit() const { return window.rtbD->Widget(); }
     QString Destination() const { return Written(window.rtbD->Text()); }
     InStepCommands &Commands() const { return *assists->InStep(); }
-    const TranslationStatuses &Statuses() const { return assists->Marks()->Statuses(); }
+    const TranslationStatuses &Statuses() const { return window.Session()->Statuses(); }
     qsizetype Count(Side side, TranslationStatus status) const { return Statuses().Count(side, status); }
     void CaretToLine(int line) const
     {
