@@ -223,7 +223,6 @@ StatusMarks::StatusMarks(frmLanguage &window)
     Attach(Side::Source, window.rtbS);
     Attach(Side::Destination, window.rtbD);
     connect(&m_statuses, &TranslationSession::Updated, this, &StatusMarks::Refresh);
-    connect(&m_statuses, &TranslationSession::LinesReplaced, this, &StatusMarks::LinesReplaced);
     connect(&m_statuses, &TranslationSession::Recomputed, this, &StatusMarks::Recomputed);
     Refresh();
 
@@ -315,26 +314,6 @@ const TranslationStatuses &StatusMarks::Statuses() const
     return m_statuses.Statuses();
 }
 
-void StatusMarks::RecomputeAll()
-{
-    m_statuses.RecomputeAll();
-}
-
-void StatusMarks::SetChecks(CheckSet on)
-{
-    m_statuses.SetChecks(on);
-}
-
-bool StatusMarks::IgnoreWarnings(qsizetype line)
-{
-    return m_statuses.IgnoreWarnings(line);
-}
-
-bool StatusMarks::AcceptAsTranslated(qsizetype line)
-{
-    return m_statuses.AcceptAsTranslated(line);
-}
-
 void StatusMarks::Refresh()
 {
     if (Statuses().Revision() == m_shownRevision)
@@ -356,7 +335,6 @@ void StatusMarks::Refresh()
             pane.edit->setAccessibleDescription(description);
     }
     m_shownRevision = Statuses().Revision();
-    emit Changed();
 }
 
 QString StatusMarks::Description(Side side) const

@@ -41,8 +41,6 @@ public:
     ~StatusMarks() override;
 
     const TranslationStatuses &Statuses() const;
-    // Every line of both panes judged anew from their whole texts.
-    void RecomputeAll();
 
     static QColor ColourOf(TranslationStatus status);
 
@@ -63,19 +61,7 @@ public:
     // line without a status.
     QString Explanation(Side side, qsizetype line) const;
 
-    // The quality checks applied, for the session (all at first).
-    void SetChecks(CheckSet on);
-    // What the user says of a line of the Destination (see
-    // TranslationStatuses); false where it does not apply.
-    bool IgnoreWarnings(qsizetype line);
-    bool AcceptAsTranslated(qsizetype line);
-
 signals:
-    // A status or a count changed.
-    void Changed();
-    // The statuses took an edit: lines [first, first + removed) of `side`
-    // became `added` lines.
-    void LinesReplaced(Side side, qsizetype first, qsizetype removed, qsizetype added);
     // Every line of both panes was judged anew.
     void Recomputed();
 
