@@ -23,11 +23,6 @@ WorkListModel::WorkListModel(TranslationSession &session, QObject *parent)
     Rebuild();
 }
 
-TranslationStatuses::LineReader WorkListModel::Reader() const
-{
-    return [this](Side side, qsizetype line) { return m_session.LineText(side, line); };
-}
-
 void WorkListModel::SetActive(bool active)
 {
     if (active == m_active)
@@ -354,7 +349,7 @@ QVariant WorkListModel::data(const QModelIndex &index, int role) const
         && (role == MarkedReasonRole || role == Qt::AccessibleTextRole)) {
         const Row &row = m_rows[size_t(index.row())];
         const std::vector<ReasonPiece> pieces = row.side == Side::Destination
-            ? OutdatedReasonPieces(m_session.Statuses(), row.line, Reader())
+            ? OutdatedReasonPieces(m_session.Statuses(), row.line, m_session.Reader())
             : std::vector<ReasonPiece>();
         if (pieces.empty())
             return QVariant();
@@ -372,7 +367,7 @@ QVariant WorkListModel::data(const QModelIndex &index, int role) const
     case StatusColumn:
         return StatusName(m_session.Statuses().Status(row.side, row.line));
     case ReasonColumn:
-        return StatusReason(m_session.Statuses(), row.side, row.line, Reader());
+        return StatusReason(m_session.Statuses(), row.side, row.line, m_session.Reader());
     default:
         break;
     }

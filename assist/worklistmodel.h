@@ -88,7 +88,6 @@ private:
     // (duplicates, and lines inconsistent with others), are told changed.
     void ReasonsChanged(Side side, int from, int to, qsizetype movedLine);
     int Place(Side side, qsizetype line) const;
-    TranslationStatuses::LineReader Reader() const;
 
     TranslationSession &m_session;
     bool m_active = false;

@@ -25,11 +25,10 @@ constexpr int LinesOfAnEdit = 1000;
 TranslationSession::TranslationSession(PaneBox *source, PaneBox *destination, QObject *parent)
     : QObject(parent),
       m_panes{source, destination},
-      m_statuses([this](Side side, qsizetype line) {
-          return Document(side)->findBlockByNumber(int(line)).text();
-      })
+      m_statuses(Reader())
 {
     m_statuses.SetChecks(AllChecks);
+    // The changes of a change taken line by line are noted for its viewers.
     m_statuses.SetObserver([this](Side side, qsizetype line, TranslationStatus before, TranslationStatus after) {
         if (m_noting)
             m_changes.Note(side, line, before, after);
@@ -51,13 +50,17 @@ QString TranslationSession::LineText(Side side, qsizetype line) const
     return Document(side)->findBlockByNumber(int(line)).text();
 }
 
+TranslationStatuses::LineReader TranslationSession::Reader() const
+{
+    return [this](Side side, qsizetype line) { return LineText(side, line); };
+}
+
 QString TranslationSession::Explanation(Side side, qsizetype line) const
 {
     const TranslationStatus status = m_statuses.Status(side, line);
     if (status == TranslationStatus::None)
         return QString();
-    const auto read = [this](Side each, qsizetype at) { return LineText(each, at); };
-    return StatusName(status) + QStringLiteral(": ") + StatusReason(m_statuses, side, line, read);
+    return StatusName(status) + QStringLiteral(": ") + StatusReason(m_statuses, side, line, Reader());
 }
 
 void TranslationSession::SelectTextField(Side side, qsizetype line)
@@ -114,7 +117,7 @@ void TranslationSession::RecomputeAll()
 void TranslationSession::Renewed(const TextSnapshot &source)
 {
     m_changes.Clear();
-    m_progress.Build(m_statuses, [this](Side side, qsizetype line) { return LineText(side, line); }, source);
+    m_progress.Build(m_statuses, Reader(), source);
 }
 
 void TranslationSession::Taking()
@@ -128,8 +131,7 @@ void TranslationSession::Took(Side side, qsizetype first, qsizetype removed, qsi
 {
     m_noting = false;
     m_changes.Settle();
-    m_progress.Follow(m_statuses, [this](Side each, qsizetype line) { return LineText(each, line); }, side, first,
-                      removed, added, m_changes);
+    m_progress.Follow(m_statuses, Reader(), side, first, removed, added, m_changes);
     emit Updated();
     emit LinesReplaced(side, first, removed, added);
     for (Side each : {Side::Source, Side::Destination}) {

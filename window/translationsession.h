@@ -35,6 +35,8 @@ public:
     const QTextDocument *Document(Side side) const;
     // The current text of a line of either pane.
     QString LineText(Side side, qsizetype line) const;
+    // The same as a reader of the lines, for what judges or words them.
+    TranslationStatuses::LineReader Reader() const;
     // The whole text of a pane as it is now, read once for each revision of
     // its document and kept until the next change.
     TextSnapshot Snapshot(Side side) const;
