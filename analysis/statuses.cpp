@@ -510,6 +510,7 @@ void TranslationStatuses::ClearShifts(Side side)
     shifts.sinceBase.clear();
 }
 
+// The rules in the order of StatusRules: the first a line meets gives its status.
 TranslationStatus TranslationStatuses::Judged(Side side, qsizetype line, bool *textFails) const
 {
     const qint32 id = Lines(side).key[size_t(line)];
