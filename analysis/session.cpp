@@ -23,7 +23,8 @@ void ChangeRecords::Settle()
         std::stable_sort(noted.begin(), noted.end(),
                          [](const LineChange &one, const LineChange &other) { return one.line < other.line; });
         for (auto at = noted.begin(); at != noted.end();) {
-            auto end = std::find_if(at, noted.end(), [line = at->line](const LineChange &each) { return each.line != line; });
+            const auto end = std::find_if(at, noted.end(),
+                                          [line = at->line](const LineChange &each) { return each.line != line; });
             const LineChange change{at->line, at->before, (end - 1)->after};
             if (change.before != change.after)
                 settled.push_back(change);

@@ -97,9 +97,11 @@ std::pair<TextSnapshot, TextSnapshot> TranslationSession::Texts() const
     // Reentrant: each document is read by one thread; a long Source is read
     // on the pool while this thread reads the Destination.
     const QTextDocument *source = Document(Side::Source);
-    if (source->characterCount() <= 1 << 16 || m_snapshots[size_t(Side::Source)].revision == TextRevision(Side::Source))
+    const bool kept = m_snapshots[size_t(Side::Source)].revision == TextRevision(Side::Source);
+    if (kept || source->characterCount() <= 1 << 16)
         return {Current(Side::Source), Current(Side::Destination)};
-    QFuture<QString> sourceText = QtConcurrent::run(QThreadPool::globalInstance(), [source] { return source->toRawText(); });
+    QFuture<QString> sourceText =
+        QtConcurrent::run(QThreadPool::globalInstance(), [source] { return source->toRawText(); });
     TextSnapshot destination = Current(Side::Destination);
     return {TextSnapshot{sourceText.result(), TextRevision(Side::Source)}, std::move(destination)};
 }

@@ -150,14 +150,14 @@ void tst_session::randomEditsRecordWhatChangedAndKeepTheProgress()
                 if (was != now[size_t(line)])
                     expected.push_back({line, was, now[size_t(line)]});
             }
-            QVERIFY2(records.Of(each) == expected, qPrintable(QString("step %1: %2 instead of %3")
-                                                                  .arg(step)
-                                                                  .arg(Describe(records.Of(each)), Describe(expected))));
+            const QString told = Describe(records.Of(each));
+            QVERIFY2(records.Of(each) == expected,
+                     qPrintable(QString("step %1: %2 instead of %3").arg(step).arg(told, Describe(expected))));
         }
         const ProgressFigures anew = ComputeProgress(statuses, texts.Reader());
-        QVERIFY2(progress.Figures() == anew, qPrintable(QString("step %1: %2 instead of %3")
-                                                            .arg(step)
-                                                            .arg(ProgressText(progress.Figures()), ProgressText(anew))));
+        const QString kept = ProgressText(progress.Figures());
+        QVERIFY2(progress.Figures() == anew,
+                 qPrintable(QString("step %1: %2 instead of %3").arg(step).arg(kept, ProgressText(anew))));
     }
 }
 
