@@ -126,6 +126,7 @@ void TranslationSession::Taking()
 {
     m_changes.Clear();
     m_changesFrom = m_statuses.Revision();
+    ++m_changesTaken;
     m_noting = true;
 }
 
@@ -134,10 +135,12 @@ void TranslationSession::Took(Side side, qsizetype first, qsizetype removed, qsi
     m_noting = false;
     m_changes.Settle();
     m_progress.Follow(m_statuses, Reader(), side, first, removed, added, m_changes);
+    const quint64 taken = m_changesTaken;
     emit Updated();
     emit LinesReplaced(side, first, removed, added);
+    // A viewer may have made another change meanwhile, which told its own.
     for (Side each : {Side::Source, Side::Destination}) {
-        if (!m_changes.Of(each).empty())
+        if (m_changesTaken == taken && !m_changes.Of(each).empty())
             emit Changed(each, m_changes.Of(each));
     }
 }

@@ -123,6 +123,8 @@ private:
     mutable std::array<TextSnapshot, 2> m_snapshots;
     ChangeRecords m_changes;
     quint64 m_changesFrom = 0;
+    // Counts the changes taken line by line.
+    quint64 m_changesTaken = 0;
     bool m_noting = false;
     SessionProgress m_progress;
 };
