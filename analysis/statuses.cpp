@@ -186,6 +186,14 @@ quint64 SlotOf(size_t hash, qint32 id)
     return (quint64(hash) & ~quint64(IdBits)) | quint64(id + 1);
 }
 
+// The keys a table of `count` slots holds before it grows: three quarters.
+// A lookup that misses walks the run of taken slots it lands in, on average
+// a few at this load, each compared by its bits of the hash alone.
+size_t MostKeysIn(size_t count)
+{
+    return count / 4 * 3;
+}
+
 } // namespace
 
 qint32 TranslationStatuses::FindKey(QStringView keyword, size_t hash) const
@@ -242,8 +250,7 @@ qint32 TranslationStatuses::Intern(QStringView keyword, size_t hash)
         m_keys.emplace_back();
     }
     m_keys[size_t(id)] = {.hash = hash, .first = {-1, -1}, .count = {0, 0}, .stamp = {0, 0}};
-    // At most half the slots are taken.
-    if (2 * (m_keys.size() - m_freeKeys.size()) > m_slots.size()) {
+    if (m_keys.size() - m_freeKeys.size() > MostKeysIn(m_slots.size())) {
         Rehash(std::max<size_t>(64, 2 * m_slots.size()));
     } else {
         PlaceSlot(hash, id);
@@ -596,10 +603,10 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
         Lines(Side::Destination).key[i] = id;
         Join(id, Side::Destination, qint32(i));
     }
-    // The table had room for every line's keyword; where both sides share
-    // their keywords, half of it is as much as the keys need.
+    // The table had room for every line's keyword at half load, so that
+    // the lookups above met few others; the keys keep only what they need.
     size_t needed = 64;
-    while (needed < 2 * (m_keys.size() - m_freeKeys.size()))
+    while (MostKeysIn(needed) < m_keys.size() - m_freeKeys.size())
         needed *= 2;
     if (needed < m_slots.size())
         Rehash(needed);
@@ -1037,24 +1044,31 @@ void TranslationStatuses::JudgeGroups(std::vector<size_t> &touched)
 
 void TranslationStatuses::RegroupAll()
 {
-    m_groups.clear();
-    m_pairs.clear();
     for (Key &key : m_keys) {
         key.grouped = false;
         key.sourceHash = key.pairHash = 0;
         key.pairIndex = -1;
     }
     const qsizetype count = LineCount(Side::Destination);
-    m_groups.reserve(size_t(count));
-    m_pairs.reserve(size_t(count));
+    const auto mayGroup = [this](qint32 id, qsizetype line) {
+        return id >= 0 && First(id, Side::Destination) == line && IsTranslated(Status(Side::Destination, line))
+               && First(id, Side::Source) >= 0;
+    };
+    // Room for as many as may join a group, and no more: cleared, the
+    // tables would keep the buckets a longer text needed.
+    size_t most = 0;
+    for (qsizetype line = 0; line < count; ++line)
+        most += mayGroup(KeyOf(Side::Destination, line), line);
+    decltype(m_groups)().swap(m_groups);
+    decltype(m_pairs)().swap(m_pairs);
+    m_groups.reserve(most);
+    m_pairs.reserve(most);
     std::vector<size_t> touched;
     for (qsizetype line = 0; line < count; ++line) {
         const qint32 id = KeyOf(Side::Destination, line);
-        if (id < 0 || First(id, Side::Destination) != line || !IsTranslated(Status(Side::Destination, line)))
+        if (!mayGroup(id, line))
             continue;
         Key &key = m_keys[size_t(id)];
-        if (First(id, Side::Source) < 0)
-            continue;
         QString ownHolder, sourceHolder;
         const EntryFields source = FieldsOf(Side::Source, First(id, Side::Source), sourceHolder);
         if (source.text.isEmpty())
