@@ -16,8 +16,8 @@ constexpr QChar Masked = QChar(0xFFFC);
 // keeps the copy when there is one.
 QStringView WithoutPlaceholders(QStringView text, QString &holder)
 {
-    // Every placeholder starts with one of these.
-    if (!text.contains(u'%') && !text.contains(u'{') && !text.contains(u'\\'))
+    // Every placeholder starts with one of these: one look at each character.
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c == u'%' || c == u'{' || c == u'\\'; }))
         return text;
     const QList<Placeholder> found = FindPlaceholders(text);
     if (found.isEmpty())

@@ -3,6 +3,7 @@
 #include "analysis/analysis.h"
 #include "analysis/findings.h"
 #include "check/report.h"
+#include "files/codepage.h"
 #include "files/languagefile.h"
 
 #include <QFuture>
@@ -44,9 +45,11 @@ LanguageFileText ReadAsPane(const QString &path, const QString &codePage)
     LanguageFileText read = ReadLanguageFile(path, codePage);
     if (read.error.isEmpty()) {
         // Only a line end other than CR changes what a pane holds; a search
-        // for each is quicker than a walk over every character.
-        const bool otherEnds = std::any_of(std::begin(OtherLineEnds), std::end(OtherLineEnds),
-                                           [&read](char16_t c) { return read.text.contains(QChar(c)); });
+        // for each is quicker than a walk over every character, and none is
+        // needed where the code page yields no such line end.
+        const bool otherEnds = DecodesOtherLineEnds(codePage)
+                               && std::any_of(std::begin(OtherLineEnds), std::end(OtherLineEnds),
+                                              [&read](char16_t c) { return read.text.contains(QChar(c)); });
         if (otherEnds)
             read.text = WithPaneLineEnds(std::move(read.text));
     } else {
