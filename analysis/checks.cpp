@@ -589,10 +589,15 @@ QString BracketsOf(const Prepared &p)
 // Whether a text may hold an address: an '@', a "://" or a "www.".
 bool MayHoldAddress(QStringView text)
 {
-    if (text.contains(u'@') || text.contains(u"://"))
-        return true;
-    for (qsizetype dot = text.indexOf(u'.', 3); dot >= 0; dot = text.indexOf(u'.', dot + 1)) {
-        if (text.sliced(dot - 3, 3).compare(u"www", Qt::CaseInsensitive) == 0)
+    // One look at each character: an address needs an '@', a "://" or a
+    // "www." in any case.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'@')
+            return true;
+        if (c == u':' && text.sliced(i + 1).startsWith(u"//"))
+            return true;
+        if (c == u'.' && i >= 3 && text.sliced(i - 3, 3).compare(u"www", Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;

@@ -84,6 +84,18 @@ qsizetype BraceLength(QStringView text, qsizetype at)
 
 namespace {
 
+// Whether `c` is '%', '{', '}' or '\\', by one test of a bit.
+bool StartsToken(QChar c)
+{
+    constexpr auto bit = [](char16_t u) { return quint64(1) << (u - 64); };
+    constexpr quint64 low = quint64(1) << u'%';
+    constexpr quint64 high = bit(u'{') | bit(u'}') | bit(u'\\');
+    const char16_t u = c.unicode();
+    if (u < 64)
+        return (low >> u) & 1;
+    return u < 128 && ((high >> (u - 64)) & 1);
+}
+
 // The next placeholder at or after `from`, or {text.size(), 0} when there is
 // none. What stands before `from` is a placeholder or nothing.
 Placeholder NextPlaceholder(QStringView text, qsizetype from)
@@ -92,7 +104,7 @@ Placeholder NextPlaceholder(QStringView text, qsizetype from)
     while (i < text.size()) {
         const QChar c = text[i];
         // Every placeholder and every literal pair starts with one of these.
-        if (c != u'%' && c != u'{' && c != u'}' && c != u'\\') {
+        if (!StartsToken(c)) {
             ++i;
             continue;
         }

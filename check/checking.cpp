@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -120,13 +121,14 @@ int RunChecks(const CheckOptions &options, std::FILE *out, std::FILE *err)
     // Each pair is told as soon as it and those before it are checked.
     const QString &sourceText = source.text;
     const QString *earlierText = options.earlierSource.isEmpty() ? nullptr : &earlier.text;
-    QFuture<PairReport> checked =
-        QtConcurrent::mapped(options.destinations, [&options, &sourceText, earlierText](const QString &destination) {
-            return CheckPair(options, sourceText, earlierText, destination);
+    // Each result is handed over once, not copied out of the future.
+    QFuture<std::shared_ptr<PairReport>> checked = QtConcurrent::mapped(
+        options.destinations, [&options, &sourceText, earlierText](const QString &destination) {
+            return std::make_shared<PairReport>(CheckPair(options, sourceText, earlierText, destination));
         });
     int status = 0;
     for (int i = 0; i < options.destinations.size(); ++i) {
-        PairReport pair = checked.resultAt(i);
+        PairReport pair = std::move(*checked.resultAt(i));
         if (!pair.failure.isEmpty()) {
             Write(err, pair.failure.toUtf8());
             status = 2;
