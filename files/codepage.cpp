@@ -8,8 +8,6 @@
 #include <QStringList>
 #include <QtGlobal>
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -205,23 +203,6 @@ const ByteTable *ByteTableOf(const QString &codePage)
     return found->get();
 }
 
-// A large block about to be filled from its start to its end: where the
-// system has huge pages, its whole pages of 2 MiB are taken as such, which
-// spares the faults of 512 small pages each.
-void AskForHugePages(void *block, qsizetype size)
-{
-#if defined(MADV_HUGEPAGE)
-    constexpr quintptr Huge = quintptr(2) << 20;
-    const quintptr start = (quintptr(block) + Huge - 1) & ~(Huge - 1);
-    const quintptr end = (quintptr(block) + quintptr(size)) & ~(Huge - 1);
-    if (end > start)
-        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(block);
-    Q_UNUSED(size);
-#endif
-}
-
 // DecodeBytes and NormalizeInPlace in one pass through the table, into one
 // allocation; returns the number of lines as NormalizeInPlace counts them.
 qsizetype DecodeLinesByTable(QByteArrayView bytes, const ByteTable &table, QString &text)
@@ -229,7 +210,6 @@ qsizetype DecodeLinesByTable(QByteArrayView bytes, const ByteTable &table, QStri
     text = QString(bytes.size(), Qt::Uninitialized);
     if (bytes.isEmpty())
         return 0;
-    AskForHugePages(text.data(), text.size() * qsizetype(sizeof(QChar)));
     const char16_t *const characters = table.characters.data();
     const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
     const uchar *const end = in + bytes.size();
