@@ -19,12 +19,8 @@ QStringView WithoutPlaceholders(QStringView text, QString &holder)
     // Every placeholder starts with one of these: one look at each character.
     if (std::none_of(text.begin(), text.end(), [](QChar c) { return c == u'%' || c == u'{' || c == u'\\'; }))
         return text;
-    const QList<Placeholder> found = FindPlaceholders(text);
-    if (found.isEmpty())
+    if (!MaskPlaceholders(text, Masked, holder))
         return text;
-    holder = text.toString();
-    for (const Placeholder &p : found)
-        std::fill_n(holder.begin() + p.start, p.length, Masked);
     return holder;
 }
 

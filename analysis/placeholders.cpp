@@ -153,6 +153,18 @@ QList<Placeholder> FindPlaceholders(QStringView text)
     return found;
 }
 
+bool MaskPlaceholders(QStringView text, QChar mask, QString &masked)
+{
+    Placeholder p = NextPlaceholder(text, 0);
+    if (p.length == 0)
+        return false;
+    masked = text.toString();
+    QChar *const characters = masked.data();
+    for (; p.length > 0; p = NextPlaceholder(text, p.start + p.length))
+        std::fill_n(characters + p.start, p.length, mask);
+    return true;
+}
+
 bool SamePlaceholders(QStringView a, QStringView b)
 {
     // Mostly they stand in the same order: that needs no list.
