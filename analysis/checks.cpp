@@ -549,9 +549,17 @@ QString SpacesOf(const Prepared &p)
 // How often each of ( ) [ ] { } stands in a text.
 std::array<qsizetype, 6> BracketCounts(QStringView text)
 {
+    // The brackets' bits: "()" below 64, "[]{}" from 64 to 127.
+    constexpr quint64 low = (quint64(1) << u'(') | (quint64(1) << u')');
+    constexpr quint64 high = (quint64(1) << (u'[' - 64)) | (quint64(1) << (u']' - 64)) | (quint64(1) << (u'{' - 64))
+                             | (quint64(1) << (u'}' - 64));
     std::array<qsizetype, 6> counts{};
     for (QChar c : text) {
-        switch (c.unicode()) {
+        const char16_t u = c.unicode();
+        const bool bracket = u < 64 ? (low >> u) & 1 : u < 128 && ((high >> (u - 64)) & 1);
+        if (!bracket) [[likely]]
+            continue;
+        switch (u) {
         case u'(': ++counts[0]; break;
         case u')': ++counts[1]; break;
         case u'[': ++counts[2]; break;
@@ -626,6 +634,11 @@ QString InvisibleCharacterOf(const Prepared &p)
     QStringList names;
     const QStringView translation = p.translation;
     for (qsizetype i = 0; i < translation.size();) {
+        // Printable ASCII is never invisible.
+        if (translation[i].unicode() >= 0x20 && translation[i].unicode() < 0x7F) [[likely]] {
+            ++i;
+            continue;
+        }
         int units = 1;
         const char32_t c = CodePointAt(translation, i, &units);
         i += units;
