@@ -122,6 +122,7 @@ private slots:
     void loadFailureShowsItsDescription_data();
     void loadFailureShowsItsDescription();
     void loadRefusedWithoutReadPermission();
+    void fileTooLargeIsRefusedBeforeItIsRead();
     void loadAtTheSizeLimit();
     void loadIsBoundedByLines_data();
     void loadIsBoundedByLines();
@@ -744,6 +745,30 @@ void tst_Files::loadRefusedWithoutReadPermission()
     LoadFile(host.window, path, DestinationPane);
     QCOMPARE(host.dialogs.messages, QStringList{"Cannot open " + path + ": Permission denied"});
     QCOMPARE(host.Text(DestinationPane), "kept");
+}
+
+// Refused from its size alone: no busy cursor, and no byte read, so that a
+// file of many gigabytes is refused as soon.
+void tst_Files::fileTooLargeIsRefusedBeforeItIsRead()
+{
+    const QString path = Path("big.lan");
+    QFile big(path);
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(qint64(1) << 40)); // sparse: takes no room on disk
+    big.close();
+    const QString description = "Cannot open " + path + ": File too large (1099511627776 bytes; the limit is "
+                                                        "64 MiB, 67108864 bytes)";
+
+    const LanguageFileText read = ReadLanguageFile(path, "windows-1252");
+    QCOMPARE(read.error, description);
+    QCOMPARE(read.text, QString());
+
+    TestWindow host;
+    host.SetText(SourcePane, "kept");
+    LoadFile(host.window, path, SourcePane);
+    QCOMPARE(host.dialogs.messages, QStringList{description});
+    QCOMPARE(host.dialogs.busyCalls, QList<bool>());
+    QCOMPARE(host.Text(SourcePane), "kept");
 }
 
 void tst_Files::loadAtTheSizeLimit()
