@@ -128,6 +128,7 @@ private slots:
     void loadIsBoundedByLines();
     void busyCursorWhileLoadingLargeFiles_data();
     void busyCursorWhileLoadingLargeFiles();
+    void loadTextReadsAsLoadFileIntoNoPane();
 
     void saveMakesTheLastLineEndCrLf_data();
     void saveMakesTheLastLineEndCrLf();
@@ -857,6 +858,35 @@ void tst_Files::busyCursorWhileLoadingLargeFiles()
     QCOMPARE(host.dialogs.busyCalls, busyCalls);
     QCOMPARE(host.storedWhileBusy, !busyCalls.isEmpty());
     QCOMPARE(host.Text(SourcePane).size(), qsizetype(size));
+}
+
+// What the aids read (an earlier Source, a memory file) is read as a pane's
+// file is, with the same messages, and stored in no pane.
+void tst_Files::loadTextReadsAsLoadFileIntoNoPane()
+{
+    WriteBytes(Path("de.lan"), ";A;a\r\n;B;Gr\xc3\xbc\xc3\x9f" "e\n");
+    WriteBytes(Path(".hidden.lan"), ";H;h\r\n");
+    TestWindow host;
+    host.SetText(SourcePane, "source");
+    host.SetText(DestinationPane, "destination");
+
+    const std::optional<LanguageFileText> read = LoadText(host.window, Path("de.lan"));
+    QVERIFY(read);
+    QCOMPARE(read->text, u";A;a\r;B;Gr\u00C3\u00BC\u00C3\u0178e\r"_qs);
+    QVERIFY(read->looksLikeUtf8);
+    QCOMPARE(read->error, QString());
+
+    QVERIFY(!LoadText(host.window, Path("missing.lan")));
+    QVERIFY(!LoadText(host.window, Path(".hidden.lan")));
+    QVERIFY(!LoadText(host.window, m_dir.path()));
+    QCOMPARE(host.dialogs.messages, QStringList());
+    QVERIFY(!LoadText(host.window, "/proc/self/mem"));
+    QCOMPARE(host.dialogs.messages, QStringList{"Cannot read /proc/self/mem: Input/output error"});
+
+    QCOMPARE(host.stores, 0);
+    QCOMPARE(host.Text(SourcePane), "source");
+    QCOMPARE(host.Text(DestinationPane), "destination");
+    QCOMPARE(host.dialogs.questions, QStringList());
 }
 
 // --- saving ------------------------------------------------------------------
