@@ -4,7 +4,7 @@
 #include "assist/assists.h"
 #include "assist/findwindow.h"
 #include "assist/gotodialog.h"
-#include "tests/support/quiet_dialogs.h"
+#include "tests/support/aided_window.h"
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -46,19 +46,8 @@ const QStringList DestinationLines = {
     ";Datei;Die Datei ist weg;Dateien",
 };
 
-struct Window {
-    QuietDialogs dialogs{false};
-    frmLanguage window{&dialogs};
-    Assists *assists = new Assists(window);
-
-    Window()
-    {
-        window.rtbS->SetText(SourceLines.join(u'\r'));
-        window.rtbD->SetText(DestinationLines.join(u'\r'));
-        window.show();
-        window.activateWindow();
-    }
-    bool Ready() { return QTest::qWaitForWindowActive(&window); }
+struct Window : AidedWindow {
+    Window() : AidedWindow(false, {.source = SourceLines.join(u'\r'), .destination = DestinationLines.join(u'\r')}) {}
     // The tool windows hidden and the main window active again.
     bool BackToTheWindow()
     {
