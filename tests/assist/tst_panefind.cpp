@@ -4,6 +4,7 @@
 
 #include "assist/findwindow.h"
 #include "assist/panefind.h"
+#include "tests/assist/search_texts.h"
 #include "tests/support/aided_window.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -29,15 +30,6 @@ const QStringList SourceLines = {
 
 const QString Refused =
     QStringLiteral("Not replaced: a ';' or a line end in a text field would shift the line's fields");
-
-// The offset of a column of a line, counted from the lines.
-qsizetype Offset(const QStringList &lines, int line, int column)
-{
-    qsizetype offset = column;
-    for (int i = 0; i < line; ++i)
-        offset += lines[i].size() + 1;
-    return offset;
-}
 
 // A selection as a row gives it: line, column, length.
 struct Place {
@@ -87,17 +79,6 @@ struct Panes {
     bool Done() { return QTest::qWaitFor([this] { return !find.Searching(); }); }
     QString Destination() const { return window.rtbD->Widget()->toPlainText(); }
 };
-
-// Lines that keep a runaway pattern busy for a while each, never long
-// enough for the engine to give up on one.
-QStringList RunawayLines(int count)
-{
-    QStringList lines;
-    for (int i = 0; i < count; ++i)
-        lines << QStringLiteral(";K%1;Open the file you want to see now.;Menu").arg(i);
-    return lines;
-}
-const QString Runaway = QStringLiteral("(\\w+\\s?)*$");
 
 } // namespace
 
