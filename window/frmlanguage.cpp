@@ -11,7 +11,6 @@
 #include "window/toolbarbox.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
 #include <QHash>
 #include <QIcon>
 #include <QMap>
@@ -231,8 +230,5 @@ bool frmLanguage::Ask(const QString &question)
 
 void frmLanguage::SetBusy(bool busy)
 {
-    if (busy)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QGuiApplication::restoreOverrideCursor();
+    m_dialogs->SetBusy(busy);
 }
