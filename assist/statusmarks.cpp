@@ -29,8 +29,8 @@
 class MarkStrip : public QWidget
 {
 public:
-    MarkStrip(PaneEdit *edit, const StatusMarks &marks, Side side)
-        : QWidget(edit), m_edit(edit), m_marks(marks), m_statuses(marks.Statuses()), m_side(side)
+    MarkStrip(PaneEdit *edit, const TranslationSession &session, Side side)
+        : QWidget(edit), m_edit(edit), m_session(session), m_statuses(session.Statuses()), m_side(side)
     {
     }
 
@@ -49,8 +49,8 @@ protected:
             return QWidget::event(event);
         auto *help = static_cast<QHelpEvent *>(event);
         const qsizetype line = LineAt(help->pos().y());
-        const QString tip = line >= 0 && line < m_statuses.LineCount(m_side) ? m_marks.Explanation(m_side, line)
-                                                                              : QString();
+        const QString tip =
+            line >= 0 && line < m_statuses.LineCount(m_side) ? m_session.Explanation(m_side, line) : QString();
         if (tip.isEmpty()) {
             QToolTip::hideText();
             event->ignore();
@@ -80,7 +80,7 @@ protected:
 
 private:
     PaneEdit *m_edit;
-    const StatusMarks &m_marks;
+    const TranslationSession &m_session;
     const TranslationStatuses &m_statuses;
     Side m_side;
 };
@@ -254,8 +254,8 @@ void StatusMarks::Attach(Side side, PaneBox *box)
     pane.box = box;
     pane.edit = qobject_cast<PaneEdit *>(box->Widget());
     Q_ASSERT(pane.edit);
-    pane.strip = new MarkStrip(pane.edit, *this, side);
-    pane.ticks = new OverviewTicks(pane.edit->verticalScrollBar(), Statuses(), side);
+    pane.strip = new MarkStrip(pane.edit, m_statuses, side);
+    pane.ticks = new OverviewTicks(pane.edit->verticalScrollBar(), m_statuses.Statuses(), side);
     pane.edit->setViewportMargins(StripWidth, 0, 0, 0);
     pane.edit->installEventFilter(this);
     pane.edit->verticalScrollBar()->installEventFilter(this);
@@ -289,8 +289,8 @@ bool StatusMarks::eventFilter(QObject *watched, QEvent *event)
             const qsizetype line = pane.ticks->MarkedLineNear(help->pos().y());
             if (line < 0)
                 return QObject::eventFilter(watched, event);
-            QToolTip::showText(help->globalPos(), QStringLiteral("Line %1: ").arg(line + 1) + Explanation(side, line),
-                               pane.edit->verticalScrollBar());
+            const QString tip = QStringLiteral("Line %1: ").arg(line + 1) + m_statuses.Explanation(side, line);
+            QToolTip::showText(help->globalPos(), tip, pane.edit->verticalScrollBar());
             return true;
         }
     }
@@ -381,14 +381,9 @@ void StatusMarks::MoveToMarked(bool forward)
         const qsizetype target = Statuses().NextMarked(side, line, forward);
         if (target < 0)
             return;
-        SelectTextField(side, target);
+        m_statuses.SelectTextField(side, target);
         return;
     }
-}
-
-void StatusMarks::SelectTextField(Side side, qsizetype line)
-{
-    m_statuses.SelectTextField(side, line);
 }
 
 const QTextDocument *StatusMarks::Document(Side side) const
@@ -399,9 +394,4 @@ const QTextDocument *StatusMarks::Document(Side side) const
 QString StatusMarks::LineText(Side side, qsizetype line) const
 {
     return m_statuses.LineText(side, line);
-}
-
-QString StatusMarks::Explanation(Side side, qsizetype line) const
-{
-    return m_statuses.Explanation(side, line);
 }

@@ -49,17 +49,10 @@ public:
     // empty field: the caret at its start); a line out of view comes to the
     // middle of the pane. Nothing moves without a marked line.
     void MoveToMarked(bool forward);
-    // Selects the text field of a line of either pane, as MoveToMarked does,
-    // so that typing replaces it; an ordinary selection change (SelChange,
-    // caret tracking).
-    void SelectTextField(Side side, qsizetype line);
 
     const QTextDocument *Document(Side side) const;
     // The current text of a line of either pane.
     QString LineText(Side side, qsizetype line) const;
-    // "Status: reason" of a line, as its mark's tooltip shows it; empty for a
-    // line without a status.
-    QString Explanation(Side side, qsizetype line) const;
 
 signals:
     // Every line of both panes was judged anew.
