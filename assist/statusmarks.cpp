@@ -22,7 +22,6 @@
 #include <QToolTip>
 
 #include <algorithm>
-#include <span>
 #include <vector>
 
 // The strip beside the text of a pane, over the viewport's left margin. It
@@ -361,12 +360,8 @@ void StatusMarks::Refresh()
 
 QString StatusMarks::Description(Side side) const
 {
-    using enum TranslationStatus;
-    static constexpr TranslationStatus destination[] = {Duplicate, Unknown, Untranslated, Outdated, Mismatched, Warning};
-    static constexpr TranslationStatus source[] = {Duplicate, Missing};
     QStringList parts;
-    for (TranslationStatus status : side == Side::Source ? std::span<const TranslationStatus>(source)
-                                                            : std::span<const TranslationStatus>(destination)) {
+    for (TranslationStatus status : StatusesOf(side)) {
         if (const qsizetype count = Statuses().Count(side, status))
             parts << QString::number(count) + u' ' + StatusName(status).toLower();
     }
