@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 #include <QShortcut>
 #include <QPointer>
 
@@ -24,17 +25,16 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     : m_window(window)
 {
     window.Adopt(this);
-    auto *source = qobject_cast<PaneEdit *>(window.rtbS->Widget());
     auto *destination = qobject_cast<PaneEdit *>(window.rtbD->Widget());
-    m_sourceMenu = PaneMenu::For(source);
-    m_destinationMenu = PaneMenu::For(destination);
     // The window's session outlives every aid: the window takes its
     // extensions away first.
     TranslationSession &session = *window.Session();
+    m_sourceMenu = PaneMenu::For(session, Side::Source);
+    m_destinationMenu = PaneMenu::For(session, Side::Destination);
     m_marks = new StatusMarks(window);
     m_marks->setParent(this);
     // The translation is written in the user's language: its dictionary checks it.
-    m_spelling = PaneSpelling::ForLocale(destination, dictionaries);
+    m_spelling = PaneSpelling::ForLocale(session, Side::Destination, dictionaries);
     if (m_spelling) {
         // A line still in the Source's words is not the translator's yet.
         m_spelling->SetLeftAlone([&session](int line) {
@@ -48,8 +48,8 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
         });
         connect(&session, &TranslationSession::Recomputed, m_spelling, &PaneSpelling::Recheck);
     }
-    m_inStep = new InStepCommands(window.rtbS, window.rtbD, *m_marks, *m_destinationMenu, this);
-    new FileDrops(window);
+    m_inStep = new InStepCommands(session, *m_destinationMenu, this);
+    new FileDrops(window, session);
     m_find = new FindWindow(window);
     m_goTo = new GoToDialog(window);
 
@@ -73,7 +73,7 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
                 menu.addAction(QStringLiteral("Accept as translate&d"), &session,
                                [&session, line] { session.AcceptAsTranslated(line); });
         });
-    m_suggestions = new Suggestions(window, *m_marks);
+    m_suggestions = new Suggestions(window, session);
     m_parts.emplace_back(m_suggestions);
     m_suggestionsKey = new QShortcut(QKeySequence(Qt::Key_F9), &window);
     m_parts.emplace_back(m_suggestionsKey);
@@ -89,7 +89,8 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
                     ->setShortcut(Qt::Key_F9);
         });
     }
-    m_earlierSource = new EarlierSourceCommands(window, *m_marks, *m_destinationMenu, *m_workList, this);
+    m_earlierSource = new EarlierSourceCommands(window, session, *m_destinationMenu, this);
+    m_workList->AddButton(m_earlierSource->NewButton());
     // Its texts and their translations are memory too.
     // The aid outlives the suggestions, which go first.
     m_suggestions->SetEarlierSource([aid = m_earlierSource] {
