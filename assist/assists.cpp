@@ -12,7 +12,6 @@
 #include "assist/worklist.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
-#include "window/paneedit.h"
 #include "window/translationsession.h"
 
 #include <QAction>
@@ -25,7 +24,6 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     : m_window(window)
 {
     window.Adopt(this);
-    auto *destination = qobject_cast<PaneEdit *>(window.rtbD->Widget());
     // The window's session outlives every aid: the window takes its
     // extensions away first.
     TranslationSession &session = *window.Session();

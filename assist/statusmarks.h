@@ -40,8 +40,6 @@ public:
     // Takes the strips and ticks away again and gives the text its room back.
     ~StatusMarks() override;
 
-    const TranslationStatuses &Statuses() const;
-
     static QColor ColourOf(TranslationStatus status);
 
     // Selects the text field of the next (previous) marked line in the pane
@@ -49,14 +47,6 @@ public:
     // empty field: the caret at its start); a line out of view comes to the
     // middle of the pane. Nothing moves without a marked line.
     void MoveToMarked(bool forward);
-
-    const QTextDocument *Document(Side side) const;
-    // The current text of a line of either pane.
-    QString LineText(Side side, qsizetype line) const;
-
-signals:
-    // Every line of both panes was judged anew.
-    void Recomputed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
