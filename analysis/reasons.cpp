@@ -1,7 +1,6 @@
 #include "analysis/reasons.h"
 
 #include "analysis/outdated.h"
-#include "analysis/placeholders.h"
 
 #include <QTextBoundaryFinder>
 
@@ -13,24 +12,6 @@ namespace {
 // A Source text longer than this is tallied in parts, on threads.
 constexpr qsizetype WorthAThread = 1 << 16;
 constexpr qsizetype PartsOfABuild = 4;
-
-bool StartsWithSpace(QStringView text) { return !text.isEmpty() && text.front().isSpace(); }
-bool EndsWithSpace(QStringView text) { return !text.isEmpty() && text.back().isSpace(); }
-
-// The placeholders of `text` that `other` lacks (as multisets), in the order of `text`.
-QStringList PlaceholdersNotIn(QStringView text, QStringView other)
-{
-    QStringList others = PlaceholderMultiset(other);
-    QStringList lacking;
-    for (const Placeholder &p : FindPlaceholders(text)) {
-        const QString token = text.sliced(p.start, p.length).toString();
-        if (const qsizetype at = others.indexOf(token); at >= 0)
-            others.remove(at);
-        else
-            lacking << token;
-    }
-    return lacking;
-}
 
 bool HasLetterOrDigit(QStringView text)
 {
@@ -46,58 +27,11 @@ bool HasLetterOrDigit(QStringView text)
     return false;
 }
 
-// A line whose translation is still to be written: none yet, or one made for
-// an earlier text of the Source.
-bool IsLeftToTranslate(TranslationStatus status)
-{
-    return status == TranslationStatus::Untranslated || status == TranslationStatus::Outdated;
-}
-
 } // namespace
-
-QStringList EntryDifferences(const EntryFields &own, const EntryFields &source)
-{
-    QStringList differences;
-    const QStringList missing = PlaceholdersNotIn(source.text, own.text);
-    const QStringList extra = PlaceholdersNotIn(own.text, source.text);
-    if (!missing.isEmpty() || !extra.isEmpty()) {
-        QStringList parts;
-        if (!missing.isEmpty())
-            parts << missing.join(u' ') + QStringLiteral(" missing");
-        if (!extra.isEmpty())
-            parts << extra.join(u' ') + QStringLiteral(" extra");
-        differences << QStringLiteral("Placeholders differ: ") + parts.join(QStringLiteral(", "));
-    }
-    if (own.fieldCount != source.fieldCount)
-        differences << QStringLiteral("Fields differ: %1 here, %2 in the Source").arg(own.fieldCount).arg(source.fieldCount);
-    if (StartsWithSpace(own.text) != StartsWithSpace(source.text))
-        differences << QStringLiteral("Space at the start differs");
-    if (EndsWithSpace(own.text) != EndsWithSpace(source.text))
-        differences << QStringLiteral("Space at the end differs");
-    return differences;
-}
 
 QString StatusName(TranslationStatus status)
 {
-    switch (status) {
-    case TranslationStatus::Duplicate:
-        return QStringLiteral("Duplicate");
-    case TranslationStatus::Unknown:
-        return QStringLiteral("Unknown");
-    case TranslationStatus::Untranslated:
-        return QStringLiteral("Untranslated");
-    case TranslationStatus::Outdated:
-        return QStringLiteral("Outdated");
-    case TranslationStatus::Mismatched:
-        return QStringLiteral("Mismatched");
-    case TranslationStatus::Missing:
-        return QStringLiteral("Missing");
-    case TranslationStatus::Warning:
-        return QStringLiteral("Warning");
-    case TranslationStatus::None:
-        break;
-    }
-    return QString();
+    return status == TranslationStatus::None ? QString() : RuleOf(status).name.toString();
 }
 
 QList<CheckFinding> LineWarnings(const TranslationStatuses &statuses, qsizetype line,

@@ -13,10 +13,6 @@
 
 #include <vector>
 
-// Each way in which a Destination entry and its Source entry do not agree
-// (see EntriesAgree in statuses.h), in words; empty when they agree.
-QStringList EntryDifferences(const EntryFields &own, const EntryFields &source);
-
 // The status as the user reads it: "Untranslated", "Missing", ...; empty for None.
 QString StatusName(TranslationStatus status);
 

@@ -129,16 +129,103 @@ void MoveBits(std::vector<quint64> &words, qsizetype at, qsizetype delta, qsizet
         words.back() &= (quint64(1) << (lines % WordBits)) - 1;
 }
 
+// ---- What a Destination entry keeps of its Source entry
+//
+// Each rule tells whether the two entries agree in it and, where they do not
+// and `difference` is given, how they differ, in words.
+using AgreementRule = bool (*)(const EntryFields &own, const EntryFields &source, QString *difference);
+
+// The placeholders of `text` that `other` lacks (as multisets), in the order of `text`.
+QStringList PlaceholdersNotIn(QStringView text, QStringView other)
+{
+    QStringList others = PlaceholderMultiset(other);
+    QStringList lacking;
+    for (const Placeholder &p : FindPlaceholders(text)) {
+        const QString token = text.sliced(p.start, p.length).toString();
+        if (const qsizetype at = others.indexOf(token); at >= 0)
+            others.remove(at);
+        else
+            lacking << token;
+    }
+    return lacking;
+}
+
+bool PlaceholdersAgree(const EntryFields &own, const EntryFields &source, QString *difference)
+{
+    if (own.text == source.text || SamePlaceholders(own.text, source.text))
+        return true;
+    if (difference) {
+        const QStringList missing = PlaceholdersNotIn(source.text, own.text);
+        const QStringList extra = PlaceholdersNotIn(own.text, source.text);
+        QStringList parts;
+        if (!missing.isEmpty())
+            parts << missing.join(u' ') + QStringLiteral(" missing");
+        if (!extra.isEmpty())
+            parts << extra.join(u' ') + QStringLiteral(" extra");
+        *difference = QStringLiteral("Placeholders differ: ") + parts.join(QStringLiteral(", "));
+    }
+    return false;
+}
+
+bool FieldsAgree(const EntryFields &own, const EntryFields &source, QString *difference)
+{
+    if (own.fieldCount == source.fieldCount)
+        return true;
+    if (difference)
+        *difference = QStringLiteral("Fields differ: %1 here, %2 in the Source").arg(own.fieldCount).arg(source.fieldCount);
+    return false;
+}
+
 bool StartsWithSpace(QStringView text) { return !text.isEmpty() && text.front().isSpace(); }
 bool EndsWithSpace(QStringView text) { return !text.isEmpty() && text.back().isSpace(); }
+
+bool SpaceAtStartAgrees(const EntryFields &own, const EntryFields &source, QString *difference)
+{
+    if (StartsWithSpace(own.text) == StartsWithSpace(source.text))
+        return true;
+    if (difference)
+        *difference = QStringLiteral("Space at the start differs");
+    return false;
+}
+
+bool SpaceAtEndAgrees(const EntryFields &own, const EntryFields &source, QString *difference)
+{
+    if (EndsWithSpace(own.text) == EndsWithSpace(source.text))
+        return true;
+    if (difference)
+        *difference = QStringLiteral("Space at the end differs");
+    return false;
+}
+
+// The rules, in the order in which a reason names them. They are template
+// arguments rather than an array so that each line's verdict calls them
+// directly: every translated line is asked.
+template <AgreementRule... rules>
+struct AgreementRules {
+    static bool Agree(const EntryFields &own, const EntryFields &source)
+    {
+        return (rules(own, source, nullptr) && ...);
+    }
+    static QStringList Differences(const EntryFields &own, const EntryFields &source)
+    {
+        QStringList differences;
+        QString difference;
+        ((rules(own, source, &difference) || (differences << difference, true)), ...);
+        return differences;
+    }
+};
+using Agreement = AgreementRules<PlaceholdersAgree, FieldsAgree, SpaceAtStartAgrees, SpaceAtEndAgrees>;
 
 } // namespace
 
 bool EntriesAgree(const EntryFields &own, const EntryFields &source)
 {
-    return own.fieldCount == source.fieldCount && StartsWithSpace(own.text) == StartsWithSpace(source.text)
-        && EndsWithSpace(own.text) == EndsWithSpace(source.text)
-        && (own.text == source.text || SamePlaceholders(own.text, source.text));
+    return Agreement::Agree(own, source);
+}
+
+QStringList EntryDifferences(const EntryFields &own, const EntryFields &source)
+{
+    return Agreement::Differences(own, source);
 }
 
 TranslationStatuses::TranslationStatuses(LineReader reader)
@@ -423,6 +510,7 @@ void TranslationStatuses::ClearShifts(Side side)
     shifts.sinceBase.clear();
 }
 
+// The rules in the order of StatusRules: the first a line meets gives its status.
 TranslationStatus TranslationStatuses::Judged(Side side, qsizetype line, bool *textFails) const
 {
     const qint32 id = Lines(side).key[size_t(line)];

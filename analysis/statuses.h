@@ -58,6 +58,115 @@ enum class TranslationStatus : quint8 {
 };
 inline constexpr int TranslationStatusCount = 8;
 
+// A set of sides, one bit each.
+using SideSet = quint8;
+constexpr SideSet SideBit(Side side) { return SideSet(1) << int(side); }
+inline constexpr SideSet SourceSide = SideBit(Side::Source);
+inline constexpr SideSet DestinationSide = SideBit(Side::Destination);
+inline constexpr SideSet BothSides = SourceSide | DestinationSide;
+
+// What is known of a status, one row each.
+struct StatusRule {
+    TranslationStatus status;
+    // The status as the user reads it; empty for None.
+    QStringView name;
+    // The sides whose lines can have it; none for None.
+    SideSet sides;
+    // Its place in the work list, the order in which a translator works
+    // through the lines (0 first); -1 for None, which the list leaves out.
+    qint8 workPlace;
+    // Whether a Destination line with it holds a translation.
+    bool translated;
+    // Whether a Destination line with it leaves its Source text to
+    // translate: no translation yet, or one made for an earlier text.
+    bool leftToTranslate;
+};
+
+// Every status, in the order of TranslationStatus. That is the order in
+// which a line's status is decided as well: a line has the first status of
+// its side whose rule it meets (see the list above), None when it meets none.
+inline constexpr std::array<StatusRule, TranslationStatusCount> StatusRules = {{
+    // status                        name             sides            work  translated  left
+    {TranslationStatus::None,         u"",             0,               -1,   true,       false},
+    {TranslationStatus::Duplicate,    u"Duplicate",    BothSides,       4,    false,      false},
+    {TranslationStatus::Unknown,      u"Unknown",      DestinationSide, 3,    false,      false},
+    {TranslationStatus::Untranslated, u"Untranslated", DestinationSide, 0,    false,      true},
+    {TranslationStatus::Outdated,     u"Outdated",     DestinationSide, 1,    false,      true},
+    {TranslationStatus::Mismatched,   u"Mismatched",   DestinationSide, 5,    false,      false},
+    {TranslationStatus::Missing,      u"Missing",      SourceSide,      2,    false,      false},
+    {TranslationStatus::Warning,      u"Warning",      DestinationSide, 6,    true,       false},
+}};
+
+constexpr const StatusRule &RuleOf(TranslationStatus status) { return StatusRules[size_t(status)]; }
+
+// Statuses taken from the table, in an order of its own.
+struct StatusList {
+    std::array<TranslationStatus, TranslationStatusCount> items{};
+    size_t size = 0;
+    constexpr const TranslationStatus *begin() const { return items.data(); }
+    constexpr const TranslationStatus *end() const { return items.data() + size; }
+};
+
+// The statuses the lines of `side` can have, in the order in which they are decided.
+constexpr StatusList StatusesOf(Side side)
+{
+    StatusList list;
+    for (const StatusRule &rule : StatusRules) {
+        if (rule.sides & SideBit(side))
+            list.items[list.size++] = rule.status;
+    }
+    return list;
+}
+
+// The statuses the work list shows, in its order.
+constexpr StatusList WorkListStatuses()
+{
+    StatusList list;
+    for (const StatusRule &rule : StatusRules) {
+        if (rule.workPlace >= 0) {
+            list.items[size_t(rule.workPlace)] = rule.status;
+            ++list.size;
+        }
+    }
+    return list;
+}
+
+namespace statusrules {
+constexpr bool RowsInOrder()
+{
+    for (size_t i = 0; i < StatusRules.size(); ++i) {
+        if (StatusRules[i].status != TranslationStatus(i))
+            return false;
+    }
+    return true;
+}
+// Every status that a side can have has a place of its own in the work list.
+constexpr bool WorkPlacesDistinct()
+{
+    std::array<bool, TranslationStatusCount> taken{};
+    for (const StatusRule &rule : StatusRules) {
+        if ((rule.sides != 0) != (rule.workPlace >= 0) || rule.workPlace >= TranslationStatusCount - 1)
+            return false;
+        if (rule.workPlace >= 0) {
+            if (taken[size_t(rule.workPlace)])
+                return false;
+            taken[size_t(rule.workPlace)] = true;
+        }
+    }
+    return true;
+}
+// The statuses whose rows say so, one bit each, for a test of one instruction.
+constexpr quint32 Flagged(bool StatusRule::*flag)
+{
+    quint32 bits = 0;
+    for (const StatusRule &rule : StatusRules)
+        bits |= rule.*flag ? quint32(1) << int(rule.status) : 0;
+    return bits;
+}
+} // namespace statusrules
+static_assert(statusrules::RowsInOrder());
+static_assert(statusrules::WorkPlacesDistinct());
+
 // An earlier version of the Source, against which the translated Destination
 // lines are judged: one that was translated for another text of its keyword
 // is Outdated. Asked from several threads at once, so it answers without
@@ -76,14 +185,24 @@ public:
 // Whether a Destination entry keeps what its Source entry's program needs:
 // the same placeholders (as multisets), the same number of fields, and white
 // space at the start and at the end of the text where the Source has it.
-// Its words are EntryDifferences (reasons.h).
 bool EntriesAgree(const EntryFields &own, const EntryFields &source);
+// Each way in which they do not agree, in words, in the order above; empty
+// when they agree. Each rule is written once, for both.
+QStringList EntryDifferences(const EntryFields &own, const EntryFields &source);
 
 // Whether a Destination line with this status holds a translation: one
 // with no status, or with warnings only.
 constexpr bool IsTranslated(TranslationStatus status)
 {
-    return status == TranslationStatus::None || status == TranslationStatus::Warning;
+    constexpr quint32 translated = statusrules::Flagged(&StatusRule::translated);
+    return (translated >> int(status)) & 1;
+}
+
+// Whether a Destination line with this status leaves its Source text to translate.
+constexpr bool IsLeftToTranslate(TranslationStatus status)
+{
+    constexpr quint32 left = statusrules::Flagged(&StatusRule::leftToTranslate);
+    return (left >> int(status)) & 1;
 }
 
 class TranslationStatuses

@@ -11,7 +11,6 @@
 #include <QShortcut>
 #include <QTextDocument>
 
-#include <span>
 #include <vector>
 
 static_assert(StatusMarks::StripWidth == PaneEdit::LineMarkWidth);
@@ -145,12 +144,8 @@ void StatusMarks::Refresh()
 
 QString StatusMarks::Description(Side side) const
 {
-    using enum TranslationStatus;
-    static constexpr TranslationStatus destination[] = {Duplicate, Unknown, Untranslated, Outdated, Mismatched, Warning};
-    static constexpr TranslationStatus source[] = {Duplicate, Missing};
     QStringList parts;
-    for (TranslationStatus status : side == Side::Source ? std::span<const TranslationStatus>(source)
-                                                            : std::span<const TranslationStatus>(destination)) {
+    for (TranslationStatus status : StatusesOf(side)) {
         if (const qsizetype count = Statuses().Count(side, status))
             parts << QString::number(count) + u' ' + StatusName(status).toLower();
     }

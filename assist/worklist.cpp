@@ -20,10 +20,7 @@
 namespace {
 
 // The order of the check boxes, as a translator works through them.
-constexpr TranslationStatus Order[] = {TranslationStatus::Untranslated, TranslationStatus::Outdated,
-                                       TranslationStatus::Missing,
-                                       TranslationStatus::Unknown, TranslationStatus::Duplicate,
-                                       TranslationStatus::Mismatched, TranslationStatus::Warning};
+constexpr StatusList Order = WorkListStatuses();
 
 } // namespace
 

@@ -160,6 +160,9 @@ private slots:
     void manyLineShiftsKeepTheFirstLines();
     void aComputationAnewTellsItsChanges_data();
     void aComputationAnewTellsItsChanges();
+    void theTableListsEachStatusAsTheRulesSay();
+    void aLineHasTheFirstStatusWhoseRuleItMeets_data();
+    void aLineHasTheFirstStatusWhoseRuleItMeets();
 };
 
 void tst_statuses::splitEntryFindsTheFieldsOfAnalyzeLine_data()
@@ -738,6 +741,102 @@ void tst_statuses::aComputationAnewTellsItsChanges()
     } else {
         QVERIFY(changes);
     }
+}
+
+// The table of the statuses against lists written out here: the statuses
+// each side's lines can have, in the order they are decided, the work list's
+// order, and which statuses hold a translation or leave one to write.
+void tst_statuses::theTableListsEachStatusAsTheRulesSay()
+{
+    using enum TranslationStatus;
+    const auto listed = [](const StatusList &list) { return std::vector<TranslationStatus>(list.begin(), list.end()); };
+    QCOMPARE(listed(StatusesOf(Side::Source)), (std::vector{Duplicate, Missing}));
+    QCOMPARE(listed(StatusesOf(Side::Destination)),
+             (std::vector{Duplicate, Unknown, Untranslated, Outdated, Mismatched, Warning}));
+    QCOMPARE(listed(WorkListStatuses()),
+             (std::vector{Untranslated, Outdated, Missing, Unknown, Duplicate, Mismatched, Warning}));
+    const char *const names[] = {"", "Duplicate", "Unknown", "Untranslated", "Outdated", "Mismatched", "Missing",
+                                 "Warning"};
+    for (int status = 0; status < TranslationStatusCount; ++status) {
+        const StatusRule &rule = RuleOf(TranslationStatus(status));
+        QCOMPARE(int(rule.status), status);
+        QCOMPARE(rule.name.toString(), QString::fromLatin1(names[status]));
+        const bool translated = status == int(None) || status == int(Warning);
+        const bool left = status == int(Untranslated) || status == int(Outdated);
+        QCOMPARE(IsTranslated(TranslationStatus(status)), translated);
+        QCOMPARE(IsLeftToTranslate(TranslationStatus(status)), left);
+    }
+}
+
+namespace {
+
+// An earlier Source against which every translated line is outdated.
+class AllOutdated : public EarlierTexts
+{
+public:
+    bool Outdated(const EntryFields &, const EntryFields &) const override { return true; }
+    bool EarlierText(QStringView, QStringView &) const override { return false; }
+};
+
+} // namespace
+
+void tst_statuses::aLineHasTheFirstStatusWhoseRuleItMeets_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<bool>("outdated");
+    // The statuses whose rules the line meets, the one it has first.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+
+    const int S = int(Side::Source);
+    const int D = int(Side::Destination);
+    QTest::newRow("duplicate, missing") << ";A;x\r;B;y\r;B;z" << ";A;x" << S << 2 << false << "duplicate" << "missing";
+    QTest::newRow("duplicate, unknown") << ";A;x" << ";B;y\r;B;z" << D << 1 << false << "duplicate" << "unknown";
+    QTest::newRow("duplicate, untranslated") << ";A;Open" << ";A;Auf\r;A;Open" << D << 1 << false << "duplicate"
+                                             << "untranslated";
+    QTest::newRow("duplicate, mismatched") << ";A;%s" << ";A;%s\r;A;x" << D << 1 << false << "duplicate"
+                                           << "mismatched";
+    QTest::newRow("untranslated, outdated") << ";A;Open" << ";A;" << D << 0 << true << "untranslated" << "outdated";
+    QTest::newRow("untranslated, mismatched") << ";A;Open;menu" << ";A;Open" << D << 0 << false << "untranslated"
+                                              << "mismatched";
+    QTest::newRow("outdated, mismatched") << ";A;%d files" << ";A;Dateien" << D << 0 << true << "outdated"
+                                          << "mismatched";
+    QTest::newRow("outdated, warning") << ";A;Open." << ";A;Offen" << D << 0 << true << "outdated" << "warning";
+    QTest::newRow("mismatched, warning") << ";A;Open." << ";A;Offen %s" << D << 0 << false << "mismatched"
+                                         << "warning";
+}
+
+// Each pair of rules a line meets: it has the status that the table puts
+// first among its side's.
+void tst_statuses::aLineHasTheFirstStatusWhoseRuleItMeets()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(int, side);
+    QFETCH(int, line);
+    QFETCH(bool, outdated);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+
+    Texts texts;
+    texts.lines[0] = source.split(QChar(13));
+    texts.lines[1] = destination.split(QChar(13));
+    TranslationStatuses model(texts.Reader());
+    AllOutdated earlier;
+    if (outdated)
+        model.SetEarlier(&earlier);
+    model.SetChecks(AllChecks);
+    model.Recompute(source, destination, QChar(13));
+    QCOMPARE(NameOf(model.Status(Side(side), line)), first);
+
+    QStringList order;
+    for (TranslationStatus status : StatusesOf(Side(side)))
+        order << NameOf(status);
+    QVERIFY2(order.contains(second), qPrintable(second));
+    QVERIFY(order.indexOf(first) < order.indexOf(second));
 }
 
 QTEST_GUILESS_MAIN(tst_statuses)
