@@ -16,15 +16,11 @@ constexpr QChar Masked = QChar(0xFFFC);
 // keeps the copy when there is one.
 QStringView WithoutPlaceholders(QStringView text, QString &holder)
 {
-    // Every placeholder starts with one of these.
-    if (!text.contains(u'%') && !text.contains(u'{') && !text.contains(u'\\'))
+    // Every placeholder starts with one of these: one look at each character.
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c == u'%' || c == u'{' || c == u'\\'; }))
         return text;
-    const QList<Placeholder> found = FindPlaceholders(text);
-    if (found.isEmpty())
+    if (!MaskPlaceholders(text, Masked, holder))
         return text;
-    holder = text.toString();
-    for (const Placeholder &p : found)
-        std::fill_n(holder.begin() + p.start, p.length, Masked);
     return holder;
 }
 
@@ -553,9 +549,17 @@ QString SpacesOf(const Prepared &p)
 // How often each of ( ) [ ] { } stands in a text.
 std::array<qsizetype, 6> BracketCounts(QStringView text)
 {
+    // The brackets' bits: "()" below 64, "[]{}" from 64 to 127.
+    constexpr quint64 low = (quint64(1) << u'(') | (quint64(1) << u')');
+    constexpr quint64 high = (quint64(1) << (u'[' - 64)) | (quint64(1) << (u']' - 64)) | (quint64(1) << (u'{' - 64))
+                             | (quint64(1) << (u'}' - 64));
     std::array<qsizetype, 6> counts{};
     for (QChar c : text) {
-        switch (c.unicode()) {
+        const char16_t u = c.unicode();
+        const bool bracket = u < 64 ? (low >> u) & 1 : u < 128 && ((high >> (u - 64)) & 1);
+        if (!bracket) [[likely]]
+            continue;
+        switch (u) {
         case u'(': ++counts[0]; break;
         case u')': ++counts[1]; break;
         case u'[': ++counts[2]; break;
@@ -589,10 +593,15 @@ QString BracketsOf(const Prepared &p)
 // Whether a text may hold an address: an '@', a "://" or a "www.".
 bool MayHoldAddress(QStringView text)
 {
-    if (text.contains(u'@') || text.contains(u"://"))
-        return true;
-    for (qsizetype dot = text.indexOf(u'.', 3); dot >= 0; dot = text.indexOf(u'.', dot + 1)) {
-        if (text.sliced(dot - 3, 3).compare(u"www", Qt::CaseInsensitive) == 0)
+    // One look at each character: an address needs an '@', a "://" or a
+    // "www." in any case.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'@')
+            return true;
+        if (c == u':' && text.sliced(i + 1).startsWith(u"//"))
+            return true;
+        if (c == u'.' && i >= 3 && text.sliced(i - 3, 3).compare(u"www", Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
@@ -625,6 +634,11 @@ QString InvisibleCharacterOf(const Prepared &p)
     QStringList names;
     const QStringView translation = p.translation;
     for (qsizetype i = 0; i < translation.size();) {
+        // Printable ASCII is never invisible.
+        if (translation[i].unicode() >= 0x20 && translation[i].unicode() < 0x7F) [[likely]] {
+            ++i;
+            continue;
+        }
         int units = 1;
         const char32_t c = CodePointAt(translation, i, &units);
         i += units;

@@ -18,28 +18,40 @@ qsizetype SkipDigits(QStringView text, qsizetype i)
     return i;
 }
 
+// Whether `c` is one of the ASCII characters of `set`; a test of a few
+// compares, where a search of the set would be a call per character.
+template <size_t N>
+constexpr bool IsOneOf(QChar c, const char16_t (&set)[N])
+{
+    for (size_t i = 0; i + 1 < N; ++i) {
+        if (c.unicode() == set[i])
+            return true;
+    }
+    return false;
+}
+
 // Length of the printf conversion at `at` (a '%'), or 0 when there is none:
 // %[argument$][flags][width][.precision][length]conversion
 qsizetype PrintfLength(QStringView text, qsizetype at)
 {
     // No space flag: "50% and" is prose, not the conversion "% a".
-    static constexpr QStringView flags = u"-+#0";
-    static constexpr QStringView lengths = u"hlLqjzt";
-    static constexpr QStringView conversions = u"diouxXeEfFgGaAcspn";
+    static constexpr char16_t flags[] = u"-+#0";
+    static constexpr char16_t lengths[] = u"hlLqjzt";
+    static constexpr char16_t conversions[] = u"diouxXeEfFgGaAcspn";
     qsizetype i = at + 1;
     const qsizetype digitsEnd = SkipDigits(text, i);
     if (digitsEnd > i && digitsEnd < text.size() && text[digitsEnd] == u'$')
         i = digitsEnd + 1;
-    while (i < text.size() && flags.contains(text[i]))
+    while (i < text.size() && IsOneOf(text[i], flags))
         ++i;
     i = (i < text.size() && text[i] == u'*') ? i + 1 : SkipDigits(text, i);
     if (i < text.size() && text[i] == u'.') {
         ++i;
         i = (i < text.size() && text[i] == u'*') ? i + 1 : SkipDigits(text, i);
     }
-    while (i < text.size() && lengths.contains(text[i]))
+    while (i < text.size() && IsOneOf(text[i], lengths))
         ++i;
-    if (i < text.size() && conversions.contains(text[i]))
+    if (i < text.size() && IsOneOf(text[i], conversions))
         return i + 1 - at;
     return 0;
 }
@@ -72,6 +84,18 @@ qsizetype BraceLength(QStringView text, qsizetype at)
 
 namespace {
 
+// Whether `c` is '%', '{', '}' or '\\', by one test of a bit.
+bool StartsToken(QChar c)
+{
+    constexpr auto bit = [](char16_t u) { return quint64(1) << (u - 64); };
+    constexpr quint64 low = quint64(1) << u'%';
+    constexpr quint64 high = bit(u'{') | bit(u'}') | bit(u'\\');
+    const char16_t u = c.unicode();
+    if (u < 64)
+        return (low >> u) & 1;
+    return u < 128 && ((high >> (u - 64)) & 1);
+}
+
 // The next placeholder at or after `from`, or {text.size(), 0} when there is
 // none. What stands before `from` is a placeholder or nothing.
 Placeholder NextPlaceholder(QStringView text, qsizetype from)
@@ -79,6 +103,11 @@ Placeholder NextPlaceholder(QStringView text, qsizetype from)
     qsizetype i = from;
     while (i < text.size()) {
         const QChar c = text[i];
+        // Every placeholder and every literal pair starts with one of these.
+        if (!StartsToken(c)) {
+            ++i;
+            continue;
+        }
         qsizetype length = 0;
         if (c == u'%') {
             if (i + 1 < text.size() && text[i + 1] == u'%') {
@@ -122,6 +151,18 @@ QList<Placeholder> FindPlaceholders(QStringView text)
     for (Placeholder p = NextPlaceholder(text, 0); p.length > 0; p = NextPlaceholder(text, p.start + p.length))
         found.append(p);
     return found;
+}
+
+bool MaskPlaceholders(QStringView text, QChar mask, QString &masked)
+{
+    Placeholder p = NextPlaceholder(text, 0);
+    if (p.length == 0)
+        return false;
+    masked = text.toString();
+    QChar *const characters = masked.data();
+    for (; p.length > 0; p = NextPlaceholder(text, p.start + p.length))
+        std::fill_n(characters + p.start, p.length, mask);
+    return true;
 }
 
 bool SamePlaceholders(QStringView a, QStringView b)

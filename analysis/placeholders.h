@@ -22,6 +22,10 @@ struct Placeholder {
 // Every placeholder of `text`, left to right, none overlapping.
 QList<Placeholder> FindPlaceholders(QStringView text);
 
+// `text` with each character of each placeholder replaced by `mask`, into
+// `masked`; false (and `masked` untouched) when the text holds none.
+bool MaskPlaceholders(QStringView text, QChar mask, QString &masked);
+
 // The placeholders of `text` as a multiset: their texts, sorted.
 QStringList PlaceholderMultiset(QStringView text);
 

@@ -273,6 +273,14 @@ quint64 SlotOf(size_t hash, qint32 id)
     return (quint64(hash) & ~quint64(IdBits)) | quint64(id + 1);
 }
 
+// The keys a table of `count` slots holds before it grows: three quarters.
+// A lookup that misses walks the run of taken slots it lands in, on average
+// a few at this load, each compared by its bits of the hash alone.
+size_t MostKeysIn(size_t count)
+{
+    return count / 4 * 3;
+}
+
 } // namespace
 
 qint32 TranslationStatuses::FindKey(QStringView keyword, size_t hash) const
@@ -305,14 +313,18 @@ void TranslationStatuses::PlaceSlot(size_t hash, qint32 id)
 
 void TranslationStatuses::Rehash(size_t count)
 {
-    // A table of its own size: a smaller one gives its memory back.
-    std::vector<quint64>(count, 0).swap(m_slots);
-    std::vector<bool> isFree(m_keys.size(), false);
-    for (qint32 each : m_freeKeys)
-        isFree[size_t(each)] = true;
-    for (size_t each = 0; each < m_keys.size(); ++each) {
-        if (!isFree[each])
-            PlaceSlot(m_keys[each].hash, qint32(each));
+    // A table of its own size: a smaller one gives its memory back. Each
+    // slot moves as it is to the place of its key's half of the hash.
+    std::vector<quint64> old(count, 0);
+    old.swap(m_slots);
+    const size_t mask = count - 1;
+    for (const quint64 slot : old) {
+        if (slot == 0)
+            continue;
+        size_t i = m_keys[size_t((slot & IdBits) - 1)].hash & mask;
+        while (m_slots[i] != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = slot;
     }
 }
 
@@ -328,13 +340,10 @@ qint32 TranslationStatuses::Intern(QStringView keyword, size_t hash)
         id = qint32(m_keys.size());
         m_keys.emplace_back();
     }
-    m_keys[size_t(id)] = {.hash = hash, .first = {-1, -1}, .count = {0, 0}, .stamp = {0, 0}};
-    // At most half the slots are taken.
-    if (2 * (m_keys.size() - m_freeKeys.size()) > m_slots.size()) {
+    m_keys[size_t(id)] = {.hash = quint32(hash), .first = {-1, -1}, .count = {0, 0}, .stamp = {0, 0}};
+    if (m_keys.size() - m_freeKeys.size() > MostKeysIn(m_slots.size()))
         Rehash(std::max<size_t>(64, 2 * m_slots.size()));
-    } else {
-        PlaceSlot(hash, id);
-    }
+    PlaceSlot(hash, id);
     return id;
 }
 
@@ -342,7 +351,7 @@ void TranslationStatuses::FreeKey(qint32 id)
 {
     const size_t mask = m_slots.size() - 1;
     size_t i = m_keys[size_t(id)].hash & mask;
-    while (m_slots[i] != SlotOf(m_keys[size_t(id)].hash, id))
+    while ((m_slots[i] & IdBits) != quint64(id + 1))
         i = (i + 1) & mask;
     // Backward shift: every later slot of the run that may sit in the hole moves in.
     for (size_t next = (i + 1) & mask; m_slots[next] != 0; next = (next + 1) & mask) {
@@ -684,10 +693,10 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
         Lines(Side::Destination).key[i] = id;
         Join(id, Side::Destination, qint32(i));
     }
-    // The table had room for every line's keyword; where both sides share
-    // their keywords, half of it is as much as the keys need.
+    // The table had room for every line's keyword at half load, so that
+    // the lookups above met few others; the keys keep only what they need.
     size_t needed = 64;
-    while (needed < 2 * (m_keys.size() - m_freeKeys.size()))
+    while (MostKeysIn(needed) < m_keys.size() - m_freeKeys.size())
         needed *= 2;
     if (needed < m_slots.size())
         Rehash(needed);
@@ -969,16 +978,14 @@ void TranslationStatuses::ForgetStaleExemption(QStringView keyword)
 
 bool TranslationStatuses::Inconsistent(qint32 id) const
 {
-    const Key &key = m_keys[size_t(id)];
-    if (!key.grouped || !(m_checks & CheckBit(QualityCheck::Inconsistent)))
+    if (!Grouped(id) || !(m_checks & CheckBit(QualityCheck::Inconsistent)))
         return false;
-    const auto group = m_groups.find(key.sourceHash);
+    const auto group = m_groups.find(GroupingOf(id).sourceHash);
     return group != m_groups.end() && group->second.pairs.size() > 1;
 }
 
 void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
 {
-    Key &key = m_keys[size_t(id)];
     bool grouped = false;
     size_t sourceHash = 0;
     size_t pairHash = 0;
@@ -992,7 +999,11 @@ void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
             pairHash = TextsHash(own.text, source.text);
         }
     }
-    if (grouped == key.grouped && sourceHash == key.sourceHash && pairHash == key.pairHash)
+    // What it had: no hashes while not grouped.
+    const bool wasGrouped = Grouped(id);
+    const size_t formerSource = wasGrouped ? GroupingOf(id).sourceHash : 0;
+    const size_t formerPair = wasGrouped ? GroupingOf(id).pairHash : 0;
+    if (grouped == wasGrouped && sourceHash == formerSource && pairHash == formerPair)
         return;
     // Whether the groups it leaves and joins were inconsistent before.
     const auto inconsistent = [this](size_t hash) {
@@ -1003,24 +1014,21 @@ void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
     // one group changes the partners of its old pair and its new one, a
     // move between groups those of the rest of either group.
     const bool named = (m_checks & CheckBit(QualityCheck::Inconsistent)) != 0;
-    const bool sameGroup = key.grouped && grouped && key.sourceHash == sourceHash;
-    const size_t formerPair = key.pairHash;
-    if (named && key.grouped && sameGroup)
+    const bool sameGroup = wasGrouped && grouped && formerSource == sourceHash;
+    if (named && wasGrouped && sameGroup)
         NotePartners(formerPair);
     std::array<std::pair<size_t, bool>, 2> groups;
     size_t seen = 0;
-    if (key.grouped)
-        groups[seen++] = {key.sourceHash, inconsistent(key.sourceHash)};
+    if (wasGrouped)
+        groups[seen++] = {formerSource, inconsistent(formerSource)};
     if (grouped && !(seen == 1 && groups[0].first == sourceHash))
         groups[seen++] = {sourceHash, inconsistent(sourceHash)};
-    if (key.grouped)
+    if (wasGrouped)
         LeaveGroup(id);
-    key.sourceHash = sourceHash;
-    key.pairHash = pairHash;
-    if (named && key.grouped && !sameGroup && m_groups.contains(groups[0].first))
+    if (named && wasGrouped && !sameGroup && m_groups.contains(groups[0].first))
         NoteGroupBut(groups[0].first, formerPair);
     if (grouped)
-        JoinGroup(id);
+        JoinGroup(id, sourceHash, pairHash);
     if (named && grouped)
         sameGroup ? NotePartners(pairHash) : NoteGroupBut(sourceHash, pairHash);
     for (size_t i = 0; i < seen; ++i) {
@@ -1053,7 +1061,7 @@ void TranslationStatuses::SettlePartners()
 {
     m_partnersChanged.clear();
     for (qint32 id : m_partnersNoted) {
-        if (size_t(id) >= m_keys.size() || !m_keys[size_t(id)].grouped)
+        if (size_t(id) >= m_keys.size() || !Grouped(id))
             continue;
         const qint32 line = First(id, Side::Destination);
         if (line >= 0 && Status(Side::Destination, line) == TranslationStatus::Warning)
@@ -1067,34 +1075,43 @@ void TranslationStatuses::SettlePartners()
 void TranslationStatuses::LeaveGroup(qint32 id)
 {
     Key &key = m_keys[size_t(id)];
-    key.grouped = false;
-    const auto pair = m_pairs.find(key.pairHash);
+    const Grouping grouping = m_groupings[size_t(key.grouping)];
+    m_freeGroupings.push_back(key.grouping);
+    key.grouping = -1;
+    const auto pair = m_pairs.find(grouping.pairHash);
     std::vector<qint32> &keys = pair->second;
     const qint32 last = keys.back();
-    keys[size_t(key.pairIndex)] = last;
-    m_keys[size_t(last)].pairIndex = key.pairIndex;
+    keys[size_t(grouping.pairIndex)] = last;
+    if (last != id)
+        m_groupings[size_t(m_keys[size_t(last)].grouping)].pairIndex = grouping.pairIndex;
     keys.pop_back();
-    key.pairIndex = -1;
     if (!keys.empty())
         return;
     m_pairs.erase(pair);
-    const auto group = m_groups.find(key.sourceHash);
+    const auto group = m_groups.find(grouping.sourceHash);
     std::vector<size_t> &pairs = group->second.pairs;
-    pairs.erase(std::find(pairs.begin(), pairs.end(), key.pairHash));
+    pairs.erase(std::find(pairs.begin(), pairs.end(), grouping.pairHash));
     if (pairs.empty())
         m_groups.erase(group);
 }
 
-void TranslationStatuses::JoinGroup(qint32 id)
+void TranslationStatuses::JoinGroup(qint32 id, size_t sourceHash, size_t pairHash)
 {
-    Key &key = m_keys[size_t(id)];
-    key.grouped = true;
-    std::vector<qint32> &keys = m_pairs[key.pairHash];
-    key.pairIndex = qint32(keys.size());
+    std::vector<qint32> &keys = m_pairs[pairHash];
+    const Grouping grouping{sourceHash, pairHash, qint32(keys.size())};
+    qint32 &entry = m_keys[size_t(id)].grouping;
+    if (m_freeGroupings.empty()) {
+        entry = qint32(m_groupings.size());
+        m_groupings.push_back(grouping);
+    } else {
+        entry = m_freeGroupings.back();
+        m_freeGroupings.pop_back();
+        m_groupings[size_t(entry)] = grouping;
+    }
     keys.push_back(id);
     if (keys.size() > 1)
         return;
-    m_groups[key.sourceHash].pairs.push_back(key.pairHash);
+    m_groups[sourceHash].pairs.push_back(pairHash);
 }
 
 void TranslationStatuses::JudgeGroups(std::vector<size_t> &touched)
@@ -1125,32 +1142,37 @@ void TranslationStatuses::JudgeGroups(std::vector<size_t> &touched)
 
 void TranslationStatuses::RegroupAll()
 {
-    m_groups.clear();
-    m_pairs.clear();
-    for (Key &key : m_keys) {
-        key.grouped = false;
-        key.sourceHash = key.pairHash = 0;
-        key.pairIndex = -1;
-    }
+    for (Key &key : m_keys)
+        key.grouping = -1;
     const qsizetype count = LineCount(Side::Destination);
-    m_groups.reserve(size_t(count));
-    m_pairs.reserve(size_t(count));
+    const auto mayGroup = [this](qint32 id, qsizetype line) {
+        return id >= 0 && First(id, Side::Destination) == line && IsTranslated(Status(Side::Destination, line))
+               && First(id, Side::Source) >= 0;
+    };
+    // Room for as many as may join a group, and no more: cleared, the
+    // tables would keep the buckets a longer text needed.
+    size_t most = 0;
+    for (qsizetype line = 0; line < count; ++line)
+        most += mayGroup(KeyOf(Side::Destination, line), line);
+    decltype(m_groups)().swap(m_groups);
+    decltype(m_pairs)().swap(m_pairs);
+    m_groups.reserve(most);
+    m_pairs.reserve(most);
+    m_groupings.clear();
+    m_groupings.shrink_to_fit();
+    m_groupings.reserve(most);
+    m_freeGroupings.clear();
     std::vector<size_t> touched;
     for (qsizetype line = 0; line < count; ++line) {
         const qint32 id = KeyOf(Side::Destination, line);
-        if (id < 0 || First(id, Side::Destination) != line || !IsTranslated(Status(Side::Destination, line)))
-            continue;
-        Key &key = m_keys[size_t(id)];
-        if (First(id, Side::Source) < 0)
+        if (!mayGroup(id, line))
             continue;
         QString ownHolder, sourceHolder;
         const EntryFields source = FieldsOf(Side::Source, First(id, Side::Source), sourceHolder);
         if (source.text.isEmpty())
             continue;
         const EntryFields own = FieldsOf(Side::Destination, line, ownHolder);
-        key.sourceHash = qHash(source.text, size_t(1));
-        key.pairHash = TextsHash(own.text, source.text);
-        JoinGroup(id);
+        JoinGroup(id, qHash(source.text, size_t(1)), TextsHash(own.text, source.text));
     }
     for (const auto &[hash, group] : m_groups) {
         if (group.pairs.size() > 1)
@@ -1289,14 +1311,14 @@ std::vector<qsizetype> TranslationStatuses::InconsistentWith(qsizetype line, qsi
 {
     std::vector<qsizetype> others;
     const qint32 id = KeyOf(Side::Destination, line);
-    if (id < 0 || !m_keys[size_t(id)].grouped)
+    if (id < 0 || !Grouped(id))
         return others;
-    const Key &key = m_keys[size_t(id)];
-    const auto group = m_groups.find(key.sourceHash);
+    const Grouping &grouping = GroupingOf(id);
+    const auto group = m_groups.find(grouping.sourceHash);
     if (group == m_groups.end())
         return others;
     for (size_t pair : group->second.pairs) {
-        if (pair == key.pairHash)
+        if (pair == grouping.pairHash)
             continue;
         for (qint32 other : m_pairs.at(pair)) {
             if (qsizetype(others.size()) == most)
@@ -1311,13 +1333,13 @@ std::vector<qsizetype> TranslationStatuses::InconsistentWith(qsizetype line, qsi
 qsizetype TranslationStatuses::InconsistentCount(qsizetype line) const
 {
     const qint32 id = KeyOf(Side::Destination, line);
-    if (id < 0 || !m_keys[size_t(id)].grouped)
+    if (id < 0 || !Grouped(id))
         return 0;
-    const Key &key = m_keys[size_t(id)];
-    const auto group = m_groups.find(key.sourceHash);
+    const Grouping &grouping = GroupingOf(id);
+    const auto group = m_groups.find(grouping.sourceHash);
     qsizetype count = 0;
     for (size_t pair : group->second.pairs) {
-        if (pair != key.pairHash)
+        if (pair != grouping.pairHash)
             count += qsizetype(m_pairs.at(pair).size());
     }
     return count;

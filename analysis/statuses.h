@@ -294,25 +294,30 @@ public:
     const std::vector<qint32> &PartnersChanged() const { return m_partnersChanged; }
 
 private:
-    // One for every keyword of either side: its members stand largest first,
-    // so that no padding lies between them.
+    // One for every keyword of either side (a 16 MB pair has hundreds of
+    // thousands): what every key needs, its grouping apart.
     struct Key {
-        size_t hash;
-        // The hashes of the Source text of the first lines and of both
-        // their texts, while `grouped` (see Regroup).
-        size_t sourceHash = 0;
-        size_t pairHash = 0;
+        // The low half of the keyword's hash, which places it in the slots
+        // (a slot holds the high half).
+        quint32 hash;
         // First line of each side with the keyword, or -1, as it stood
         // after `stamp` of that side's line shifts (see LineShifts).
         std::array<qint32, 2> first;
         std::array<qint32, 2> count;  // lines of each side with the keyword
         std::array<quint32, 2> stamp;
-        // The key's place among the keys of its pair.
-        qint32 pairIndex = -1;
-        // Whether the first lines are a translated pair with a Source text.
-        bool grouped = false;
+        // Its entry in m_groupings while the first lines are a translated
+        // pair with a Source text, else -1.
+        qint32 grouping = -1;
         // Whether the first Destination line fails a text check, as last judged.
         bool textFails = false;
+    };
+    // What a grouped key keeps (see Regroup), apart from the keys, which
+    // most often are not grouped: the hashes of the Source text of its first
+    // lines and of both their texts, and its place among the keys of its pair.
+    struct Grouping {
+        size_t sourceHash;
+        size_t pairHash;
+        qint32 pairIndex;
     };
     // The pairs of texts of the keys of one Source text, each once.
     struct Group {
@@ -408,8 +413,11 @@ private:
     void NoteGroupBut(size_t group, size_t except);
     // The noted keys' Warning lines into m_partnersChanged.
     void SettlePartners();
+    bool Grouped(qint32 key) const { return m_keys[size_t(key)].grouping >= 0; }
+    // The grouping of a grouped key.
+    const Grouping &GroupingOf(qint32 key) const { return m_groupings[size_t(m_keys[size_t(key)].grouping)]; }
     void LeaveGroup(qint32 key);
-    void JoinGroup(qint32 key);
+    void JoinGroup(qint32 key, size_t sourceHash, size_t pairHash);
     // The first Destination lines of the groups' keys judged again.
     void JudgeGroups(std::vector<size_t> &touched);
     // The statuses of lines [first, first + count) of the Destination as
@@ -424,6 +432,8 @@ private:
     std::array<SideLines, 2> m_sides;
     std::vector<Key> m_keys;
     std::vector<qint32> m_freeKeys;
+    std::vector<Grouping> m_groupings;
+    std::vector<qint32> m_freeGroupings;
     std::vector<quint64> m_slots;
     // The grouped keys' groups by the hash of their Source text, and the
     // keys of each pair of texts by its hash: a key is inconsistent when its

@@ -19,30 +19,6 @@ namespace {
 // Below the in-step commands, above the work list.
 constexpr int EarlierSourceSection = PaneMenu::CommandsSection + 5;
 
-// Loading as the window loads, with its messages, into no pane: the text is kept here.
-class ReadingHost : public FileHost
-{
-public:
-    explicit ReadingHost(FileHost &window) : m_window(window) {}
-    QString PaneText(Pane) const override { return QString(); }
-    void SetPaneText(Pane, const QString &text) override
-    {
-        m_text = text;
-        m_read = true;
-    }
-    void ShowMessage(const QString &text) override { m_window.ShowMessage(text); }
-    bool Ask(const QString &question) override { return m_window.Ask(question); }
-    void SetBusy(bool busy) override { m_window.SetBusy(busy); }
-
-    bool Read() const { return m_read; }
-    QString Take() { return std::move(m_text); }
-
-private:
-    FileHost &m_window;
-    QString m_text;
-    bool m_read = false;
-};
-
 } // namespace
 
 EarlierSourceCommands::EarlierSourceCommands(frmLanguage &window, const StatusMarks &marks, PaneMenu &menu,
@@ -83,11 +59,10 @@ void EarlierSourceCommands::Choose()
 
 bool EarlierSourceCommands::Open(const QString &path)
 {
-    ReadingHost host(m_window);
-    LoadFile(host, path, SourcePane);
-    if (!host.Read())
+    std::optional<LanguageFileText> read = LoadText(m_window, path);
+    if (!read)
         return false;
-    auto earlier = std::make_unique<EarlierSource>(host.Take(), QChar(13));
+    auto earlier = std::make_unique<EarlierSource>(std::move(read->text), QChar(13));
     // The statuses never hold the one that goes.
     m_window.Session()->SetEarlier(nullptr, false);
     m_earlier = std::move(earlier);

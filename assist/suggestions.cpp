@@ -120,22 +120,6 @@ public:
     }
 };
 
-// A FileHost that keeps the text a file is read into.
-class TextReader : public FileHost
-{
-public:
-    explicit TextReader(frmLanguage &window) : m_window(window) {}
-    QString PaneText(Pane) const override { return m_text; }
-    void SetPaneText(Pane, const QString &text) override { m_text = text; }
-    void ShowMessage(const QString &text) override { m_window.ShowMessage(text); }
-    bool Ask(const QString &question) override { return m_window.Ask(question); }
-    void SetBusy(bool busy) override { m_window.SetBusy(busy); }
-
-private:
-    frmLanguage &m_window;
-    QString m_text;
-};
-
 } // namespace
 
 void SuggestionsModel::Show(qsizetype line, std::vector<Row> rows)
@@ -520,12 +504,13 @@ void Suggestions::PairChanged()
 
 QString Suggestions::ReadFile(const QString &path)
 {
-    TextReader reader(m_window);
+    std::optional<LanguageFileText> read = LoadText(m_window, path);
+    if (!read)
+        return QString();
     // Told why its accented letters look wrong, as after opening a pane's file.
-    const LoadOutcome loaded = LoadFile(reader, path, SourcePane);
-    if (loaded.loaded && loaded.looksLikeUtf8)
+    if (read->looksLikeUtf8)
         m_window.ShowMessage(Utf8Warning(SystemCodePage()));
-    return reader.PaneText(SourcePane);
+    return std::move(read->text);
 }
 
 void Suggestions::AddMemory()

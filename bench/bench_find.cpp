@@ -9,7 +9,8 @@
 //  - opening Go to, which gathers the keywords of the pane for completion
 //    aside, and each character typed into its field once they are there
 //    (the completions of what was typed, looked up and shown), with the time
-//    the gathering took aside;
+//    the gathering took aside; the same again on a Destination of 800,000
+//    short lines, each its own keyword;
 //  - a costly pattern (a nested repeat every text's words can fill in many
 //    ways) searched through the whole text: how long it takes, and the
 //    longest the window's thread went without answering meanwhile (a timer
@@ -55,6 +56,12 @@ constexpr qsizetype Matches = 100000;
 
 QString g_destination;
 QString g_otherDestination;
+// The Destination of 800,000 keywords and its other file.
+constexpr qsizetype ManyKeywords = 800000;
+QString g_manyKeywords;
+QString g_otherManyKeywords;
+// The files Load() loads by turns.
+const QString *g_loaded[2] = {&g_destination, &g_otherDestination};
 
 // Line i of the translation, LineSize bytes with its CR LF; `marked` lines
 // say "Datei" where the others say "Zeile".
@@ -64,6 +71,18 @@ QByteArray Line(qsizetype i, bool marked)
     const QByteArray text = QByteArray(marked ? "Datei" : "Zeile") + " %s der Liste";
     QByteArray line = ';' + keyword + ';' + text + ";Im Menü";
     return line.leftJustified(LineSize - 2, ' ') + "\r\n";
+}
+
+// ManyKeywords lines of 21 bytes, keywords numbered as Line's.
+bool WriteManyKeywordsFile(const QString &path, bool other = false)
+{
+    constexpr qsizetype Size = ManyKeywords * 21;
+    return bench::WriteLanguageFile(
+        path, Size,
+        [](qsizetype i) {
+            return ";Menu.Item" + QByteArray::number(i).rightJustified(7, '0') + ";T\r\n";
+        },
+        other);
 }
 
 // Matches lines spread evenly over the text.
@@ -130,8 +149,16 @@ void Load()
 {
     static bool other = false;
     other = !other;
-    LoadFile(Window(), other ? g_otherDestination : g_destination, DestinationPane);
+    LoadFile(Window(), *g_loaded[other ? 1 : 0], DestinationPane);
 }
+
+// Load() loads the files of 800,000 keywords while it lives.
+class WithManyKeywords
+{
+public:
+    WithManyKeywords() { g_loaded[0] = &g_manyKeywords, g_loaded[1] = &g_otherManyKeywords; }
+    ~WithManyKeywords() { g_loaded[0] = &g_destination, g_loaded[1] = &g_otherDestination; }
+};
 
 using bench::Clock;
 
@@ -219,6 +246,12 @@ void BM_GoToOpenVersusLoading(benchmark::State &state)
     });
 }
 
+void BM_GoToOpenManyKeywordsVersusLoading(benchmark::State &state)
+{
+    const WithManyKeywords many;
+    BM_GoToOpenVersusLoading(state);
+}
+
 void BM_GoToKeyVersusLoading(benchmark::State &state)
 {
     const QString typed = QStringLiteral("Menu.Item012345");
@@ -261,6 +294,12 @@ void BM_GoToKeyVersusLoading(benchmark::State &state)
     state.counters["gather_us"] = gatherSeconds / double(turns) * 1e6;
 }
 
+void BM_GoToKeyManyKeywordsVersusLoading(benchmark::State &state)
+{
+    const WithManyKeywords many;
+    BM_GoToKeyVersusLoading(state);
+}
+
 void BM_CostlySearchVersusLoading(benchmark::State &state)
 {
     SetUp(QStringLiteral("(\\w+\\s?)*\\d"), QString(), {QStringLiteral("Regular expression")});
@@ -293,6 +332,8 @@ BENCHMARK(BM_FindNothingAnywhereVersusLoading)->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_ReplaceAllVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoToOpenVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoToKeyVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoToOpenManyKeywordsVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoToKeyManyKeywordsVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CostlySearchVersusLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
@@ -304,7 +345,10 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     g_destination = dir.filePath(QStringLiteral("de.lan"));
     g_otherDestination = dir.filePath(QStringLiteral("de-other.lan"));
-    if (!dir.isValid() || !WriteFile(g_destination) || !WriteFile(g_otherDestination, true))
+    g_manyKeywords = dir.filePath(QStringLiteral("de-keywords.lan"));
+    g_otherManyKeywords = dir.filePath(QStringLiteral("de-keywords-other.lan"));
+    if (!dir.isValid() || !WriteFile(g_destination) || !WriteFile(g_otherDestination, true)
+        || !WriteManyKeywordsFile(g_manyKeywords) || !WriteManyKeywordsFile(g_otherManyKeywords, true))
         return 1;
 
     benchmark::Initialize(&argc, argv);
@@ -320,6 +364,10 @@ int main(int argc, char **argv)
     reporter.PrintRatio("Opening Go to / loading", "BM_GoToOpenVersusLoading", bench::RatioReporter::Unit::Milliseconds);
     reporter.PrintRatio("A character typed into Go to / loading", "BM_GoToKeyVersusLoading",
                         bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("Opening Go to with 800,000 keywords / loading", "BM_GoToOpenManyKeywordsVersusLoading",
+                        bench::RatioReporter::Unit::Milliseconds);
+    reporter.PrintRatio("A character typed into Go to with 800,000 keywords / loading",
+                        "BM_GoToKeyManyKeywordsVersusLoading", bench::RatioReporter::Unit::Milliseconds);
     reporter.PrintRatio("A costly pattern through the text / loading", "BM_CostlySearchVersusLoading",
                         bench::RatioReporter::Unit::Milliseconds);
     benchmark::Shutdown();

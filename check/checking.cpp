@@ -3,6 +3,7 @@
 #include "analysis/analysis.h"
 #include "analysis/findings.h"
 #include "check/report.h"
+#include "files/codepage.h"
 #include "files/languagefile.h"
 
 #include <QFuture>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -44,9 +46,11 @@ LanguageFileText ReadAsPane(const QString &path, const QString &codePage)
     LanguageFileText read = ReadLanguageFile(path, codePage);
     if (read.error.isEmpty()) {
         // Only a line end other than CR changes what a pane holds; a search
-        // for each is quicker than a walk over every character.
-        const bool otherEnds = std::any_of(std::begin(OtherLineEnds), std::end(OtherLineEnds),
-                                           [&read](char16_t c) { return read.text.contains(QChar(c)); });
+        // for each is quicker than a walk over every character, and none is
+        // needed where the code page yields no such line end.
+        const bool otherEnds = DecodesOtherLineEnds(codePage)
+                               && std::any_of(std::begin(OtherLineEnds), std::end(OtherLineEnds),
+                                              [&read](char16_t c) { return read.text.contains(QChar(c)); });
         if (otherEnds)
             read.text = WithPaneLineEnds(std::move(read.text));
     } else {
@@ -117,13 +121,14 @@ int RunChecks(const CheckOptions &options, std::FILE *out, std::FILE *err)
     // Each pair is told as soon as it and those before it are checked.
     const QString &sourceText = source.text;
     const QString *earlierText = options.earlierSource.isEmpty() ? nullptr : &earlier.text;
-    QFuture<PairReport> checked =
-        QtConcurrent::mapped(options.destinations, [&options, &sourceText, earlierText](const QString &destination) {
-            return CheckPair(options, sourceText, earlierText, destination);
+    // Each result is handed over once, not copied out of the future.
+    QFuture<std::shared_ptr<PairReport>> checked = QtConcurrent::mapped(
+        options.destinations, [&options, &sourceText, earlierText](const QString &destination) {
+            return std::make_shared<PairReport>(CheckPair(options, sourceText, earlierText, destination));
         });
     int status = 0;
     for (int i = 0; i < options.destinations.size(); ++i) {
-        PairReport pair = checked.resultAt(i);
+        PairReport pair = std::move(*checked.resultAt(i));
         if (!pair.failure.isEmpty()) {
             Write(err, pair.failure.toUtf8());
             status = 2;

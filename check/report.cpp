@@ -33,13 +33,21 @@ const QString &FileOf(const Finding &finding, const QString &source, const QStri
 
 QByteArray TextFindings(const QString &source, const PairReport &pair)
 {
+    // Put together piece by piece: a '%' and a digit in a file's name are
+    // written as they stand.
     QString text;
     for (const Finding &finding : pair.findings.list) {
-        text += QStringLiteral("%1:%2:%3: %4: %5 [%6]\n")
-                    .arg(FileOf(finding, source, pair.destination))
-                    .arg(finding.line + 1)
-                    .arg(finding.column + 1)
-                    .arg(SeverityName(finding.severity), finding.message, finding.kind);
+        text += FileOf(finding, source, pair.destination);
+        text += u':';
+        text += QString::number(finding.line + 1);
+        text += u':';
+        text += QString::number(finding.column + 1);
+        text += finding.severity == FindingSeverity::Error ? QLatin1StringView(": error: ")
+                                                           : QLatin1StringView(": warning: ");
+        text += finding.message;
+        text += QLatin1StringView(" [");
+        text += finding.kind;
+        text += QLatin1StringView("]\n");
     }
     return text.toUtf8();
 }

@@ -4,11 +4,14 @@
 #include <QStringEncoder>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -128,6 +131,110 @@ qsizetype NormalizeInPlace(QString &text)
     }
     text.truncate(out - begin);
     return lineEnds + (text.back() == CR ? 0 : 1);
+}
+
+// A single-byte code page as a table: the character of each byte, an
+// undefined byte already mended to U+F700 + byte, as DecodeBytes makes it.
+struct ByteTable
+{
+    std::array<char16_t, 256> characters{};
+    // Whether a byte decodes to a line end other than CR and LF (see EndsLine
+    // in the analysis), which a pane takes as a line end too.
+    bool otherLineEnds = false;
+};
+
+// Whether the code page's name is one of the families of single-byte code
+// pages; the table is then still checked against Qt's decoding of each byte.
+bool NamesByteCodePage(const QByteArray &codePage)
+{
+    const QByteArray name = codePage.toLower();
+    for (const char *family : {"windows-", "cp", "ibm", "iso-8859-", "iso8859-", "latin", "koi8-", "tis-620"}) {
+        if (name.startsWith(family))
+            return true;
+    }
+    return false;
+}
+
+// The table of a code page that decodes byte by byte, or null: each byte
+// alone decodes to one character, and all of them in a row to those
+// characters in a row, so that no byte depends on the bytes around it.
+std::unique_ptr<const ByteTable> MakeByteTable(const QByteArray &codePage)
+{
+    if (!NamesByteCodePage(codePage))
+        return nullptr;
+    QStringDecoder decoder(codePage.constData(), QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        return nullptr;
+    QByteArray all(256, Qt::Uninitialized);
+    for (int byte = 0; byte < 256; ++byte)
+        all[byte] = char(byte);
+    const QString together = decoder(all);
+    if (together.size() != all.size())
+        return nullptr;
+    auto table = std::make_unique<ByteTable>();
+    for (int byte = 0; byte < 256; ++byte) {
+        decoder.resetState();
+        const QString alone = decoder(QByteArrayView(all).sliced(byte, 1));
+        const bool undefined = decoder.hasError();
+        if (alone.size() != 1 || alone[0] != together[byte])
+            return nullptr;
+        // A byte is mended only where it made an error: a replacement
+        // character that is no error would stay as it is.
+        if ((alone[0] == Replacement) != undefined)
+            return nullptr;
+        const char16_t c = undefined ? char16_t(UndefinedByteBase + byte) : alone[0].unicode();
+        table->characters[size_t(byte)] = c;
+        if (c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1)
+            table->otherLineEnds = true;
+    }
+    return table;
+}
+
+// The table of the code page, made once per code page, or null where the
+// code page does not decode byte by byte. Safe to call from several threads.
+const ByteTable *ByteTableOf(const QString &codePage)
+{
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<const ByteTable>> tables;
+    const QMutexLocker locker(&mutex);
+    auto found = tables.constFind(codePage);
+    if (found == tables.cend())
+        found = tables.insert(codePage, MakeByteTable(codePage.toLatin1()));
+    return found->get();
+}
+
+// DecodeBytes and NormalizeInPlace in one pass through the table, into one
+// allocation; returns the number of lines as NormalizeInPlace counts them.
+qsizetype DecodeLinesByTable(QByteArrayView bytes, const ByteTable &table, QString &text)
+{
+    text = QString(bytes.size(), Qt::Uninitialized);
+    if (bytes.isEmpty())
+        return 0;
+    const char16_t *const characters = table.characters.data();
+    const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = in + bytes.size();
+    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = begin;
+    qsizetype lineEnds = 0;
+    while (in != end) {
+        char16_t c = characters[*in++];
+        // Most characters lie above both line ends.
+        if (c > u'\r') [[likely]] {
+            *out++ = c;
+            continue;
+        }
+        if (c == u'\n') {
+            c = u'\r';
+            ++lineEnds;
+        } else if (c == u'\r') {
+            if (in != end && characters[*in] == u'\n')
+                ++in;
+            ++lineEnds;
+        }
+        *out++ = c;
+    }
+    text.truncate(out - begin);
+    return lineEnds + (out[-1] == u'\r' ? 0 : 1);
 }
 
 UnencodableCharacter Locate(QStringView text, qsizetype index)
@@ -427,8 +534,14 @@ EncodedText EncodeText(QStringView text, const QString &codePage)
 
 QString PaneTextFromFile(QByteArrayView bytes, const QString &codePage, qsizetype *lines)
 {
-    QString text = DecodeBytes(bytes, codePage);
-    const qsizetype count = NormalizeInPlace(text);
+    QString text;
+    qsizetype count = 0;
+    if (const ByteTable *table = ByteTableOf(codePage)) {
+        count = DecodeLinesByTable(bytes, *table, text);
+    } else {
+        text = DecodeBytes(bytes, codePage);
+        count = NormalizeInPlace(text);
+    }
     if (lines)
         *lines = count;
     return text;
@@ -451,10 +564,24 @@ EncodedText FileBytesFromPane(QStringView paneText, const QString &codePage)
     return EncodeText(text, codePage);
 }
 
+bool DecodesOtherLineEnds(const QString &codePage)
+{
+    const ByteTable *table = ByteTableOf(codePage);
+    return !table || table->otherLineEnds;
+}
+
 bool LooksLikeUtf8(QByteArrayView bytes)
 {
+    // Eight bytes at a time up to the first byte above ASCII.
+    qsizetype start = 0;
+    for (; start + 8 <= bytes.size(); start += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes.data() + start, sizeof word);
+        if (word & 0x8080808080808080u)
+            break;
+    }
     const auto isHigh = [](char c) { return uchar(c) >= 0x80; };
-    const auto first = std::find_if(bytes.begin(), bytes.end(), isHigh);
+    const auto first = std::find_if(bytes.begin() + start, bytes.end(), isHigh);
     if (first == bytes.end())
         return false;
     // In pieces, so that a large file is never held twice; each piece ends

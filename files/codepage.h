@@ -66,6 +66,11 @@ QString PaneTextFromFile(QByteArrayView bytes, const QString &codePage, qsizetyp
 // place of the text's own last line end (CR LF, CR or LF) where it has one.
 EncodedText FileBytesFromPane(QStringView paneText, const QString &codePage);
 
+// Whether text decoded with the code page may hold a line end other than CR
+// and LF (U+2028, U+2029, U+FDD0, U+FDD1), which a pane takes as a line end
+// too: false only for a code page known to decode no byte to one.
+bool DecodesOtherLineEnds(const QString &codePage);
+
 // Whether the bytes read as UTF-8 text rather than as a code page's: all of
 // them are well-formed UTF-8 (no overlong form, no surrogate, nothing past
 // U+10FFFF, no sequence cut short) and at least one character takes more than

@@ -11,7 +11,6 @@
 #include "window/toolbarbox.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
 #include <QHash>
 #include <QIcon>
 #include <QMap>
@@ -226,8 +225,5 @@ bool frmLanguage::Ask(const QString &question)
 
 void frmLanguage::SetBusy(bool busy)
 {
-    if (busy)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QGuiApplication::restoreOverrideCursor();
+    m_dialogs->SetBusy(busy);
 }

@@ -10,6 +10,8 @@ private slots:
     void tokens_data();
     void tokens();
     void spans();
+    void masked_data();
+    void masked();
     void sameInAnyOrder_data();
     void sameInAnyOrder();
 };
@@ -97,6 +99,31 @@ void tst_Placeholders::spans()
     const QString text = QStringLiteral("Hi %1, {n} %5.2f\\n");
     const QList<Placeholder> expected{{3, 2}, {7, 3}, {11, 5}, {16, 2}};
     QCOMPARE(FindPlaceholders(text), expected);
+}
+
+void tst_Placeholders::masked_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("masked"); // empty: nothing to mask
+
+    QTest::newRow("none") << "You can read me" << QString();
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("literal pairs only") << "100%% {{x}} a\\\\b" << QString();
+    QTest::newRow("percent after a number") << "100%ige" << QString();
+    QTest::newRow("one at the start") << "%s files" << "## files";
+    QTest::newRow("one at the end") << "Files: %d" << "Files: ##";
+    QTest::newRow("each kind") << "Hi %1, {n} %5.2f\\n!" << "Hi ##, ### #######!";
+    QTest::newRow("side by side") << "%s%d{0}" << "#######";
+    QTest::newRow("beside a literal pair") << "%%%s" << "%%##";
+}
+
+void tst_Placeholders::masked()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, masked);
+    QString out = QStringLiteral("untouched");
+    QCOMPARE(MaskPlaceholders(text, u'#', out), !masked.isEmpty());
+    QCOMPARE(out, masked.isEmpty() ? QStringLiteral("untouched") : masked);
 }
 
 QTEST_GUILESS_MAIN(tst_Placeholders)

@@ -10,7 +10,8 @@
 #include "assist/statusmarks.h"
 #include "assist/worklist.h"
 #include "files/languagefile.h"
-#include "window/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_files.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 
@@ -21,42 +22,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 
 namespace {
-
-// Dialogs that choose the file they are given and keep what they were told.
-class ChoosingDialogs : public Dialogs
-{
-public:
-    QString chosen;
-    QStringList titles;
-    // The name each titled dialog offered.
-    QStringList offered;
-    QStringList messages;
-
-    bool Ask(QWidget *, const QString &) override { return false; }
-    void ShowMessage(QWidget *, const QString &text) override { messages << text; }
-    bool ShowOpen(QWidget *, FileDialogState &dialog) override { return Choose(dialog); }
-    bool ShowOpen(QWidget *, FileDialogState &dialog, const QString &title) override
-    {
-        titles << title;
-        offered << dialog.FileName;
-        return Choose(dialog);
-    }
-    bool ShowSave(QWidget *, FileDialogState &) override { return false; }
-
-private:
-    bool Choose(FileDialogState &dialog)
-    {
-        if (chosen.isEmpty())
-            return false;
-        dialog.FileName = chosen;
-        return true;
-    }
-};
 
 // Lines written with '\n' between them, as the panes take them.
 QString Panes(QString text)
@@ -69,8 +38,9 @@ const QString Source = QStringLiteral(";A;Open a file\n;B;Close all\n;C;Quit now
 const QString Destination = QStringLiteral(";A;Öffnen\n;B;Schließen\n;C;Beenden;exits\n;D;Hilfe");
 
 struct Window {
-    QTemporaryDir folder;
-    ChoosingDialogs dialogs;
+    TestFolder folder;
+    // Each Open dialog chooses `dialogs.openPath`; every question is answered with No.
+    ScriptedDialogs dialogs{false};
     frmLanguage window{&dialogs};
     Assists *assists = new Assists(window);
 
@@ -87,18 +57,11 @@ struct Window {
     TranslationStatus Status(qsizetype line) const { return Statuses().Status(Side::Destination, line); }
     qsizetype Outdated() const { return Statuses().Count(Side::Destination, TranslationStatus::Outdated); }
     QPlainTextEdit *Edit() const { return window.rtbD->Widget(); }
-    QString File(const QString &name, const QByteArray &bytes) const
-    {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return QString();
-        return path;
-    }
+    QString File(const QString &name, const QByteArray &bytes) const { return folder.Write(name, bytes); }
     // The earlier Source chosen in its dialog, as a user opens it.
     bool OpenEarlier(const QString &text = Earlier)
     {
-        dialogs.chosen = File(QStringLiteral("earlier.lan"), Panes(text).toLatin1());
+        dialogs.openPath = File(QStringLiteral("earlier.lan"), Panes(text).toLatin1());
         Aid().Choose();
         return Aid().Earlier() != nullptr;
     }
@@ -168,7 +131,7 @@ void tst_EarlierSource::theDialogOpensTheEarlierSource()
     QVERIFY(!w.Aid().Earlier());
 
     // The menu's item opens the same dialog.
-    w.dialogs.chosen = w.File(QStringLiteral("earlier.lan"), Panes(Earlier).toLatin1());
+    w.dialogs.openPath = w.File(QStringLiteral("earlier.lan"), Panes(Earlier).toLatin1());
     {
         const int position = w.Edit()->document()->findBlockByNumber(3).position();
         std::unique_ptr<QMenu> menu(w.assists->Menu(Side::Destination)->Build(position, QPoint(1, 1)));
@@ -201,7 +164,7 @@ void tst_EarlierSource::theDialogOpensTheEarlierSource()
     auto *button = w.assists->Work()->findChild<QAbstractButton *>(QStringLiteral("earlierSource"));
     QVERIFY(button);
     QCOMPARE(button->text(), QStringLiteral("Earlier Source…"));
-    w.dialogs.chosen = w.File(QStringLiteral("other.lan"), Panes(";A;Open a file\n;B;Close").toUtf8());
+    w.dialogs.openPath = w.File(QStringLiteral("other.lan"), Panes(";A;Open a file\n;B;Close").toUtf8());
     button->click();
     QCOMPARE(w.dialogs.titles.size(), 3);
     // The list with its button still fits a small screen.
@@ -216,7 +179,7 @@ void tst_EarlierSource::itIsReadAsTheSourceIs()
     // Under C.UTF-8 the code page is windows-1252, CR LF lines as any line end.
     Window w;
     QVERIFY(w.Ready());
-    w.dialogs.chosen = w.File(QStringLiteral("1252.lan"), QByteArray(";A;Open\r\n;B;Clos\xe9\r;C;Quit now;exits\n"));
+    w.dialogs.openPath = w.File(QStringLiteral("1252.lan"), QByteArray(";A;Open\r\n;B;Clos\xe9\r;C;Quit now;exits\n"));
     w.Aid().Choose();
     QVERIFY(w.Aid().Earlier());
     QStringView text;
@@ -243,7 +206,7 @@ void tst_EarlierSource::aFailedReadChangesNothing()
     LoadFile(w.window, large, SourcePane);
     QCOMPARE(w.dialogs.messages.size(), 1);
     QCOMPARE(w.window.rtbS->Text(), Panes(Source));
-    w.dialogs.chosen = large;
+    w.dialogs.openPath = large;
     w.Aid().Choose();
     QCOMPARE(w.dialogs.messages.size(), 2);
     QCOMPARE(w.dialogs.messages[1], w.dialogs.messages[0]);

@@ -163,6 +163,7 @@ private slots:
     void findingsAreToldInGccForm_data();
     void findingsAreToldInGccForm();
     void severalTranslationsAreToldInTheOrderGiven();
+    void fileNamesAreWrittenAsTheyStand();
     void badInputIsRefusedWithItsReason_data();
     void badInputIsRefusedWithItsReason();
     void aFileThatCannotBeReadIsNamedAndTheOthersChecked();
@@ -303,6 +304,27 @@ void tst_checker::severalTranslationsAreToldInTheOrderGiven()
     QCOMPARE(all.status, 0);
     QCOMPARE(all.err, err);
     QCOMPARE(all.out, out);
+}
+
+void tst_checker::fileNamesAreWrittenAsTheyStand()
+{
+    // A '%' and a digit in a name are no place for the line or the column.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString source = QStringLiteral("en%1 %3.lan");
+    const QString destination = QStringLiteral("de%2%%1.lan");
+    QVERIFY(CopyFixture("en.lan", folder.filePath(source)));
+    QVERIFY(CopyFixture("de.lan", folder.filePath(destination)));
+    QStringList out;
+    for (const Expected &e : GermanFindings) {
+        const QString file = e.file == "en.lan" ? source : destination;
+        out << file + u':' + QString::number(e.line) + u':' + QString::number(e.column) + QStringLiteral(": ")
+                   + e.severity + QStringLiteral(": ") + e.message + QStringLiteral(" [") + e.kind + u']';
+    }
+    const Run run = Check({source, destination}, folder.path());
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err, QStringList{destination + GermanProgress.sliced(QStringLiteral("de.lan").size())});
+    QCOMPARE(run.status, 1);
 }
 
 void tst_checker::badInputIsRefusedWithItsReason_data()
