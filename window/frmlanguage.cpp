@@ -191,6 +191,11 @@ void frmLanguage::Load()
     SetUpIndicator();
 }
 
+Side frmLanguage::ActivePane() const
+{
+    return rtbS->Widget()->hasFocus() ? Side::Source : Side::Destination;
+}
+
 PaneBox *frmLanguage::PaneOf(Pane pane) const
 {
     return pane == SourcePane ? rtbS : rtbD;

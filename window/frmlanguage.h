@@ -72,6 +72,9 @@ public:
     // step with their edits; Auto select finds the lines of a keyword through
     // them, and the aids read and edit the panes through it.
     TranslationSession *Session() const { return m_session; }
+    // The pane a command of the user is for: the one with the keyboard
+    // focus, else the Destination.
+    Side ActivePane() const;
 
     // Runs once, from the constructor, before the window is first shown.
     void Load();

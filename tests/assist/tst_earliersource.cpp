@@ -10,6 +10,7 @@
 #include "assist/statusmarks.h"
 #include "assist/worklist.h"
 #include "files/languagefile.h"
+#include "tests/support/aided_window.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_files.h"
 #include "window/frmlanguage.h"
@@ -37,21 +38,14 @@ const QString Earlier = QStringLiteral(";A;Open\n;B;Close\n;C;Quit;exits\n;D;Hel
 const QString Source = QStringLiteral(";A;Open a file\n;B;Close all\n;C;Quit now;exits\n;D;Help");
 const QString Destination = QStringLiteral(";A;Öffnen\n;B;Schließen\n;C;Beenden;exits\n;D;Hilfe");
 
-struct Window {
+// Each Open dialog chooses `dialogs.openPath`; every question is answered with No.
+struct Window : AidedWindowWith<ScriptedDialogs> {
     TestFolder folder;
-    // Each Open dialog chooses `dialogs.openPath`; every question is answered with No.
-    ScriptedDialogs dialogs{false};
-    frmLanguage window{&dialogs};
-    Assists *assists = new Assists(window);
 
     Window(const QString &source = Source, const QString &destination = Destination)
+        : AidedWindowWith({.source = Panes(source), .destination = Panes(destination)}, false)
     {
-        window.show();
-        window.activateWindow();
-        window.rtbS->SetText(Panes(source));
-        window.rtbD->SetText(Panes(destination));
     }
-    bool Ready() { return QTest::qWaitForWindowActive(&window); }
     EarlierSourceCommands &Aid() const { return *assists->EarlierSourceAid(); }
     const TranslationStatuses &Statuses() const { return assists->Marks()->Statuses(); }
     TranslationStatus Status(qsizetype line) const { return Statuses().Status(Side::Destination, line); }

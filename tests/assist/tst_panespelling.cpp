@@ -8,6 +8,7 @@
 #include "assist/assists.h"
 #include "assist/panespelling.h"
 
+#include "tests/support/aided_window.h"
 #include "tests/support/fake_dictionary.h"
 
 #include <QAction>
@@ -699,9 +700,9 @@ void tst_PaneSpelling::waveUnderAWordIsTheWholeTile()
 void tst_PaneSpelling::untranslatedLinesAreLeftAlone()
 {
     m_host.reset();
-    frmLanguage window;
-    auto *assists = new Assists(window, m_folder.path());
-    window.show();
+    AidedWindow aided(true, {.dictionaries = m_folder.path()});
+    frmLanguage &window = aided.window;
+    Assists *assists = aided.assists;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     PaneSpelling *spelling = assists->Spelling();
     QVERIFY(spelling);
@@ -782,9 +783,8 @@ void tst_PaneSpelling::windowChecksTheDestinationOnly()
     if (!QFile::exists(QStringLiteral("/usr/share/hunspell/de_DE.dic")))
         QSKIP("hunspell-de-de is not installed (bash scripts/setup --test)");
     m_host.reset();
-    frmLanguage window;
-    new Assists(window);
-    window.show();
+    AidedWindow aided;
+    frmLanguage &window = aided.window;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString text = QStringLiteral(";Menü.Datei;Größe ändern, Übersetzng öffnen;Infoo Übersetzng");
     // A Source line in other words: the Destination's is translated.
@@ -800,11 +800,8 @@ void tst_PaneSpelling::windowChecksTheDestinationOnly()
     QCOMPARE(RedPixelsUnder(window.rtbS->Widget(), 0, int(window.rtbS->Text().size())), 0);
 
     // Under C the window checks nothing.
-    const QByteArray saved = qgetenv("LC_ALL");
-    qputenv("LC_ALL", "C.UTF-8");
-    frmLanguage plain;
-    new Assists(plain);
-    qputenv("LC_ALL", saved);
+    AidedWindow underC(true, {.locale = "C.UTF-8", .shown = false});
+    frmLanguage &plain = underC.window;
     QVERIFY(!plain.rtbD->Widget()->findChild<PaneSpelling *>());
 }
 
