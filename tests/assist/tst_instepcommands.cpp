@@ -10,6 +10,7 @@
 #include "assist/panemenu.h"
 #include "assist/panespelling.h"
 #include "assist/statusmarks.h"
+#include "assist/suggestions.h"
 #include "tests/support/aided_window.h"
 #include "tests/support/fake_dictionary.h"
 #include "window/frmlanguage.h"
@@ -415,6 +416,8 @@ void tst_InStepCommands::commandThenTypingIsTwoUndoSteps_data()
     QTest::newRow("Replace all") << "Replace all" << "x;A;Open\nx;B;Close" << "x;A;Auf\nx;B;Auf"
                                  << "x;A;Offen\nx;B;Offen" << 19;
     QTest::newRow("a spelling suggestion") << "spelling" << "x;A;File" << "x;A;Datai" << "x;A;Datei" << 9;
+    QTest::newRow("a Suggestions insert") << "suggestion" << "x;A;Open the selected file\nx;B;Open the selected files"
+                                          << "x;A;Datei offen\nx;B;" << "x;A;Datei offen\nx;B;Datei offen" << 31;
     QTest::newRow("Copy the Source text") << "copy" << "x;A;Open\nx;B;Close" << "x;A;Auf\nx;B;"
                                           << "x;A;Auf\nx;B;Close" << 17;
     QTest::newRow("Use a translation") << "use" << "x;A;Open\nx;B;Open" << "x;A;Auf\nx;B;"
@@ -474,6 +477,17 @@ void tst_InStepCommands::commandThenTypingIsTwoUndoSteps()
         }
         QVERIFY(suggestion);
         suggestion->trigger();
+    } else if (command == u"suggestion") {
+        // The suggestion of line 1, once the window has looked it up.
+        pane->SetSelStart(20);
+        Suggestions *suggestions = assists->Suggest();
+        suggestions->Bring();
+        QTRY_COMPARE(suggestions->Model()->Line(), qsizetype(1));
+        QCOMPARE(suggestions->Model()->SuggestionCount(), qsizetype(1));
+        suggestions->Use(0);
+        suggestions->hide();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
     } else if (command == u"copy") {
         assists->InStep()->CopySourceText(1);
     } else if (command == u"use") {

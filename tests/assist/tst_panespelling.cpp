@@ -5,6 +5,7 @@
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "window/paneedit.h"
+#include "window/translationsession.h"
 #include "assist/assists.h"
 #include "assist/panespelling.h"
 
@@ -259,11 +260,15 @@ void tst_PaneSpelling::init()
 {
     m_host = std::make_unique<QWidget>();
     m_host->resize(480, 240);
+    // The spelling checks a pane of a translation; its Source stays hidden.
+    auto *source = new PaneBox(QStringLiteral("rtbS"), m_host.get());
+    source->Widget()->hide();
     m_pane = new PaneBox(QStringLiteral("rtbD"), m_host.get());
     m_edit = m_pane->Widget();
     m_edit->setGeometry(0, 0, 480, 240);
+    auto *session = new TranslationSession(source, m_pane, m_host.get());
     m_spelling = new PaneSpelling(
-        qobject_cast<PaneEdit *>(m_edit), std::make_unique<SpellChecker>(DictionaryFiles{"de_DE", m_folder.filePath("de_DE.aff"), m_folder.filePath("de_DE.dic")}));
+        *session, Side::Destination, std::make_unique<SpellChecker>(DictionaryFiles{"de_DE", m_folder.filePath("de_DE.aff"), m_folder.filePath("de_DE.dic")}));
     m_host->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
 }
@@ -770,12 +775,15 @@ void tst_PaneSpelling::noDictionaryNoSpelling()
     QFETCH(QString, locale);
     const QByteArray saved = qgetenv("LC_ALL");
     qputenv("LC_ALL", locale.toUtf8());
-    PaneEdit edit;
-    QVERIFY(!PaneSpelling::ForLocale(&edit, m_folder.path()));
-    QVERIFY(!edit.findChild<PaneSpelling *>());
+    QWidget host;
+    auto *session = new TranslationSession(new PaneBox(QStringLiteral("rtbS"), &host),
+                                           new PaneBox(QStringLiteral("rtbD"), &host), &host);
+    const QPlainTextEdit *edit = session->Box(Side::Destination)->Widget();
+    QVERIFY(!PaneSpelling::ForLocale(*session, Side::Destination, m_folder.path()));
+    QVERIFY(!edit->findChild<PaneSpelling *>());
     qputenv("LC_ALL", saved);
     // The locale's own dictionary is there.
-    QVERIFY(PaneSpelling::ForLocale(&edit, m_folder.path()));
+    QVERIFY(PaneSpelling::ForLocale(*session, Side::Destination, m_folder.path()));
 }
 
 void tst_PaneSpelling::windowChecksTheDestinationOnly()
