@@ -15,10 +15,9 @@
 #include <QObject>
 
 #include <array>
+#include <memory>
 #include <vector>
 
-class MarkStrip;
-class OverviewTicks;
 class PaneBox;
 class PaneEdit;
 class TranslationSession;
@@ -31,7 +30,8 @@ class StatusMarks : public QObject
 {
     Q_OBJECT
 public:
-    // Width of the strip in logical pixels; the text moves right by as much.
+    // Width of the strip in logical pixels (the pane's strip of line marks);
+    // the text moves right by as much.
     static constexpr int StripWidth = 5;
 
     // Marks the window's two panes with its statuses; the shortcuts work
@@ -48,15 +48,13 @@ public:
     // middle of the pane. Nothing moves without a marked line.
     void MoveToMarked(bool forward);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    // What the marks tell a pane: its line marks and its overview.
+    class Providers;
     struct Pane {
         PaneBox *box = nullptr;
         PaneEdit *edit = nullptr;
-        MarkStrip *strip = nullptr;
-        OverviewTicks *ticks = nullptr;
+        std::unique_ptr<Providers> providers;
     };
 
     void Attach(Side side, PaneBox *box);
