@@ -60,8 +60,6 @@ StatusMarks::StatusMarks(frmLanguage &window)
     Attach(Side::Source, window.rtbS);
     Attach(Side::Destination, window.rtbD);
     connect(&m_statuses, &TranslationSession::Updated, this, &StatusMarks::Refresh);
-    connect(&m_statuses, &TranslationSession::LinesReplaced, this, &StatusMarks::LinesReplaced);
-    connect(&m_statuses, &TranslationSession::Recomputed, this, &StatusMarks::Recomputed);
     Refresh();
 
     // Like the toolbar's shortcuts: held down, a key moves once.
@@ -93,40 +91,15 @@ void StatusMarks::Attach(Side side, PaneBox *box)
     pane.edit->AddOverview(this, pane.providers.get());
 }
 
-const TranslationStatuses &StatusMarks::Statuses() const
-{
-    return m_statuses.Statuses();
-}
-
-void StatusMarks::RecomputeAll()
-{
-    m_statuses.RecomputeAll();
-}
-
-void StatusMarks::SetChecks(CheckSet on)
-{
-    m_statuses.SetChecks(on);
-}
-
-bool StatusMarks::IgnoreWarnings(qsizetype line)
-{
-    return m_statuses.IgnoreWarnings(line);
-}
-
-bool StatusMarks::AcceptAsTranslated(qsizetype line)
-{
-    return m_statuses.AcceptAsTranslated(line);
-}
-
 void StatusMarks::Refresh()
 {
-    if (Statuses().Revision() == m_shownRevision)
+    if (m_statuses.Statuses().Revision() == m_shownRevision)
         return;
     std::vector<qint32> changed;
     for (Side side : {Side::Source, Side::Destination}) {
         Pane &pane = PaneOf(side);
         changed.clear();
-        const bool known = Statuses().ChangedSince(side, m_shownRevision, changed);
+        const bool known = m_statuses.Statuses().ChangedSince(side, m_shownRevision, changed);
         if (known && changed.empty())
             continue;
         pane.edit->UpdateLineMarks();
@@ -138,15 +111,14 @@ void StatusMarks::Refresh()
         if (pane.edit->accessibleDescription() != description)
             pane.edit->setAccessibleDescription(description);
     }
-    m_shownRevision = Statuses().Revision();
-    emit Changed();
+    m_shownRevision = m_statuses.Statuses().Revision();
 }
 
 QString StatusMarks::Description(Side side) const
 {
     QStringList parts;
     for (TranslationStatus status : StatusesOf(side)) {
-        if (const qsizetype count = Statuses().Count(side, status))
+        if (const qsizetype count = m_statuses.Statuses().Count(side, status))
             parts << QString::number(count) + u' ' + StatusName(status).toLower();
     }
     return parts.join(QStringLiteral(", "));
@@ -184,30 +156,10 @@ void StatusMarks::MoveToMarked(bool forward)
             continue;
         const QTextDocument *document = pane.edit->document();
         const qsizetype line = document->findBlock(int(pane.box->SelStart())).blockNumber();
-        const qsizetype target = Statuses().NextMarked(side, line, forward);
+        const qsizetype target = m_statuses.Statuses().NextMarked(side, line, forward);
         if (target < 0)
             return;
-        SelectTextField(side, target);
+        m_statuses.SelectTextField(side, target);
         return;
     }
-}
-
-void StatusMarks::SelectTextField(Side side, qsizetype line)
-{
-    m_statuses.SelectTextField(side, line);
-}
-
-const QTextDocument *StatusMarks::Document(Side side) const
-{
-    return m_statuses.Document(side);
-}
-
-QString StatusMarks::LineText(Side side, qsizetype line) const
-{
-    return m_statuses.LineText(side, line);
-}
-
-QString StatusMarks::Explanation(Side side, qsizetype line) const
-{
-    return m_statuses.Explanation(side, line);
 }

@@ -40,10 +40,6 @@ public:
     // Takes the strips and ticks away again and gives the text its room back.
     ~StatusMarks() override;
 
-    const TranslationStatuses &Statuses() const;
-    // Every line of both panes judged anew from their whole texts.
-    void RecomputeAll();
-
     static QColor ColourOf(TranslationStatus status);
 
     // Selects the text field of the next (previous) marked line in the pane
@@ -51,33 +47,6 @@ public:
     // empty field: the caret at its start); a line out of view comes to the
     // middle of the pane. Nothing moves without a marked line.
     void MoveToMarked(bool forward);
-    // Selects the text field of a line of either pane, as MoveToMarked does,
-    // so that typing replaces it; an ordinary selection change (SelChange,
-    // caret tracking).
-    void SelectTextField(Side side, qsizetype line);
-
-    const QTextDocument *Document(Side side) const;
-    // The current text of a line of either pane.
-    QString LineText(Side side, qsizetype line) const;
-    // "Status: reason" of a line, as its mark's tooltip shows it; empty for a
-    // line without a status.
-    QString Explanation(Side side, qsizetype line) const;
-
-    // The quality checks applied, for the session (all at first).
-    void SetChecks(CheckSet on);
-    // What the user says of a line of the Destination (see
-    // TranslationStatuses); false where it does not apply.
-    bool IgnoreWarnings(qsizetype line);
-    bool AcceptAsTranslated(qsizetype line);
-
-signals:
-    // A status or a count changed.
-    void Changed();
-    // The statuses took an edit: lines [first, first + removed) of `side`
-    // became `added` lines.
-    void LinesReplaced(Side side, qsizetype first, qsizetype removed, qsizetype added);
-    // Every line of both panes was judged anew.
-    void Recomputed();
 
 private:
     // What the marks tell a pane: its line marks and its overview.
