@@ -135,7 +135,8 @@ GoToDialog::GoToDialog(frmLanguage &window)
 
 void GoToDialog::Open()
 {
-    m_pane = m_window.ActivePane() == Side::Source ? m_window.rtbS : m_window.rtbD;
+    m_side = m_window.ActivePane();
+    m_pane = m_window.Session()->Box(m_side);
     // The keywords are gathered and sorted aside; the completions come
     // once they are there.
     m_keywords->SetKeywords(nullptr);
@@ -191,7 +192,7 @@ bool GoToDialog::Go()
     // keyword that only begins one, is found in the pane's lines.
     bool isNumber = false;
     typed.toLongLong(&isNumber);
-    const Side side = m_pane == m_window.rtbS ? Side::Source : Side::Destination;
+    const Side side = m_side;
     TranslationSession &session = *m_window.Session();
     const qsizetype line = isNumber ? -1 : session.FirstLineWith(side, typed);
     const LineTarget target = line >= 0 ? LineTarget{line} : LineByNumberOrKeyword(m_pane->Text(), typed);

@@ -6,6 +6,8 @@
 // keyword begins with it); that line's text field is selected and scrolled
 // to the middle of the pane. Without such a line the dialog stays and says so.
 
+#include "analysis/side.h"
+
 #include <QAbstractListModel>
 #include <QDialog>
 
@@ -70,6 +72,8 @@ private:
     void ShowCompletions();
 
     frmLanguage &m_window;
+    // The pane that the dialog was opened for.
+    Side m_side = Side::Destination;
     PaneBox *m_pane = nullptr;
     // Placed beside the window when first shown; the user's place after that.
     bool m_placed = false;
