@@ -57,8 +57,8 @@ private:
 StatusMarks::StatusMarks(frmLanguage &window)
     : QObject(&window), m_statuses(*window.Session())
 {
-    Attach(Side::Source, window.rtbS);
-    Attach(Side::Destination, window.rtbD);
+    for (Side side : {Side::Source, Side::Destination})
+        Attach(side, m_statuses.Box(side));
     connect(&m_statuses, &TranslationSession::Updated, this, &StatusMarks::Refresh);
     Refresh();
 
