@@ -1035,7 +1035,7 @@ void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
         groups[seen++] = {sourceHash, inconsistent(sourceHash)};
     if (wasGrouped)
         LeaveGroup(id);
-    if (named && Grouped(id) && !sameGroup && m_groups.contains(groups[0].first))
+    if (named && wasGrouped && !sameGroup && m_groups.contains(groups[0].first))
         NoteGroupBut(groups[0].first, formerPair);
     if (grouped)
         JoinGroup(id, sourceHash, pairHash);

@@ -13,9 +13,11 @@
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "window/paneedit.h"
+#include "window/translationsession.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 #include <QShortcut>
 #include <QPointer>
 
@@ -23,14 +25,13 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     : m_window(window)
 {
     window.Adopt(this);
-    auto *source = qobject_cast<PaneEdit *>(window.rtbS->Widget());
     auto *destination = qobject_cast<PaneEdit *>(window.rtbD->Widget());
-    m_sourceMenu = PaneMenu::For(source);
-    m_destinationMenu = PaneMenu::For(destination);
+    m_sourceMenu = PaneMenu::For(*window.Session(), Side::Source);
+    m_destinationMenu = PaneMenu::For(*window.Session(), Side::Destination);
     m_marks = new StatusMarks(window);
     m_marks->setParent(this);
     // The translation is written in the user's language: its dictionary checks it.
-    m_spelling = PaneSpelling::ForLocale(destination, dictionaries);
+    m_spelling = PaneSpelling::ForLocale(*window.Session(), Side::Destination, dictionaries);
     if (m_spelling) {
         // A line still in the Source's words is not the translator's yet.
         m_spelling->SetLeftAlone([marks = QPointer<StatusMarks>(m_marks)](int line) {
@@ -42,8 +43,8 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
         });
         connect(m_marks, &StatusMarks::Changed, m_spelling, &PaneSpelling::Recheck);
     }
-    m_inStep = new InStepCommands(window.rtbS, window.rtbD, *m_marks, *m_destinationMenu, this);
-    new FileDrops(window);
+    m_inStep = new InStepCommands(*window.Session(), *m_destinationMenu, this);
+    new FileDrops(window, *window.Session());
     m_find = new FindWindow(window);
     m_goTo = new GoToDialog(window);
 
@@ -66,7 +67,7 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
                 menu.addAction(QStringLiteral("Accept as translate&d"), marks,
                                [marks, line] { marks->AcceptAsTranslated(line); });
         });
-    m_suggestions = new Suggestions(window, *m_marks);
+    m_suggestions = new Suggestions(window, *window.Session());
     m_suggestionsKey = new QShortcut(QKeySequence(Qt::Key_F9), &window);
     connect(m_suggestionsKey, &QShortcut::activated, m_suggestions, &Suggestions::Toggle);
     // The items go with their tool windows.
@@ -80,7 +81,8 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
                     ->setShortcut(Qt::Key_F9);
         });
     }
-    m_earlierSource = new EarlierSourceCommands(window, *m_marks, *m_destinationMenu, *m_workList, this);
+    m_earlierSource = new EarlierSourceCommands(window, *window.Session(), *m_destinationMenu, this);
+    m_workList->AddButton(m_earlierSource->NewButton());
     // Its texts and their translations are memory too.
     m_suggestions->SetEarlierSource([aid = QPointer(m_earlierSource)] {
         return aid && aid->Earlier() ? aid->Earlier()->Text() : QString();

@@ -8,7 +8,6 @@
 
 #include "spell/dictionary.h"
 #include "analysis/side.h"
-#include "files/filehost.h"
 
 #include <QObject>
 #include <QString>

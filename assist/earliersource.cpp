@@ -1,8 +1,6 @@
 #include "assist/earliersource.h"
 
 #include "assist/panemenu.h"
-#include "assist/statusmarks.h"
-#include "assist/worklist.h"
 #include "files/languagefile.h"
 #include "window/frmlanguage.h"
 #include "window/translationsession.h"
@@ -19,46 +17,17 @@ namespace {
 // Below the in-step commands, above the work list.
 constexpr int EarlierSourceSection = PaneMenu::CommandsSection + 5;
 
-// Loading as the window loads, with its messages, into no pane: the text is kept here.
-class ReadingHost : public FileHost
-{
-public:
-    explicit ReadingHost(FileHost &window) : m_window(window) {}
-    QString PaneText(Pane) const override { return QString(); }
-    void SetPaneText(Pane, const QString &text) override
-    {
-        m_text = text;
-        m_read = true;
-    }
-    void ShowMessage(const QString &text) override { m_window.ShowMessage(text); }
-    bool Ask(const QString &question) override { return m_window.Ask(question); }
-    void SetBusy(bool busy) override { m_window.SetBusy(busy); }
-
-    bool Read() const { return m_read; }
-    QString Take() { return std::move(m_text); }
-
-private:
-    FileHost &m_window;
-    QString m_text;
-    bool m_read = false;
-};
-
 } // namespace
 
-EarlierSourceCommands::EarlierSourceCommands(frmLanguage &window, const StatusMarks &marks, PaneMenu &menu,
-                                             WorkList &list, QObject *parent)
-    : QObject(parent), m_window(window), m_marks(marks)
+EarlierSourceCommands::EarlierSourceCommands(frmLanguage &window, TranslationSession &session, PaneMenu &menu,
+                                             QObject *parent)
+    : QObject(parent), m_window(window), m_session(session)
 {
     // The menu may outlive the commands.
     menu.AddSection(EarlierSourceSection, [commands = QPointer(this)](QMenu &shown, int position) {
         if (commands)
             commands->AddSection(shown, position);
     });
-    auto *button = new QPushButton(tr("Earlier Source…"));
-    button->setObjectName(QStringLiteral("earlierSource"));
-    button->setAutoDefault(false);
-    list.AddButton(button);
-    connect(button, &QPushButton::clicked, this, &EarlierSourceCommands::Choose);
     // Another file in either pane: the comparison goes on, judged anew.
     connect(&window, &frmLanguage::PaneLoaded, this, [this] {
         if (m_earlier)
@@ -69,7 +38,16 @@ EarlierSourceCommands::EarlierSourceCommands(frmLanguage &window, const StatusMa
 EarlierSourceCommands::~EarlierSourceCommands()
 {
     if (m_earlier)
-        m_window.Session()->SetEarlier(nullptr, false);
+        m_session.SetEarlier(nullptr, false);
+}
+
+QPushButton *EarlierSourceCommands::NewButton()
+{
+    auto *button = new QPushButton(tr("Earlier Source…"));
+    button->setObjectName(QStringLiteral("earlierSource"));
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, &EarlierSourceCommands::Choose);
+    return button;
 }
 
 void EarlierSourceCommands::Choose()
@@ -83,13 +61,12 @@ void EarlierSourceCommands::Choose()
 
 bool EarlierSourceCommands::Open(const QString &path)
 {
-    ReadingHost host(m_window);
-    LoadFile(host, path, SourcePane);
-    if (!host.Read())
+    std::optional<LanguageFileText> read = LoadText(m_window, path);
+    if (!read)
         return false;
-    auto earlier = std::make_unique<EarlierSource>(host.Take(), QChar(13));
+    auto earlier = std::make_unique<EarlierSource>(std::move(read->text), QChar(13));
     // The statuses never hold the one that goes.
-    m_window.Session()->SetEarlier(nullptr, false);
+    m_session.SetEarlier(nullptr, false);
     m_earlier = std::move(earlier);
     Compare();
     return true;
@@ -99,37 +76,36 @@ void EarlierSourceCommands::Compare()
 {
     // Taken while every line is judged anew.
     m_earlier->BeginTaking();
-    m_window.Session()->SetEarlier(m_earlier.get());
+    m_session.SetEarlier(m_earlier.get());
     m_earlier->EndTaking();
 }
 
 void EarlierSourceCommands::Keep(int line)
 {
-    const TranslationStatuses &statuses = m_marks.Statuses();
+    const TranslationStatuses &statuses = m_session.Statuses();
     if (!m_earlier || line < 0 || line >= statuses.LineCount(Side::Destination)
         || statuses.Status(Side::Destination, line) != TranslationStatus::Outdated)
         return;
     const qsizetype source = statuses.FirstWithKeyword(Side::Destination, line, Side::Source);
-    const QString own = m_marks.LineText(Side::Destination, line);
-    const QString sourceLine = m_marks.LineText(Side::Source, source);
+    const QString own = m_session.LineText(Side::Destination, line);
+    const QString sourceLine = m_session.LineText(Side::Source, source);
     const EntryFields fields = SplitEntry(own);
     m_earlier->Keep(fields.keyword, SplitEntry(sourceLine).text, fields.text);
-    m_window.Session()->JudgeAgain(Side::Destination, line);
+    m_session.JudgeAgain(Side::Destination, line);
 }
 
 void EarlierSourceCommands::Forget()
 {
     if (!m_earlier)
         return;
-    TranslationSession *statuses = m_window.Session();
     std::vector<qsizetype> outdated;
-    const std::vector<TranslationStatus> &now = statuses->Statuses().Statuses(Side::Destination);
+    const std::vector<TranslationStatus> &now = m_session.Statuses().Statuses(Side::Destination);
     for (size_t line = 0; line < now.size(); ++line) {
         if (now[line] == TranslationStatus::Outdated)
             outdated.push_back(qsizetype(line));
     }
-    statuses->SetEarlier(nullptr, false);
-    statuses->JudgeAgain(Side::Destination, outdated);
+    m_session.SetEarlier(nullptr, false);
+    m_session.JudgeAgain(Side::Destination, outdated);
     m_earlier.reset();
 }
 
@@ -137,15 +113,15 @@ std::vector<TranslationPair> EarlierSourceCommands::MemoryPairs() const
 {
     if (!m_earlier)
         return {};
-    return EarlierTranslationPairs(*m_earlier, m_marks.Statuses(), [this](Side side, qsizetype line) {
-        return m_marks.LineText(side, line);
+    return EarlierTranslationPairs(*m_earlier, m_session.Statuses(), [this](Side side, qsizetype line) {
+        return m_session.LineText(side, line);
     });
 }
 
 void EarlierSourceCommands::AddSection(QMenu &menu, int position)
 {
-    const int line = m_marks.Document(Side::Destination)->findBlock(position).blockNumber();
-    const TranslationStatuses &statuses = m_marks.Statuses();
+    const int line = m_session.Document(Side::Destination)->findBlock(position).blockNumber();
+    const TranslationStatuses &statuses = m_session.Statuses();
     menu.addAction(tr("Compare with an &earlier Source…"), this, &EarlierSourceCommands::Choose);
     if (line >= 0 && line < statuses.LineCount(Side::Destination)
         && statuses.Status(Side::Destination, line) == TranslationStatus::Outdated)

@@ -20,21 +20,23 @@
 
 class PaneMenu;
 class QMenu;
-class StatusMarks;
-class WorkList;
+class QPushButton;
+class TranslationSession;
 class frmLanguage;
 
 class EarlierSourceCommands : public QObject
 {
     Q_OBJECT
 public:
-    // The commands over `window`'s panes, judged by the statuses of `marks`;
-    // a section of `menu`, the Destination's menu, and a button of `list`.
-    EarlierSourceCommands(frmLanguage &window, const StatusMarks &marks, PaneMenu &menu, WorkList &list,
-                          QObject *parent);
+    // The commands over `session`, the translation of `window`; a section of
+    // `menu`, the Destination's menu.
+    EarlierSourceCommands(frmLanguage &window, TranslationSession &session, PaneMenu &menu, QObject *parent);
     // The statuses let the earlier Source go.
     ~EarlierSourceCommands() override;
 
+    // A new button "Earlier Source…" that calls Choose(), for a tool window
+    // to place; whoever places it owns it.
+    QPushButton *NewButton();
     // The file dialog "Earlier Source", then Open() of the chosen file.
     void Choose();
     // Reads the file as the Source is read and compares with it; a failure
@@ -59,7 +61,7 @@ private:
     void Compare();
 
     frmLanguage &m_window;
-    const StatusMarks &m_marks;
+    TranslationSession &m_session;
     FileDialogState m_dialog;
     std::unique_ptr<EarlierSource> m_earlier;
 };

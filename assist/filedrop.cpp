@@ -2,6 +2,7 @@
 
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
+#include "window/translationsession.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -39,10 +40,10 @@ bool AcceptAsCopy(QDropEvent *event)
     return true;
 }
 
-FileDrops::FileDrops(frmLanguage &window)
+FileDrops::FileDrops(frmLanguage &window, const TranslationSession &session)
     : QObject(&window), m_window(window),
-      m_sourceViewport(window.rtbS->Widget()->viewport()),
-      m_destinationViewport(window.rtbD->Widget()->viewport())
+      m_sourceViewport(session.Box(Side::Source)->Widget()->viewport()),
+      m_destinationViewport(session.Box(Side::Destination)->Widget()->viewport())
 {
     // Drags reach a pane's viewport; the pane gives them to its widget.
     m_sourceViewport->installEventFilter(this);

@@ -21,15 +21,17 @@ QString FirstLocalFile(const QMimeData *data);
 // no copy is refused. Returns whether it was accepted.
 bool AcceptAsCopy(QDropEvent *event);
 
+class TranslationSession;
 class frmLanguage;
 
-// Files dragged onto either pane of the window open in that pane through the
-// window's Open steps, once the drop has ended; other drags reach the pane.
+// Files dragged onto either pane of `session` open in that pane through the
+// Open steps of `window`, whose translation it is, once the drop has ended;
+// other drags reach the pane.
 class FileDrops : public QObject
 {
     Q_OBJECT
 public:
-    explicit FileDrops(frmLanguage &window);
+    FileDrops(frmLanguage &window, const TranslationSession &session);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -7,26 +7,21 @@
 // it, so caret tracking and Auto select follow it. Replacing works in the
 // Destination only, each Replace or Replace all one undo step.
 //
-// A search runs on the thread pool over the pane's text as it stood; the
-// window waits a moment for it, then goes on answering while the status
-// shows how far it is. Esc, Close, a new search or an edit of the pane stop
-// it, and a stopped search changes nothing.
+// The window edits the query of its PaneFind and shows what it comes to;
+// F3 and Shift+F3 search with that query, the window shown or not. Esc, Close,
+// a new search or an edit of the pane stop a search that runs aside.
 
-#include "analysis/search.h"
+#include "assist/panefind.h"
 
 #include <QDialog>
 
-#include <memory>
-
 class frmLanguage;
-class PaneBox;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QShortcut;
-class QTimer;
 
 class FindWindow : public QDialog
 {
@@ -53,28 +48,23 @@ public:
     // Stops the running search, if any: it changes nothing.
     void Stop();
 
+    // The search the window edits.
+    PaneFind &Finder() const { return *m_finder; }
+
     // Esc stops a running search; with none it hides the window.
     void reject() override;
 
 private:
-    struct Job;
     void BuildControls();
     // With `forPane` the search pane and text come from the main window.
     void Open(bool replace, bool forPane);
     void AddShortcuts(QWidget *window);
-    PaneBox *SearchedPane() const;
-    TextSearch Search() const;
-    bool Usable(const TextSearch &search);
-    void Find(bool forward);
-    void Find(const TextSearch &search, PaneBox *pane, qsizetype from, bool forward, bool replaced = false);
-    void Start(const std::shared_ptr<Job> &job);
-    void Finish();
-    void Found(const Job &job);
-    void ShowProgress();
-    void SetStatus(const QString &text);
+    // The finder's query as the controls now say it.
+    void EditQuery();
     void UpdateButtons();
 
     frmLanguage &m_window;
+    PaneFind *m_finder = nullptr;
     QLineEdit *m_find = nullptr;
     QLineEdit *m_replace = nullptr;
     QCheckBox *m_matchCase = nullptr;
@@ -86,9 +76,6 @@ private:
     QPushButton *m_replaceButton = nullptr;
     QPushButton *m_replaceAllButton = nullptr;
     QLabel *m_status = nullptr;
-    // The running search; none while idle.
-    std::shared_ptr<Job> m_job;
-    QTimer *m_progress = nullptr;
     // Esc in the main window, while a search runs.
     QShortcut *m_stop = nullptr;
     // Placed beside the window when first shown; the user's place after that.

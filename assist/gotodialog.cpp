@@ -134,7 +134,7 @@ GoToDialog::GoToDialog(frmLanguage &window)
 
 void GoToDialog::Open()
 {
-    m_pane = m_window.rtbS->Widget()->hasFocus() ? m_window.rtbS : m_window.rtbD;
+    m_pane = m_window.ActivePane() == Side::Source ? m_window.rtbS : m_window.rtbD;
     // The keywords are gathered and sorted aside; the completions come
     // once they are there.
     m_keywords->SetKeywords(nullptr);

@@ -4,8 +4,8 @@
 #include "analysis/instep.h"
 #include "analysis/statuses.h"
 #include "assist/panemenu.h"
-#include "assist/statusmarks.h"
 #include "window/panebox.h"
+#include "window/translationsession.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -50,10 +50,10 @@ QString AsMenuText(const QMenu &menu, QStringView text)
 
 } // namespace
 
-InStepCommands::InStepCommands(PaneBox *source, PaneBox *destination, const StatusMarks &marks, PaneMenu &menu,
-                               QObject *parent)
-    : QObject(parent), m_source(source), m_destination(destination), m_marks(marks),
-      m_copyShortcut(new QShortcut(CopyKeys, destination->Widget(), nullptr, nullptr, Qt::WidgetShortcut))
+InStepCommands::InStepCommands(TranslationSession &session, PaneMenu &menu, QObject *parent)
+    : QObject(parent), m_session(session),
+      m_copyShortcut(new QShortcut(CopyKeys, session.Box(Side::Destination)->Widget(), nullptr, nullptr,
+                                   Qt::WidgetShortcut))
 {
     // The menu may outlive the commands.
     menu.AddSection(PaneMenu::CommandsSection, [commands = QPointer(this)](QMenu &shown, int position) {
@@ -72,22 +72,22 @@ InStepCommands::~InStepCommands()
 
 const TranslationStatuses &InStepCommands::Statuses() const
 {
-    return m_marks.Statuses();
+    return m_session.Statuses();
 }
 
-QTextDocument *InStepCommands::SourceDocument() const
+const QTextDocument *InStepCommands::DestinationDocument() const
 {
-    return m_source->Widget()->document();
+    return m_session.Document(Side::Destination);
 }
 
-QTextDocument *InStepCommands::DestinationDocument() const
+QString InStepCommands::Snapshot(Side side) const
 {
-    return m_destination->Widget()->document();
+    return m_session.Box(side)->Text();
 }
 
 int InStepCommands::CaretLine() const
 {
-    return m_destination->Widget()->textCursor().blockNumber();
+    return m_session.Box(Side::Destination)->Widget()->textCursor().blockNumber();
 }
 
 void InStepCommands::AddSection(QMenu &menu, int position)
@@ -113,8 +113,8 @@ void InStepCommands::AddSection(QMenu &menu, int position)
 
     // The fills and the offers need both texts, read and split; long ones
     // are counted aside, so that the menu opens at once.
-    const QString source = m_source->Text();
-    const QString destination = m_destination->Text();
+    const QString source = Snapshot(Side::Source);
+    const QString destination = Snapshot(Side::Destination);
     if (source.size() + destination.size() <= CountedAtOnce) {
         ShowCounted(menu, offersEnd, fill, line, Count(statuses, source, destination, line));
         emit SectionCompleted(&menu);
@@ -129,8 +129,9 @@ void InStepCommands::AddSection(QMenu &menu, int position)
             QCoreApplication::instance(),
             [=, counted = std::move(counted)] {
                 // The menu may have closed, or the texts changed, meanwhile.
-                if (!commands || !menu || !offersEnd || !fill || !commands->m_source->Text().isSharedWith(source)
-                    || !commands->m_destination->Text().isSharedWith(destination))
+                if (!commands || !menu || !offersEnd || !fill
+                    || !commands->Snapshot(Side::Source).isSharedWith(source)
+                    || !commands->Snapshot(Side::Destination).isSharedWith(destination))
                     return;
                 commands->ShowCounted(*menu, offersEnd, fill, line, counted);
                 emit commands->SectionCompleted(menu);
@@ -179,7 +180,7 @@ void InStepCommands::CopySourceText(int line)
     const qsizetype inSource = Statuses().FirstWithKeyword(Side::Destination, line, Side::Source);
     if (inSource < 0)
         return;
-    const QString sourceLine = SourceDocument()->findBlockByNumber(int(inSource)).text();
+    const QString sourceLine = m_session.LineText(Side::Source, inSource);
     UseTranslation(line, SplitEntry(sourceLine).text.toString());
 }
 
@@ -188,7 +189,7 @@ void InStepCommands::UseTranslation(int line, const QString &text)
     // A line that already reads so stays untouched: the edit path leaves an
     // edit out that changes nothing.
     if (const std::optional<TextEdit> edit = TextFieldEditOf(line, text))
-        m_destination->Apply({*edit}, edit->start + edit->text.size());
+        m_session.Apply(Side::Destination, {*edit}, edit->start + edit->text.size());
 }
 
 void InStepCommands::AddMissing()
@@ -196,7 +197,6 @@ void InStepCommands::AddMissing()
     const std::vector<Insertion> plan = PlanMissing(Statuses());
     if (plan.empty())
         return;
-    const QTextDocument *source = SourceDocument();
     const QTextDocument *destination = DestinationDocument();
     std::vector<TextEdit> edits;
     edits.reserve(plan.size());
@@ -204,7 +204,7 @@ void InStepCommands::AddMissing()
         QStringList lines;
         lines.reserve(qsizetype(insertion.sourceLines.size()));
         for (qsizetype line : insertion.sourceLines)
-            lines << source->findBlockByNumber(int(line)).text();
+            lines << m_session.LineText(Side::Source, line);
         if (insertion.after < 0) {
             edits.push_back({0, 0, lines.join(LineSeparator) + LineSeparator});
         } else {
@@ -216,8 +216,8 @@ void InStepCommands::AddMissing()
     // front of it.
     const TextEdit &first = edits.front();
     const qsizetype firstLine = first.start + (plan.front().after < 0 ? 0 : 1);
-    const QString firstSourceLine = source->findBlockByNumber(int(plan.front().sourceLines.front())).text();
-    m_destination->Apply(edits, firstLine + SplitEntry(firstSourceLine).textStart);
+    const QString firstSourceLine = m_session.LineText(Side::Source, plan.front().sourceLines.front());
+    m_session.Apply(Side::Destination, edits, firstLine + SplitEntry(firstSourceLine).textStart);
 }
 
 void InStepCommands::RemoveUnknown()
@@ -247,15 +247,15 @@ void InStepCommands::RemoveUnknown()
         edits.push_back({from, to - from, QString()});
         begin = end;
     }
-    m_destination->Apply(edits, OffsetAfter(edits, m_destination->SelStart()));
+    m_session.Apply(Side::Destination, edits, OffsetAfter(edits, m_session.Box(Side::Destination)->SelStart()));
 }
 
 void InStepCommands::FillIdentical()
 {
-    const QString sourceText = SourceDocument()->toRawText();
-    const QString destinationText = DestinationDocument()->toRawText();
-    const std::vector<Filling> plan = PlanFill(Statuses(), SplitLines(sourceText, QChar::ParagraphSeparator),
-                                               SplitLines(destinationText, QChar::ParagraphSeparator));
+    const QString sourceText = Snapshot(Side::Source);
+    const QString destinationText = Snapshot(Side::Destination);
+    const std::vector<Filling> plan = PlanFill(Statuses(), SplitLines(sourceText, LineSeparator),
+                                               SplitLines(destinationText, LineSeparator));
     if (plan.empty())
         return;
     std::vector<TextEdit> edits;
@@ -265,5 +265,5 @@ void InStepCommands::FillIdentical()
             edits.push_back(std::move(*edit));
     }
     std::sort(edits.begin(), edits.end(), [](const TextEdit &a, const TextEdit &b) { return a.start < b.start; });
-    m_destination->Apply(edits, OffsetAfter(edits, m_destination->SelStart()));
+    m_session.Apply(Side::Destination, edits, OffsetAfter(edits, m_session.Box(Side::Destination)->SelStart()));
 }

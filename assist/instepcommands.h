@@ -5,10 +5,11 @@
 // the Destination lacks, remove those the Source does not have, fill
 // untranslated lines from identical Source texts, and use another keyword's
 // translation for one line. Each is one undo step and changes only the lines
-// it names, through the pane's one edit path (PaneBox::Apply), so that the
-// statuses follow the change as they follow typing (analysis/instep.h plans
-// them).
+// it names, through the session's one edit path (TranslationSession::Apply),
+// so that the statuses follow the change as they follow typing
+// (analysis/instep.h plans them).
 
+#include "analysis/side.h"
 #include "analysis/textedit.h"
 
 #include <QObject>
@@ -20,23 +21,21 @@
 #include <utility>
 #include <vector>
 
-class PaneBox;
 class PaneMenu;
 class QAction;
 class QMenu;
 class QTextDocument;
-class StatusMarks;
+class TranslationSession;
 class TranslationStatuses;
 
 class InStepCommands : public QObject
 {
     Q_OBJECT
 public:
-    // Commands of `destination` over `source`, judged by the statuses of
-    // `marks`; a section of `menu`, the Destination's menu. A child of
-    // `parent`, which goes before `marks` does.
-    InStepCommands(PaneBox *source, PaneBox *destination, const StatusMarks &marks, PaneMenu &menu,
-                   QObject *parent);
+    // Commands of the Destination of `session` over its Source, judged by its
+    // statuses; a section of `menu`, the Destination's menu. A child of
+    // `parent`, which goes before `session` does.
+    InStepCommands(TranslationSession &session, PaneMenu &menu, QObject *parent);
     // Takes Ctrl+B away again.
     ~InStepCommands() override;
 
@@ -71,15 +70,15 @@ private:
     void ShowCounted(QMenu &menu, QAction *offersEnd, QAction *fill, int line, const Counted &counted);
     void AddSection(QMenu &menu, int position);
     const TranslationStatuses &Statuses() const;
-    QTextDocument *SourceDocument() const;
-    QTextDocument *DestinationDocument() const;
+    const QTextDocument *DestinationDocument() const;
+    // The text of a pane as it stands, its lines ended with LineSeparator;
+    // shared, not copied.
+    QString Snapshot(Side side) const;
     // What makes `text` the text field of Destination line `line`, at its
     // offset in the text; none when the line has no keyword.
     std::optional<TextEdit> TextFieldEditOf(int line, QStringView text) const;
 
-    PaneBox *m_source;
-    PaneBox *m_destination;
-    const StatusMarks &m_marks;
+    TranslationSession &m_session;
     // A child of the Destination's widget, which may go first.
     QPointer<QShortcut> m_copyShortcut;
 };

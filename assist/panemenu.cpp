@@ -1,6 +1,8 @@
 #include "assist/panemenu.h"
 
+#include "window/panebox.h"
 #include "window/paneedit.h"
+#include "window/translationsession.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -27,8 +29,9 @@ PaneMenu *PaneMenu::Of(const QWidget *edit)
     return edit ? edit->findChild<PaneMenu *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-PaneMenu *PaneMenu::For(PaneEdit *edit)
+PaneMenu *PaneMenu::For(const TranslationSession &session, Side side)
 {
+    auto *edit = qobject_cast<PaneEdit *>(session.Box(side)->Widget());
     PaneMenu *menu = Of(edit);
     return menu ? menu : new PaneMenu(edit);
 }

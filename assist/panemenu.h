@@ -4,6 +4,8 @@
 // Menu key or by Shift+F10 at the caret. It holds the aids' sections in their
 // order, each set off by a separator, then Qt's standard edit actions.
 
+#include "analysis/side.h"
+
 #include <QObject>
 #include <QPoint>
 
@@ -12,6 +14,7 @@
 
 class PaneEdit;
 class QMenu;
+class TranslationSession;
 
 class PaneMenu : public QObject
 {
@@ -33,8 +36,8 @@ public:
     explicit PaneMenu(PaneEdit *edit);
     // The menu of a pane's widget, null when it has none.
     static PaneMenu *Of(const QWidget *edit);
-    // The menu of `edit`, made when it has none yet.
-    static PaneMenu *For(PaneEdit *edit);
+    // The menu of the pane of `side` in `session`, made when it has none yet.
+    static PaneMenu *For(const TranslationSession &session, Side side);
 
     void AddSection(int order, Section section);
 

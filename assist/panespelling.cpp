@@ -2,6 +2,7 @@
 #include "assist/panemenu.h"
 #include "window/panebox.h"
 #include "window/paneedit.h"
+#include "window/translationsession.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -31,15 +32,16 @@ constexpr int MostSuggestions = 6;
 
 } // namespace
 
-PaneSpelling::PaneSpelling(PaneEdit *edit, std::unique_ptr<SpellChecker> checker)
-    : QObject(edit), m_edit(edit), m_checker(std::move(checker))
+PaneSpelling::PaneSpelling(TranslationSession &session, Side side, std::unique_ptr<SpellChecker> checker)
+    : QObject(session.Box(side)->Widget()), m_session(session), m_side(side),
+      m_edit(qobject_cast<PaneEdit *>(session.Box(side)->Widget())), m_checker(std::move(checker))
 {
     // Does nothing once this object is gone, which may be while the widget goes.
     m_edit->SetOverlay([self = QPointer<PaneSpelling>(this)](QPainter &painter, const QRect &area) {
         if (self)
             self->Paint(painter, area);
     });
-    PaneMenu::For(m_edit)->AddSection(PaneMenu::SpellingSection,
+    PaneMenu::For(session, side)->AddSection(PaneMenu::SpellingSection,
                                       [self = QPointer<PaneSpelling>(this)](QMenu &menu, int position) {
                                           if (self)
                                               self->AddSuggestions(menu, position);
@@ -49,12 +51,12 @@ PaneSpelling::PaneSpelling(PaneEdit *edit, std::unique_ptr<SpellChecker> checker
 
 PaneSpelling::~PaneSpelling() = default;
 
-PaneSpelling *PaneSpelling::ForLocale(PaneEdit *edit, const QString &folder)
+PaneSpelling *PaneSpelling::ForLocale(TranslationSession &session, Side side, const QString &folder)
 {
     std::unique_ptr<SpellChecker> checker = SpellChecker::ForLocale(folder);
     if (!checker)
         return nullptr;
-    return new PaneSpelling(edit, std::move(checker));
+    return new PaneSpelling(session, side, std::move(checker));
 }
 
 QTextCharFormat PaneSpelling::UnderlineFormat()
@@ -255,10 +257,8 @@ void PaneSpelling::Replace(QTextCursor word, const QString &was, const QString &
     // The text may have changed while the menu was open.
     if (word.selectedText() != was)
         return;
-    if (PaneBox *pane = PaneBox::Of(m_edit)) {
-        const qsizetype start = word.selectionStart();
-        const std::vector<TextEdit> edits{{start, word.selectionEnd() - start, with}};
-        // The caret moves with the text, as it does when the word is typed over.
-        pane->Apply(edits, OffsetAfter(edits, pane->SelStart()));
-    }
+    const qsizetype start = word.selectionStart();
+    const std::vector<TextEdit> edits{{start, word.selectionEnd() - start, with}};
+    // The caret moves with the text, as it does when the word is typed over.
+    m_session.Apply(m_side, edits, OffsetAfter(edits, m_session.Box(m_side)->SelStart()));
 }

@@ -9,6 +9,7 @@
 // while its text stays the same and it is not left alone (SetLeftAlone), and
 // the checker caches its answer per word.
 
+#include "analysis/side.h"
 #include "spell/spellchecker.h"
 #include "spell/words.h"
 
@@ -28,18 +29,21 @@
 class PaneEdit;
 class QMenu;
 class QPainter;
+class TranslationSession;
 
 class PaneSpelling : public QObject
 {
     Q_OBJECT
 public:
-    // Checks `edit` with `checker`; a child of `edit`.
-    PaneSpelling(PaneEdit *edit, std::unique_ptr<SpellChecker> checker);
+    // Checks the pane of `side` in `session` with `checker`; a child of the
+    // pane's widget.
+    PaneSpelling(TranslationSession &session, Side side, std::unique_ptr<SpellChecker> checker);
     ~PaneSpelling() override;
 
-    // Spell checking of `edit` in the language of this process's locale, with
-    // a dictionary of `folder`; none, and nothing changes, without one.
-    static PaneSpelling *ForLocale(PaneEdit *edit,
+    // Spell checking of the pane of `side` in `session` in the language of
+    // this process's locale, with a dictionary of `folder`; none, and nothing
+    // changes, without one.
+    static PaneSpelling *ForLocale(TranslationSession &session, Side side,
                                    const QString &folder = QString::fromLatin1(SystemDictionaryFolder));
 
     // How a misspelt word is underlined: the spell-check underline, in red;
@@ -93,6 +97,8 @@ private:
     void AddSuggestions(QMenu &menu, int position);
     void Replace(QTextCursor word, const QString &was, const QString &with);
 
+    TranslationSession &m_session;
+    Side m_side;
     PaneEdit *m_edit;
     std::unique_ptr<SpellChecker> m_checker;
     // Paragraphs by number; emptied when it grows large or a word is ignored.

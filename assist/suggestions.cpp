@@ -4,12 +4,12 @@
 #include "analysis/entry.h"
 #include "analysis/instep.h"
 #include "assist/beside.h"
-#include "assist/statusmarks.h"
 #include "files/codepage.h"
 #include "files/languagefile.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "window/qtdialogs.h"
+#include "window/translationsession.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -120,22 +120,6 @@ public:
     }
 };
 
-// A FileHost that keeps the text a file is read into.
-class TextReader : public FileHost
-{
-public:
-    explicit TextReader(frmLanguage &window) : m_window(window) {}
-    QString PaneText(Pane) const override { return m_text; }
-    void SetPaneText(Pane, const QString &text) override { m_text = text; }
-    void ShowMessage(const QString &text) override { m_window.ShowMessage(text); }
-    bool Ask(const QString &question) override { return m_window.Ask(question); }
-    void SetBusy(bool busy) override { m_window.SetBusy(busy); }
-
-private:
-    frmLanguage &m_window;
-    QString m_text;
-};
-
 } // namespace
 
 void SuggestionsModel::Show(qsizetype line, std::vector<Row> rows)
@@ -217,9 +201,8 @@ QVariant SuggestionsModel::headerData(int section, Qt::Orientation orientation, 
     return {};
 }
 
-Suggestions::Suggestions(frmLanguage &window, const StatusMarks &marks)
-    : QDialog(&window, Qt::Tool), m_window(window), m_source(window.rtbS), m_destination(window.rtbD),
-      m_marks(marks), m_model(new SuggestionsModel(this))
+Suggestions::Suggestions(frmLanguage &window, TranslationSession &session)
+    : QDialog(&window, Qt::Tool), m_window(window), m_session(session), m_model(new SuggestionsModel(this))
 {
     setObjectName(QStringLiteral("suggestions"));
     setWindowTitle(QStringLiteral("Suggestions"));
@@ -236,18 +219,19 @@ Suggestions::Suggestions(frmLanguage &window, const StatusMarks &marks)
     m_reindexTimer->setSingleShot(true);
     m_reindexTimer->setInterval(ReindexDelay);
     connect(m_reindexTimer, &QTimer::timeout, this, &Suggestions::Reindex);
-    for (PaneBox *pane : {m_source, m_destination})
-        connect(pane->Widget()->document(), &QTextDocument::contentsChanged, this, &Suggestions::PairChanged);
+    for (Side side : {Side::Source, Side::Destination})
+        connect(m_session.Document(side), &QTextDocument::contentsChanged, this, &Suggestions::PairChanged);
     // An earlier Source taken up or let go judges every line anew.
-    connect(&m_marks, &StatusMarks::Recomputed, this, &Suggestions::PairChanged);
+    connect(&m_session, &TranslationSession::Recomputed, this, &Suggestions::PairChanged);
     m_restTimer = new QTimer(this);
     m_restTimer->setSingleShot(true);
     m_restTimer->setInterval(RestDelay);
     connect(m_restTimer, &QTimer::timeout, this, &Suggestions::Follow);
-    connect(m_destination, &PaneBox::SelChange, this, &Suggestions::CaretMoved);
+    PaneBox *destination = m_session.Box(Side::Destination);
+    connect(destination, &PaneBox::SelChange, this, &Suggestions::CaretMoved);
     // Ctrl+1 ... Ctrl+5 in the Destination; held down, each writes once.
     for (int row = 0; row < UsedByKeys; ++row) {
-        auto *key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + row)), m_destination->Widget(), nullptr,
+        auto *key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + row)), destination->Widget(), nullptr,
                                   nullptr, Qt::WidgetShortcut);
         key->setAutoRepeat(false);
         connect(key, &QShortcut::activated, this, [this, row] { Use(row); });
@@ -296,7 +280,7 @@ void Suggestions::Build()
             return;
         Use(index.row());
         m_window.activateWindow();
-        m_destination->Widget()->setFocus(Qt::OtherFocusReason);
+        m_session.Box(Side::Destination)->Widget()->setFocus(Qt::OtherFocusReason);
     });
     layout->addWidget(m_table, 1);
 
@@ -369,20 +353,24 @@ void Suggestions::hideEvent(QHideEvent *event)
 void Suggestions::Use(qsizetype row)
 {
     const qsizetype line = m_model->Line();
-    if (line < 0 || row < 0 || row >= m_model->SuggestionCount()
-        || line != m_destination->Widget()->textCursor().blockNumber())
+    if (line < 0 || row < 0 || row >= m_model->SuggestionCount() || line != CaretLine())
         return;
     Write(int(line), m_model->At(row).suggestion.translation);
 }
 
 void Suggestions::Write(int line, const QString &text)
 {
-    const QTextBlock block = m_destination->Widget()->document()->findBlockByNumber(line);
+    const QTextBlock block = m_session.Document(Side::Destination)->findBlockByNumber(line);
     std::optional<TextEdit> edit = TextFieldEdit(block.text(), text);
     if (!edit)
         return;
     edit->start += block.position();
-    m_destination->Apply({*edit}, edit->start + edit->text.size());
+    m_session.Apply(Side::Destination, {*edit}, edit->start + edit->text.size());
+}
+
+qsizetype Suggestions::CaretLine() const
+{
+    return m_session.Box(Side::Destination)->Widget()->textCursor().blockNumber();
 }
 
 void Suggestions::CaretMoved()
@@ -390,7 +378,7 @@ void Suggestions::CaretMoved()
     if (!isVisible())
         return;
     // Within the line looked up for, typing changes nothing looked up.
-    if (m_destination->Widget()->textCursor().blockNumber() == m_askedLine) {
+    if (CaretLine() == m_askedLine) {
         Follow();
         return;
     }
@@ -405,17 +393,14 @@ void Suggestions::Follow()
     // Until the open pair is indexed, nothing is known to be alike.
     if (!isVisible() || !m_thisFile)
         return;
-    const QTextCursor caret = m_destination->Widget()->textCursor();
-    const qsizetype line = caret.blockNumber();
+    const qsizetype line = CaretLine();
     // The Source's text for the line's keyword; none without it.
     QString text;
-    const TranslationStatuses &statuses = m_marks.Statuses();
+    const TranslationStatuses &statuses = m_session.Statuses();
     if (line < statuses.LineCount(Side::Destination)) {
         const qsizetype inSource = statuses.FirstWithKeyword(Side::Destination, line, Side::Source);
-        if (inSource >= 0) {
-            const QString sourceLine = m_source->Widget()->document()->findBlockByNumber(int(inSource)).text();
-            text = SplitEntry(sourceLine).text.toString();
-        }
+        if (inSource >= 0)
+            text = SplitEntry(m_session.LineText(Side::Source, inSource)).text.toString();
     }
     if (line == m_askedLine && text == m_askedText && m_askedRevision == m_memoryRevision)
         return;
@@ -470,10 +455,10 @@ void Suggestions::Reindex()
     auto stop = std::make_shared<std::atomic<bool>>(false);
     m_stopIndexing = stop;
     // Snapshots: the texts are shared, not copied, and the statuses they go with.
-    const QString source = m_source->Text();
-    const QString destination = m_destination->Text();
+    const QString source = m_session.Box(Side::Source)->Text();
+    const QString destination = m_session.Box(Side::Destination)->Text();
     const QString earlier = EarlierSource();
-    std::vector<TranslationStatus> statuses = m_marks.Statuses().Statuses(Side::Destination);
+    std::vector<TranslationStatus> statuses = m_session.Statuses().Statuses(Side::Destination);
     m_indexing = QtConcurrent::run([=, self = QPointer(this), statuses = std::move(statuses)] {
         auto keep = [&statuses](bool ofEarlierSource) {
             return [&statuses, ofEarlierSource](qsizetype line) {
@@ -520,12 +505,13 @@ void Suggestions::PairChanged()
 
 QString Suggestions::ReadFile(const QString &path)
 {
-    TextReader reader(m_window);
+    std::optional<LanguageFileText> read = LoadText(m_window, path);
+    if (!read)
+        return QString();
     // Told why its accented letters look wrong, as after opening a pane's file.
-    const LoadOutcome loaded = LoadFile(reader, path, SourcePane);
-    if (loaded.loaded && loaded.looksLikeUtf8)
+    if (read->looksLikeUtf8)
         m_window.ShowMessage(Utf8Warning(SystemCodePage()));
-    return reader.PaneText(SourcePane);
+    return std::move(read->text);
 }
 
 void Suggestions::AddMemory()

@@ -29,14 +29,13 @@
 #include <memory>
 #include <vector>
 
-class PaneBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
 class QShortcut;
 class QTableView;
 class QTimer;
-class StatusMarks;
+class TranslationSession;
 class frmLanguage;
 
 class SuggestionsModel : public QAbstractTableModel
@@ -81,8 +80,8 @@ public:
     // Asks for a file in a dialog titled `title`; false when the user cancels.
     using ChooseFile = std::function<bool(const QString &title, QString &path)>;
 
-    // The suggestions for the Destination of `window`, whose statuses are those of `marks`.
-    Suggestions(frmLanguage &window, const StatusMarks &marks);
+    // The suggestions for the Destination of `session`, the translation of `window`.
+    Suggestions(frmLanguage &window, TranslationSession &session);
     ~Suggestions() override;
 
     SuggestionsModel *Model() const { return m_model; }
@@ -143,11 +142,11 @@ private:
     QString ReadFile(const QString &path);
     // The earlier Source the Destination was translated from; empty without one.
     QString EarlierSource() const;
+    // The line of the Destination's caret.
+    qsizetype CaretLine() const;
 
     frmLanguage &m_window;
-    PaneBox *m_source;
-    PaneBox *m_destination;
-    const StatusMarks &m_marks;
+    TranslationSession &m_session;
     ChooseFile m_choose;
     std::function<QString()> m_earlierSource;
     bool m_placed = false;

@@ -5,6 +5,7 @@
 // into an empty pane and from one file to another; and the heap after five
 // loads against one. Prints the ratios at the end.
 
+#include "files/codepage.h"
 #include "files/languagefile.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -28,56 +29,13 @@ constexpr qsizetype FileSize = qsizetype(16) << 20;
 QString g_path;
 QString g_otherPath;
 
-// The window's loading with the pane's text set as it was before loads could
-// be undone: setPlainText, which empties the history.
-class SettingHost : public FileHost
+// The file read as the window reads it, the Destination's text set as it was
+// before loads could be undone: setPlainText, which empties the history.
+void SetDestinationFromFile(frmLanguage &window, const QString &path)
 {
-public:
-    explicit SettingHost(frmLanguage &window) : m_window(window) {}
-    QString PaneText(Pane pane) const override { return m_window.PaneText(pane); }
-    void SetPaneText(Pane pane, const QString &text) override
-    {
-        (pane == SourcePane ? m_window.rtbS : m_window.rtbD)->SetText(text);
-    }
-    void ShowMessage(const QString &) override {}
-    bool Ask(const QString &) override { return true; }
-    void SetBusy(bool) override {}
-
-private:
-    frmLanguage &m_window;
-};
-
-// Loads the file into the Destination of a fresh window, as `Host` sets it.
-template <typename Host>
-void LoadIntoEmptyDestination(benchmark::State &state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto window = std::make_unique<frmLanguage>();
-        Host host(*window);
-        state.ResumeTiming();
-        LoadFile(host, g_path, DestinationPane);
-        benchmark::DoNotOptimize(window->rtbD->Text().size());
-        state.PauseTiming();
-        window.reset();
-        state.ResumeTiming();
-    }
-}
-
-// Loads two files of the same size in turn into one Destination: every load
-// replaces the whole text.
-template <typename Host>
-void LoadOneFileAfterAnother(benchmark::State &state)
-{
-    frmLanguage window;
-    Host host(window);
-    LoadFile(host, g_otherPath, DestinationPane);
-    bool other = false;
-    for (auto _ : state) {
-        LoadFile(host, other ? g_otherPath : g_path, DestinationPane);
-        other = !other;
-        benchmark::DoNotOptimize(window.rtbD->Text().size());
-    }
+    const LanguageFileText read = ReadLanguageFile(path, SystemCodePage());
+    if (read.error.isEmpty())
+        window.rtbD->SetText(read.text);
 }
 
 void BM_UndoableLoadIntoEmptyDestination(benchmark::State &state)
@@ -96,7 +54,16 @@ void BM_UndoableLoadIntoEmptyDestination(benchmark::State &state)
 
 void BM_SettingLoadIntoEmptyDestination(benchmark::State &state)
 {
-    LoadIntoEmptyDestination<SettingHost>(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<frmLanguage>();
+        state.ResumeTiming();
+        SetDestinationFromFile(*window, g_path);
+        benchmark::DoNotOptimize(window->rtbD->Text().size());
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
 }
 
 void BM_UndoableLoadOneFileAfterAnother(benchmark::State &state)
@@ -111,9 +78,18 @@ void BM_UndoableLoadOneFileAfterAnother(benchmark::State &state)
     }
 }
 
+// Two files of the same size in turn into one Destination: every load
+// replaces the whole text.
 void BM_SettingLoadOneFileAfterAnother(benchmark::State &state)
 {
-    LoadOneFileAfterAnother<SettingHost>(state);
+    frmLanguage window;
+    SetDestinationFromFile(window, g_otherPath);
+    bool other = false;
+    for (auto _ : state) {
+        SetDestinationFromFile(window, other ? g_otherPath : g_path);
+        other = !other;
+        benchmark::DoNotOptimize(window.rtbD->Text().size());
+    }
 }
 
 size_t HeapInUse()

@@ -19,7 +19,7 @@
 // the end, from the medians when the benchmarks run with repetitions.
 
 #include "files/languagefile.h"
-#include "window/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "bench/byturns.h"
@@ -96,15 +96,6 @@ const QString &SharedFile(int lines)
     return path;
 }
 
-class YesDialogs : public Dialogs
-{
-public:
-    bool Ask(QWidget *, const QString &) override { return true; }
-    void ShowMessage(QWidget *, const QString &) override {}
-    bool ShowOpen(QWidget *, FileDialogState &) override { return false; }
-    bool ShowSave(QWidget *, FileDialogState &) override { return false; }
-};
-
 std::unique_ptr<frmLanguage> WindowWith(bool source, bool marks, bool small = false)
 {
     auto window = std::make_unique<frmLanguage>();
@@ -125,7 +116,8 @@ std::unique_ptr<frmLanguage> WindowWith(bool source, bool marks, bool small = fa
 // order (--benchmark_enable_random_interleaving) and each meets a machine
 // that holds the same.
 std::map<std::pair<bool, bool>, std::unique_ptr<frmLanguage>> windows;
-YesDialogs g_yes;
+// Yes to every question.
+ScriptedDialogs g_yes{true};
 std::unique_ptr<frmLanguage> g_removing;
 std::unique_ptr<frmLanguage> g_small;
 

@@ -14,34 +14,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <utility>
 
 namespace {
-
-const QString OverwriteQuestion = QStringLiteral("File already exist! Overwrite?");
-
-// Shows the busy cursor for its lifetime when the work is large.
-class BusyCursor
-{
-public:
-    BusyCursor(FileHost &host, bool large) : m_host(host), m_on(large)
-    {
-        if (m_on)
-            m_host.SetBusy(true);
-    }
-    ~BusyCursor()
-    {
-        if (m_on)
-            m_host.SetBusy(false);
-    }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-
-private:
-    FileHost &m_host;
-    bool m_on;
-};
 
 QString SystemReason(int error)
 {
@@ -52,11 +27,6 @@ QString SystemReason(int error)
 QString Failure(QLatin1StringView what, const QString &path, const QString &reason)
 {
     return QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(path), reason);
-}
-
-QString CannotOpen(const QString &path, const QString &reason)
-{
-    return Failure(QLatin1StringView("Cannot open"), path, reason);
 }
 
 QString CannotSave(const QString &path, const QString &reason)
@@ -123,6 +93,11 @@ LanguageFileText ReadWhole(const QString &path, QByteArray &bytes)
         const bool folder = S_ISDIR(status.st_mode);
         ::close(fd);
         return Unopened(path, folder ? SystemReason(EISDIR) : QStringLiteral("Not a regular file"));
+    }
+    // Refused at once, not after reading what is too much.
+    if (status.st_size > LoadLimit) {
+        ::close(fd);
+        return Unopened(path, TooLarge(status.st_size));
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -236,9 +211,9 @@ QString WriteDirectly(const QString &path, const QByteArray &bytes)
     return {};
 }
 
-SaveOutcome Failed(const QString &description)
+LanguageFileBytes Refused(const QString &description)
 {
-    return {SaveResult::Failed, description};
+    return {{}, description};
 }
 
 } // namespace
@@ -259,81 +234,36 @@ LanguageFileText ReadLanguageFile(const QString &path, const QString &codePage)
     return read;
 }
 
-LoadOutcome LoadFile(FileHost &host, const QString &path, Pane pane)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || info.isHidden())
-        return {};
-    if (info.size() > LoadLimit) {
-        host.ShowMessage(CannotOpen(path, TooLarge(info.size())));
-        return {};
-    }
-    LanguageFileText read;
-    {
-        const BusyCursor busy(host, info.size() >= BusyThreshold);
-        read = ReadLanguageFile(path, SystemCodePage());
-        if (read.error.isEmpty() && (pane == SourcePane || pane == DestinationPane))
-            host.SetPaneText(pane, read.text);
-    }
-    if (!read.error.isEmpty()) {
-        host.ShowMessage(read.error);
-        return {};
-    }
-    return {true, read.looksLikeUtf8};
-}
-
-QString Utf8Warning(const QString &codePage)
-{
-    return QStringLiteral("This file looks like UTF-8 text. It is read in the code page %1, as every language "
-                          "file is: its accented letters show as two characters, and letters typed into it are "
-                          "saved in %1.")
-        .arg(codePage);
-}
-
-SaveOutcome SaveDestination(FileHost &host, const QString &path)
+LanguageFileBytes EncodeLanguageFile(const QString &path, const QString &text, const QString &codePage)
 {
     if (path.isEmpty())
-        return Failed(QStringLiteral("Cannot save the file: No file name was given"));
+        return Refused(QStringLiteral("Cannot save the file: No file name was given"));
     const QFileInfo target(path);
     if (target.isDir())
-        return Failed(CannotSave(path, SystemReason(EISDIR)));
-    const bool exists = target.exists();
-    // Nothing to ask about what cannot be replaced anyway.
-    if (exists && !IsReplaceable(path))
-        return Failed(CannotSave(path, QStringLiteral("Not a regular file")));
-
-    // Nor about a text that cannot be written: it is encoded before the
-    // question, so that a Yes is never followed by a refusal.
-    const QString codePage = SystemCodePage();
+        return Refused(CannotSave(path, SystemReason(EISDIR)));
+    if (target.exists() && !IsReplaceable(path))
+        return Refused(CannotSave(path, QStringLiteral("Not a regular file")));
     if (!CodePageAvailable(codePage))
-        return Failed(CannotSave(path, CodePageMissing(codePage)));
-    QString text = host.PaneText(DestinationPane);
-    std::optional<BusyCursor> busy;
-    busy.emplace(host, text.size() >= BusyThreshold);
+        return Refused(CannotSave(path, CodePageMissing(codePage)));
     EncodedText encoded = FileBytesFromPane(text, codePage);
     if (encoded.unencodable)
-        return Failed(Unencodable(path, codePage, *encoded.unencodable));
+        return Refused(Unencodable(path, codePage, *encoded.unencodable));
+    return {std::move(encoded.bytes), {}};
+}
 
-    if (exists) {
-        // No busy cursor over a question.
-        busy.reset();
-        if (!host.Ask(OverwriteQuestion))
-            return {SaveResult::Declined, {}};
+QString WriteLanguageFileBytes(const QString &path, const QByteArray &bytes)
+{
+    if (QFileInfo::exists(path)) {
         if (QString fault = ExistingTargetFault(path); !fault.isEmpty())
-            return Failed(fault);
-        // What the pane holds once the question is answered is what is written.
-        QString answered = host.PaneText(DestinationPane);
-        busy.emplace(host, answered.size() >= BusyThreshold);
-        if (answered != text) {
-            text = std::move(answered);
-            encoded = FileBytesFromPane(text, codePage);
-            if (encoded.unencodable)
-                return Failed(Unencodable(path, codePage, *encoded.unencodable));
-        }
+            return fault;
     }
-    const QString failure = IsCharacterDevice(path) ? WriteDirectly(path, encoded.bytes)
-                                                    : WriteSafely(path, encoded.bytes);
-    if (!failure.isEmpty())
-        return Failed(failure);
-    return {SaveResult::Written, {}};
+    return IsCharacterDevice(path) ? WriteDirectly(path, bytes) : WriteSafely(path, bytes);
+}
+
+QString WriteLanguageFile(const QString &path, const QString &text, const QString &codePage)
+{
+    const LanguageFileBytes encoded = EncodeLanguageFile(path, text, codePage);
+    if (!encoded.error.isEmpty())
+        return encoded.error;
+    return WriteLanguageFileBytes(path, encoded.bytes);
 }

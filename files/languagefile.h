@@ -1,10 +1,9 @@
 #pragma once
 
-// Reading a language file into a pane and writing the Destination pane to a
-// file, through the window's services (FileHost), never through a widget.
+// Reading and writing a language file for any caller: the window's panes, the
+// aids, the checker. Nothing here asks or tells the user.
 
-#include "files/filehost.h"
-
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -36,39 +35,28 @@ struct LanguageFileText
 // made single CRs.
 LanguageFileText ReadLanguageFile(const QString &path, const QString &codePage);
 
-struct LoadOutcome
+// The bytes a text is saved as at a path, or why it cannot be saved there.
+struct LanguageFileBytes
 {
-    bool loaded = false;        // the file's text is in the pane
-    bool looksLikeUtf8 = false; // and its bytes read as UTF-8 (LooksLikeUtf8)
+    // The text in the code page, its last line end made CR LF or CR LF
+    // added (FileBytesFromPane).
+    QByteArray bytes;
+    // Empty when the text can be written; else the message the window
+    // shows, "Cannot save /srv/lang/de.lan: Is a directory".
+    QString error;
 };
 
-// Replaces the whole text of the pane with the file's text (ReadLanguageFile
-// under the locale's code page). Nothing happens where no ordinary, non-hidden file exists; any
-// other failure is shown with host.ShowMessage and leaves the pane as it was.
-// For a pane other than SourcePane and DestinationPane the file is read but
-// stored nowhere. The text is read in the code page whatever the file holds;
-// the outcome tells whether it looked like UTF-8, for the caller to say so.
-LoadOutcome LoadFile(FileHost &host, const QString &path, Pane pane);
+// Makes the text ready to be written at the path, refusing before anything is
+// touched what cannot be replaced there (no name, a folder, a FIFO, a socket)
+// and a text that the code page cannot hold.
+LanguageFileBytes EncodeLanguageFile(const QString &path, const QString &text, const QString &codePage);
 
-// What the window says after it loaded a file that looks like UTF-8 text.
-QString Utf8Warning(const QString &codePage);
+// Writes the bytes of EncodeLanguageFile to the path. An existing file that
+// may not be written is refused; a file is replaced only once all the bytes
+// are written, keeping its permissions and the link that leads to it; a
+// device is written in place. On every failure the old file stays as it was.
+// Returns why it failed, empty once the file holds the bytes.
+QString WriteLanguageFileBytes(const QString &path, const QByteArray &bytes);
 
-enum class SaveResult {
-    Written,  // the file holds the Destination text, its last line end made CR LF
-    Declined, // the user answered No to the overwrite question
-    Failed,   // nothing was changed; description says why
-};
-
-struct SaveOutcome
-{
-    SaveResult result = SaveResult::Failed;
-    QString description;
-};
-
-// Writes the Destination pane's text to the path, its last line end made
-// CR LF or CR LF added (FileBytesFromPane), after asking before anything
-// existing there is replaced; what cannot be replaced (a folder, a FIFO) and
-// a text that the code page cannot hold are refused before the question. The file is replaced only once the whole text
-// is written, keeping its permissions; on every failure the old file stays as
-// it was.
-SaveOutcome SaveDestination(FileHost &host, const QString &path);
+// Both in one: writes the text to the path as the Destination pane is saved.
+QString WriteLanguageFile(const QString &path, const QString &text, const QString &codePage);

@@ -1,7 +1,8 @@
 #pragma once
 
-// The window's modal questions, messages and file dialogs. The window uses the
-// Qt implementation; tests hand it their own to answer for the user.
+// The window's modal questions, messages and file dialogs, and its busy
+// cursor. The window uses the Qt implementation; tests hand it their own to
+// answer for the user.
 
 #include <QString>
 
@@ -32,6 +33,9 @@ public:
         Q_UNUSED(title);
         return ShowOpen(parent, dialog);
     }
+    // On while a large file is read or written; the application's busy cursor
+    // unless told otherwise.
+    virtual void SetBusy(bool busy);
 };
 
 inline const QString ApplicationTitle = QStringLiteral("VEK-5 Language");

@@ -11,7 +11,6 @@
 #include "window/toolbarbox.h"
 
 #include <QAbstractButton>
-#include <QGuiApplication>
 #include <QHash>
 #include <QIcon>
 #include <QMap>
@@ -192,6 +191,11 @@ void frmLanguage::Load()
     SetUpIndicator();
 }
 
+Side frmLanguage::ActivePane() const
+{
+    return rtbS->Widget()->hasFocus() ? Side::Source : Side::Destination;
+}
+
 PaneBox *frmLanguage::PaneOf(Pane pane) const
 {
     return pane == SourcePane ? rtbS : rtbD;
@@ -226,8 +230,5 @@ bool frmLanguage::Ask(const QString &question)
 
 void frmLanguage::SetBusy(bool busy)
 {
-    if (busy)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QGuiApplication::restoreOverrideCursor();
+    m_dialogs->SetBusy(busy);
 }

@@ -4,7 +4,7 @@
 // toolbar with the kind indicator, the status bar and the help strip.
 
 #include "analysis/side.h"
-#include "files/filehost.h"
+#include "files/languagefile.h"
 #include "window/dialogs.h"
 
 #include <QPointer>
@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct LoadOutcome;
@@ -22,6 +23,11 @@ class StatusBarBox;
 class TextBox;
 class ToolbarBox;
 class ToolbarButton;
+
+// Which pane an operation of the window concerns.
+using Pane = qint16;
+inline constexpr Pane SourcePane = 1;
+inline constexpr Pane DestinationPane = 2;
 
 // The side of the translation that a pane of the window shows, and back.
 inline constexpr Side SideOf(Pane pane)
@@ -43,7 +49,7 @@ struct WindowSizes
     float ScaleWidth;
 };
 
-class frmLanguage : public QWidget, public FileHost
+class frmLanguage : public QWidget
 {
     Q_OBJECT
 public:
@@ -66,6 +72,9 @@ public:
     // step with their edits; Auto select finds the lines of a keyword through
     // them, and the aids read and edit the panes through it.
     TranslationSession *Session() const { return m_session; }
+    // The pane a command of the user is for: the one with the keyboard
+    // focus, else the Destination.
+    Side ActivePane() const;
 
     // Runs once, from the constructor, before the window is first shown.
     void Load();
@@ -89,11 +98,16 @@ public:
     // deletes it first when it goes, while the panes it uses still stand.
     void Adopt(QObject *extension);
 
-    QString PaneText(Pane pane) const override;
-    void SetPaneText(Pane pane, const QString &text) override;
-    void ShowMessage(const QString &text) override;
-    bool Ask(const QString &question) override;
-    void SetBusy(bool busy) override;
+    // The whole text of a pane, line ends as the pane holds them.
+    QString PaneText(Pane pane) const;
+    // Replaces the whole text of a pane.
+    void SetPaneText(Pane pane, const QString &text);
+    // A modal message with an OK button.
+    void ShowMessage(const QString &text);
+    // A modal Yes/No question, Yes the default; false only for No.
+    bool Ask(const QString &question);
+    // The busy cursor while a large file is read or written.
+    void SetBusy(bool busy);
 
 signals:
     // A file's text was loaded into a pane (SetPaneText).
@@ -125,3 +139,46 @@ private:
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs *m_dialogs;
 };
+
+// Loading and saving (commands.cpp): the files' reading and writing with the
+// window's questions, messages and busy cursor.
+
+struct LoadOutcome
+{
+    bool loaded = false;        // the file's text is in the pane
+    bool looksLikeUtf8 = false; // and its bytes read as UTF-8 (LooksLikeUtf8)
+};
+
+// Replaces the whole text of the pane with the file's text (ReadLanguageFile
+// under the locale's code page). Nothing happens where no ordinary, non-hidden file exists; any
+// other failure is shown with a message and leaves the pane as it was.
+// For a pane other than SourcePane and DestinationPane the file is read but
+// stored nowhere. The text is read in the code page whatever the file holds;
+// the outcome tells whether it looked like UTF-8, for the caller to say so.
+LoadOutcome LoadFile(frmLanguage &window, const QString &path, Pane pane);
+
+// The file read as LoadFile reads it, with its messages and busy cursor, and
+// handed back instead of stored in a pane: nothing when LoadFile would store
+// nothing.
+std::optional<LanguageFileText> LoadText(frmLanguage &window, const QString &path);
+
+// What the window says after it loaded a file that looks like UTF-8 text.
+QString Utf8Warning(const QString &codePage);
+
+enum class SaveResult {
+    Written,  // the file holds the Destination text, its last line end made CR LF
+    Declined, // the user answered No to the overwrite question
+    Failed,   // nothing was changed; description says why
+};
+
+struct SaveOutcome
+{
+    SaveResult result = SaveResult::Failed;
+    QString description;
+};
+
+// Writes the Destination pane's text to the path (WriteLanguageFile), after
+// asking before anything existing there is replaced; what cannot be replaced
+// (a folder, a FIFO) and a text that the code page cannot hold are refused
+// before the question. On every failure the old file stays as it was.
+SaveOutcome SaveDestination(frmLanguage &window, const QString &path);

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -85,6 +86,14 @@ bool ShowFileDialog(QWidget *parent, const QString &filter, FileDialogState &dia
 }
 
 } // namespace
+
+void Dialogs::SetBusy(bool busy)
+{
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
 
 QtDialogs::QtDialogs(QString filter) : m_filter(std::move(filter))
 {

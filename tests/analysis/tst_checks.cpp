@@ -56,6 +56,8 @@ private slots:
     void ignoredWarningsLastUntilATextChanges();
     void anAcceptedSameTextLastsUntilATextChanges();
     void switchingChecksJudgesTheLinesAnew();
+    void aLineLeavingItsGroupChangesThePartnersOfTheRest_data();
+    void aLineLeavingItsGroupChangesThePartnersOfTheRest();
 };
 
 // Each row: the check, the two texts, and what the check finds (empty: quiet).
@@ -523,6 +525,47 @@ void tst_checks::switchingChecksJudgesTheLinesAnew()
     QCOMPARE(StatusesOf(model, Side::Destination), (QStringList{"-", "Warning", "Warning"}));
     QCOMPARE(StatusReason(model, Side::Destination, 1, texts.Reader()),
              QStringLiteral("Inconsistent: line 3 translates the same Source text otherwise"));
+}
+
+void tst_checks::aLineLeavingItsGroupChangesThePartnersOfTheRest_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QString>("changed");
+    QTest::addColumn<QString>("reasonOfLine2");
+
+    // Three translations of "Open": each line names the other two, until the
+    // first leaves the group; the other two stay warned, naming one line less.
+    QTest::newRow("its Source text changes") << int(Side::Source) << ";A;Close"
+                                             << "Inconsistent: line 3 translates the same Source text otherwise";
+    QTest::newRow("it is untranslated again") << int(Side::Destination) << ";A;Open"
+                                              << "Inconsistent: line 3 translates the same Source text otherwise";
+    QTest::newRow("it joins another group") << int(Side::Source) << ";A;Open it"
+                                            << "Inconsistent: line 3 translates the same Source text otherwise";
+}
+
+void tst_checks::aLineLeavingItsGroupChangesThePartnersOfTheRest()
+{
+    QFETCH(int, side);
+    QFETCH(QString, changed);
+    QFETCH(QString, reasonOfLine2);
+
+    Texts texts;
+    texts.Set(";A;Open\r;B;Open\r;C;Open\r;D;Open it\r;E;Open it",
+              ";A;Öffnen\r;B;Aufmachen\r;C;Aufschlagen\r;D;Öffnen es\r;E;Mach es auf");
+    TranslationStatuses model(texts.Reader());
+    model.SetChecks(AllChecks);
+    model.Recompute(texts.lines[0].join(u'\r'), texts.lines[1].join(u'\r'), QChar(13));
+    QCOMPARE(StatusReason(model, Side::Destination, 1, texts.Reader()),
+             QStringLiteral("Inconsistent: lines 1, 3 translate the same Source text otherwise"));
+
+    texts.lines[side][0] = changed;
+    QVERIFY(model.Replace(Side(side), 0, 1, {changed}));
+    QCOMPARE(StatusesOf(model, Side::Destination).mid(1, 2), (QStringList{"Warning", "Warning"}));
+    QCOMPARE(StatusReason(model, Side::Destination, 1, texts.Reader()), reasonOfLine2);
+    // Their statuses stand, but what they say changed: the viewers must read them again.
+    const std::vector<qint32> &told = model.PartnersChanged();
+    for (qint32 line : {1, 2})
+        QVERIFY2(std::find(told.begin(), told.end(), line) != told.end(), qPrintable(QString::number(line + 1)));
 }
 
 QTEST_GUILESS_MAIN(tst_checks)

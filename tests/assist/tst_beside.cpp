@@ -11,7 +11,7 @@
 #include "assist/gotodialog.h"
 #include "assist/suggestions.h"
 #include "assist/worklist.h"
-#include "tests/support/quiet_dialogs.h"
+#include "tests/support/aided_window.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 
@@ -164,11 +164,9 @@ void tst_beside::eachToolOpensInsideTheScreen()
         font.setPointSize(points);
         QApplication::setFont(font);
     }
-    QuietDialogs dialogs(true);
-    frmLanguage window(&dialogs);
-    auto *assists = new Assists(window);
-    window.rtbS->SetText(Pair());
-    window.rtbD->SetText(Pair());
+    AidedWindow aided(true, {.source = Pair(), .destination = Pair(), .shown = false});
+    frmLanguage &window = aided.window;
+    Assists *assists = aided.assists;
     const QRect available = window.screen()->availableGeometry();
     if (oversized)
         window.resize(available.size() + QSize(200, 150));
@@ -216,9 +214,9 @@ void tst_beside::toolStaysWhereTheUserMovedIt_data()
 void tst_beside::toolStaysWhereTheUserMovedIt()
 {
     QFETCH(int, tool);
-    QuietDialogs dialogs(true);
-    frmLanguage window(&dialogs);
-    auto *assists = new Assists(window);
+    AidedWindow aided(true, {.shown = false});
+    frmLanguage &window = aided.window;
+    Assists *assists = aided.assists;
     const QRect available = window.screen()->availableGeometry();
     window.move(available.topLeft());
     window.show();
@@ -241,9 +239,9 @@ void tst_beside::toolStaysWhereTheUserMovedIt()
 
 void tst_beside::toolMovedOffTheScreenComesBackInside()
 {
-    QuietDialogs dialogs(true);
-    frmLanguage window(&dialogs);
-    auto *assists = new Assists(window);
+    AidedWindow aided(true, {.shown = false});
+    frmLanguage &window = aided.window;
+    Assists *assists = aided.assists;
     const QRect available = window.screen()->availableGeometry();
     window.move(available.topLeft());
     window.show();

@@ -10,7 +10,9 @@
 #include "assist/statusmarks.h"
 #include "assist/worklist.h"
 #include "files/languagefile.h"
-#include "window/dialogs.h"
+#include "tests/support/aided_window.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_files.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 
@@ -21,42 +23,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 
 namespace {
-
-// Dialogs that choose the file they are given and keep what they were told.
-class ChoosingDialogs : public Dialogs
-{
-public:
-    QString chosen;
-    QStringList titles;
-    // The name each titled dialog offered.
-    QStringList offered;
-    QStringList messages;
-
-    bool Ask(QWidget *, const QString &) override { return false; }
-    void ShowMessage(QWidget *, const QString &text) override { messages << text; }
-    bool ShowOpen(QWidget *, FileDialogState &dialog) override { return Choose(dialog); }
-    bool ShowOpen(QWidget *, FileDialogState &dialog, const QString &title) override
-    {
-        titles << title;
-        offered << dialog.FileName;
-        return Choose(dialog);
-    }
-    bool ShowSave(QWidget *, FileDialogState &) override { return false; }
-
-private:
-    bool Choose(FileDialogState &dialog)
-    {
-        if (chosen.isEmpty())
-            return false;
-        dialog.FileName = chosen;
-        return true;
-    }
-};
 
 // Lines written with '\n' between them, as the panes take them.
 QString Panes(QString text)
@@ -68,37 +38,24 @@ const QString Earlier = QStringLiteral(";A;Open\n;B;Close\n;C;Quit;exits\n;D;Hel
 const QString Source = QStringLiteral(";A;Open a file\n;B;Close all\n;C;Quit now;exits\n;D;Help");
 const QString Destination = QStringLiteral(";A;Öffnen\n;B;Schließen\n;C;Beenden;exits\n;D;Hilfe");
 
-struct Window {
-    QTemporaryDir folder;
-    ChoosingDialogs dialogs;
-    frmLanguage window{&dialogs};
-    Assists *assists = new Assists(window);
+// Each Open dialog chooses `dialogs.openPath`; every question is answered with No.
+struct Window : AidedWindowWith<ScriptedDialogs> {
+    TestFolder folder;
 
     Window(const QString &source = Source, const QString &destination = Destination)
+        : AidedWindowWith({.source = Panes(source), .destination = Panes(destination)}, false)
     {
-        window.show();
-        window.activateWindow();
-        window.rtbS->SetText(Panes(source));
-        window.rtbD->SetText(Panes(destination));
     }
-    bool Ready() { return QTest::qWaitForWindowActive(&window); }
     EarlierSourceCommands &Aid() const { return *assists->EarlierSourceAid(); }
     const TranslationStatuses &Statuses() const { return assists->Marks()->Statuses(); }
     TranslationStatus Status(qsizetype line) const { return Statuses().Status(Side::Destination, line); }
     qsizetype Outdated() const { return Statuses().Count(Side::Destination, TranslationStatus::Outdated); }
     QPlainTextEdit *Edit() const { return window.rtbD->Widget(); }
-    QString File(const QString &name, const QByteArray &bytes) const
-    {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return QString();
-        return path;
-    }
+    QString File(const QString &name, const QByteArray &bytes) const { return folder.Write(name, bytes); }
     // The earlier Source chosen in its dialog, as a user opens it.
     bool OpenEarlier(const QString &text = Earlier)
     {
-        dialogs.chosen = File(QStringLiteral("earlier.lan"), Panes(text).toLatin1());
+        dialogs.openPath = File(QStringLiteral("earlier.lan"), Panes(text).toLatin1());
         Aid().Choose();
         return Aid().Earlier() != nullptr;
     }
@@ -168,7 +125,7 @@ void tst_EarlierSource::theDialogOpensTheEarlierSource()
     QVERIFY(!w.Aid().Earlier());
 
     // The menu's item opens the same dialog.
-    w.dialogs.chosen = w.File(QStringLiteral("earlier.lan"), Panes(Earlier).toLatin1());
+    w.dialogs.openPath = w.File(QStringLiteral("earlier.lan"), Panes(Earlier).toLatin1());
     {
         const int position = w.Edit()->document()->findBlockByNumber(3).position();
         std::unique_ptr<QMenu> menu(w.assists->Menu(Side::Destination)->Build(position, QPoint(1, 1)));
@@ -201,7 +158,7 @@ void tst_EarlierSource::theDialogOpensTheEarlierSource()
     auto *button = w.assists->Work()->findChild<QAbstractButton *>(QStringLiteral("earlierSource"));
     QVERIFY(button);
     QCOMPARE(button->text(), QStringLiteral("Earlier Source…"));
-    w.dialogs.chosen = w.File(QStringLiteral("other.lan"), Panes(";A;Open a file\n;B;Close").toUtf8());
+    w.dialogs.openPath = w.File(QStringLiteral("other.lan"), Panes(";A;Open a file\n;B;Close").toUtf8());
     button->click();
     QCOMPARE(w.dialogs.titles.size(), 3);
     // The list with its button still fits a small screen.
@@ -216,7 +173,7 @@ void tst_EarlierSource::itIsReadAsTheSourceIs()
     // Under C.UTF-8 the code page is windows-1252, CR LF lines as any line end.
     Window w;
     QVERIFY(w.Ready());
-    w.dialogs.chosen = w.File(QStringLiteral("1252.lan"), QByteArray(";A;Open\r\n;B;Clos\xe9\r;C;Quit now;exits\n"));
+    w.dialogs.openPath = w.File(QStringLiteral("1252.lan"), QByteArray(";A;Open\r\n;B;Clos\xe9\r;C;Quit now;exits\n"));
     w.Aid().Choose();
     QVERIFY(w.Aid().Earlier());
     QStringView text;
@@ -243,7 +200,7 @@ void tst_EarlierSource::aFailedReadChangesNothing()
     LoadFile(w.window, large, SourcePane);
     QCOMPARE(w.dialogs.messages.size(), 1);
     QCOMPARE(w.window.rtbS->Text(), Panes(Source));
-    w.dialogs.chosen = large;
+    w.dialogs.openPath = large;
     w.Aid().Choose();
     QCOMPARE(w.dialogs.messages.size(), 2);
     QCOMPARE(w.dialogs.messages[1], w.dialogs.messages[0]);

@@ -3,7 +3,8 @@
 // no address is ever typed into a pane.
 
 #include "assist/assists.h"
-#include "window/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_files.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -22,36 +22,11 @@ const QString FillQuestion =
 const QString Loaded = QStringLiteral(";A;a\r;B;b\r");
 const QString Remembered = QStringLiteral("/remembered/by/the/dialog.lan");
 
-// Answers the questions and logs what the window asked and showed. A drop
-// never opens a file dialog: one would show in the log.
-class DropDialogs : public Dialogs
+// The file dialogs cancel, and the log says which one was shown: a drop
+// never opens a file dialog.
+QString DialogShown(const QString &kind, const FileDialogState &)
 {
-public:
-    bool Ask(QWidget *, const QString &question) override
-    {
-        log << "ask: " + question;
-        return answers.isEmpty() || answers.takeFirst();
-    }
-    void ShowMessage(QWidget *, const QString &text) override { log << "message: " + text; }
-    bool ShowOpen(QWidget *, FileDialogState &) override { return Dialog("open dialog"); }
-    bool ShowSave(QWidget *, FileDialogState &) override { return Dialog("save dialog"); }
-
-    QStringList log;
-    QList<bool> answers; // taken in turn; Yes once they are used up
-
-private:
-    bool Dialog(const QString &kind)
-    {
-        log << kind;
-        return false;
-    }
-};
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-    QCOMPARE(file.write(bytes), bytes.size());
+    return kind + QStringLiteral(" dialog");
 }
 
 // What a file manager puts on a drag of files: their URLs, and the same as
@@ -129,17 +104,18 @@ private:
     // Runs what the drop left queued.
     void Settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    DropDialogs m_dialogs;
+    std::unique_ptr<TestFolder> m_dir;
+    ScriptedDialogs m_dialogs;
     std::unique_ptr<frmLanguage> m_window;
 };
 
 void tst_FileDrop::init()
 {
     qputenv("LC_ALL", "C.UTF-8");
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<TestFolder>();
     QVERIFY(m_dir->isValid());
-    m_dialogs = DropDialogs();
+    m_dialogs = ScriptedDialogs();
+    m_dialogs.describe = DialogShown;
     m_window = std::make_unique<frmLanguage>(&m_dialogs);
     new Assists(*m_window);
     m_window->show();

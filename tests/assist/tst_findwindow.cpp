@@ -4,7 +4,8 @@
 #include "assist/assists.h"
 #include "assist/findwindow.h"
 #include "assist/gotodialog.h"
-#include "tests/support/quiet_dialogs.h"
+#include "tests/assist/search_texts.h"
+#include "tests/support/aided_window.h"
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -46,19 +47,8 @@ const QStringList DestinationLines = {
     ";Datei;Die Datei ist weg;Dateien",
 };
 
-struct Window {
-    QuietDialogs dialogs{false};
-    frmLanguage window{&dialogs};
-    Assists *assists = new Assists(window);
-
-    Window()
-    {
-        window.rtbS->SetText(SourceLines.join(u'\r'));
-        window.rtbD->SetText(DestinationLines.join(u'\r'));
-        window.show();
-        window.activateWindow();
-    }
-    bool Ready() { return QTest::qWaitForWindowActive(&window); }
+struct Window : AidedWindow {
+    Window() : AidedWindow(false, {.source = SourceLines.join(u'\r'), .destination = DestinationLines.join(u'\r')}) {}
     // The tool windows hidden and the main window active again.
     bool BackToTheWindow()
     {
@@ -94,26 +84,6 @@ struct Window {
     QString Selected(PaneBox *pane) { return pane->Widget()->textCursor().selectedText(); }
     QString DestinationText() { return Edit(window.rtbD)->toPlainText(); }
 };
-
-// The offset of a column of a Destination line, counted from the lines.
-qsizetype Offset(const QStringList &lines, int line, int column)
-{
-    qsizetype offset = column;
-    for (int i = 0; i < line; ++i)
-        offset += lines[i].size() + 1;
-    return offset;
-}
-
-// Lines that keep a runaway pattern busy for a while each, never long
-// enough for the engine to give up on one.
-QStringList RunawayLines(int count)
-{
-    QStringList lines;
-    for (int i = 0; i < count; ++i)
-        lines << QStringLiteral(";K%1;Open the file you want to see now.;Menu").arg(i);
-    return lines;
-}
-const QString Runaway = QStringLiteral("(\\w+\\s?)*$");
 
 } // namespace
 

@@ -3,7 +3,7 @@
 
 #include "assist/assists.h"
 #include "assist/gotodialog.h"
-#include "tests/support/quiet_dialogs.h"
+#include "tests/support/aided_window.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 
@@ -18,17 +18,8 @@
 
 namespace {
 
-struct Window {
-    QuietDialogs dialogs{false};
-    frmLanguage window{&dialogs};
-    Assists *assists = new Assists(window);
-
-    explicit Window(const QStringList &destination)
-    {
-        window.rtbD->SetText(destination.join(u'\r'));
-        window.show();
-        window.activateWindow();
-    }
+struct Window : AidedWindow {
+    explicit Window(const QStringList &destination) : AidedWindow(false, {.destination = destination.join(u'\r')}) {}
     GoToDialog &GoTo() { return *assists->GoTo(); }
     QLineEdit *Field() { return GoTo().findChild<QLineEdit *>(); }
     // Ctrl+G from the Destination, the keywords gathered.

@@ -10,6 +10,8 @@
 #include "assist/panemenu.h"
 #include "assist/panespelling.h"
 #include "assist/statusmarks.h"
+#include "assist/suggestions.h"
+#include "tests/support/aided_window.h"
 #include "tests/support/fake_dictionary.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -39,18 +41,11 @@ QString Written(QString text)
     return text.replace(u'\r', u'\n');
 }
 
-struct Window {
-    frmLanguage window;
-    Assists *assists = new Assists(window);
-
+struct Window : AidedWindow {
     Window(const QString &source, const QString &destination)
+        : AidedWindow(true, {.source = Panes(source), .destination = Panes(destination)})
     {
-        window.show();
-        window.activateWindow();
-        window.rtbS->SetText(Panes(source));
-        window.rtbD->SetText(Panes(destination));
     }
-    bool Ready() { return QTest::qWaitForWindowActive(&window); }
     QPlainTextEdit *Edit() const { return window.rtbD->Widget(); }
     QString Destination() const { return Written(window.rtbD->Text()); }
     InStepCommands &Commands() const { return *assists->InStep(); }
@@ -421,6 +416,8 @@ void tst_InStepCommands::commandThenTypingIsTwoUndoSteps_data()
     QTest::newRow("Replace all") << "Replace all" << "x;A;Open\nx;B;Close" << "x;A;Auf\nx;B;Auf"
                                  << "x;A;Offen\nx;B;Offen" << 19;
     QTest::newRow("a spelling suggestion") << "spelling" << "x;A;File" << "x;A;Datai" << "x;A;Datei" << 9;
+    QTest::newRow("a Suggestions insert") << "suggestion" << "x;A;Open the selected file\nx;B;Open the selected files"
+                                          << "x;A;Datei offen\nx;B;" << "x;A;Datei offen\nx;B;Datei offen" << 31;
     QTest::newRow("Copy the Source text") << "copy" << "x;A;Open\nx;B;Close" << "x;A;Auf\nx;B;"
                                           << "x;A;Auf\nx;B;Close" << 17;
     QTest::newRow("Use a translation") << "use" << "x;A;Open\nx;B;Open" << "x;A;Auf\nx;B;"
@@ -442,16 +439,11 @@ void tst_InStepCommands::commandThenTypingIsTwoUndoSteps()
     QFETCH(int, typedAt);
 
     MakeDictionary(m_folder.path(), QStringLiteral("de_DE"), "UTF-8", QStringLiteral("aeit"), {"Datei"});
-    const QByteArray saved = qgetenv("LC_ALL");
-    qputenv("LC_ALL", "de_DE.UTF-8");
-    frmLanguage window;
-    auto *assists = new Assists(window, m_folder.path());
-    qputenv("LC_ALL", saved);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.rtbS->SetText(Panes(source));
-    window.rtbD->SetText(Panes(destination));
+    AidedWindow aided(true, {.source = Panes(source), .destination = Panes(destination),
+                             .dictionaries = m_folder.path(), .locale = "de_DE.UTF-8"});
+    frmLanguage &window = aided.window;
+    Assists *assists = aided.assists;
+    QVERIFY(aided.Ready());
     PaneBox *pane = window.rtbD;
     QPlainTextEdit *edit = pane->Widget();
     edit->setFocus();
@@ -485,6 +477,17 @@ void tst_InStepCommands::commandThenTypingIsTwoUndoSteps()
         }
         QVERIFY(suggestion);
         suggestion->trigger();
+    } else if (command == u"suggestion") {
+        // The suggestion of line 1, once the window has looked it up.
+        pane->SetSelStart(20);
+        Suggestions *suggestions = assists->Suggest();
+        suggestions->Bring();
+        QTRY_COMPARE(suggestions->Model()->Line(), qsizetype(1));
+        QCOMPARE(suggestions->Model()->SuggestionCount(), qsizetype(1));
+        suggestions->Use(0);
+        suggestions->hide();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
     } else if (command == u"copy") {
         assists->InStep()->CopySourceText(1);
     } else if (command == u"use") {
@@ -776,15 +779,10 @@ void tst_InStepCommands::commandsComeFromEveryWayOfOpeningTheMenu()
 void tst_InStepCommands::commandsFollowTheSpellingSuggestions()
 {
     MakeDictionary(m_folder.path(), QStringLiteral("de_DE"), "UTF-8", QStringLiteral("aeit"), {"Datei"});
-    const QByteArray saved = qgetenv("LC_ALL");
-    qputenv("LC_ALL", "de_DE.UTF-8");
-    frmLanguage window;
-    auto *assists = new Assists(window, m_folder.path());
-    qputenv("LC_ALL", saved);
+    AidedWindow aided(true, {.source = QStringLiteral("x;A;File"), .destination = QStringLiteral("x;A;Datai"),
+                             .dictionaries = m_folder.path(), .locale = "de_DE.UTF-8"});
+    Assists *assists = aided.assists;
     QVERIFY(assists->Spelling());
-    window.show();
-    window.rtbS->SetText(QStringLiteral("x;A;File"));
-    window.rtbD->SetText(QStringLiteral("x;A;Datai"));
     std::unique_ptr<QMenu> menu(assists->Menu(Side::Destination)->Build(6, QPoint(1, 1)));
     QStringList texts;
     for (const QAction *action : menu->actions())

@@ -5,6 +5,7 @@
 #include "assist/assists.h"
 #include "assist/instepcommands.h"
 #include "assist/panemenu.h"
+#include "tests/support/aided_window.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 
@@ -35,14 +36,12 @@ QStringList PairSide(int lines, bool translation)
     return side;
 }
 
-struct Window {
-    frmLanguage window;
-    Assists *assists = new Assists(window);
-
+struct Window : AidedWindow {
     explicit Window(int lines)
+        : AidedWindow(true, {.source = PairSide(lines, false).join(u'\r'),
+                             .destination = PairSide(lines, true).join(u'\r'),
+                             .shown = false})
     {
-        window.rtbS->SetText(PairSide(lines, false).join(u'\r'));
-        window.rtbD->SetText(PairSide(lines, true).join(u'\r'));
     }
     QMenu *MenuAt(int line)
     {

@@ -7,6 +7,8 @@
 #include "files/languagefile.h"
 #include "assist/assists.h"
 #include "tests/support/robust_support.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_files.h"
 #include "window/caret.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -16,7 +18,6 @@
 #include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -118,8 +119,8 @@ private:
     void WriteFixtures();
 
     QRandomGenerator m_random{20261222};
-    QTemporaryDir m_dir;
-    RecordingDialogs m_dialogs;
+    TestFolder m_dir;
+    ScriptedDialogs m_dialogs;
     std::unique_ptr<frmLanguage> m_form;
     QStringList m_fixtures;
     int m_saves = 0;

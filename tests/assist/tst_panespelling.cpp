@@ -5,9 +5,11 @@
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "window/paneedit.h"
+#include "window/translationsession.h"
 #include "assist/assists.h"
 #include "assist/panespelling.h"
 
+#include "tests/support/aided_window.h"
 #include "tests/support/fake_dictionary.h"
 
 #include <QAction>
@@ -258,11 +260,15 @@ void tst_PaneSpelling::init()
 {
     m_host = std::make_unique<QWidget>();
     m_host->resize(480, 240);
+    // The spelling checks a pane of a translation; its Source stays hidden.
+    auto *source = new PaneBox(QStringLiteral("rtbS"), m_host.get());
+    source->Widget()->hide();
     m_pane = new PaneBox(QStringLiteral("rtbD"), m_host.get());
     m_edit = m_pane->Widget();
     m_edit->setGeometry(0, 0, 480, 240);
+    auto *session = new TranslationSession(source, m_pane, m_host.get());
     m_spelling = new PaneSpelling(
-        qobject_cast<PaneEdit *>(m_edit), std::make_unique<SpellChecker>(DictionaryFiles{"de_DE", m_folder.filePath("de_DE.aff"), m_folder.filePath("de_DE.dic")}));
+        *session, Side::Destination, std::make_unique<SpellChecker>(DictionaryFiles{"de_DE", m_folder.filePath("de_DE.aff"), m_folder.filePath("de_DE.dic")}));
     m_host->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
 }
@@ -699,9 +705,9 @@ void tst_PaneSpelling::waveUnderAWordIsTheWholeTile()
 void tst_PaneSpelling::untranslatedLinesAreLeftAlone()
 {
     m_host.reset();
-    frmLanguage window;
-    auto *assists = new Assists(window, m_folder.path());
-    window.show();
+    AidedWindow aided(true, {.dictionaries = m_folder.path()});
+    frmLanguage &window = aided.window;
+    Assists *assists = aided.assists;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     PaneSpelling *spelling = assists->Spelling();
     QVERIFY(spelling);
@@ -769,12 +775,15 @@ void tst_PaneSpelling::noDictionaryNoSpelling()
     QFETCH(QString, locale);
     const QByteArray saved = qgetenv("LC_ALL");
     qputenv("LC_ALL", locale.toUtf8());
-    PaneEdit edit;
-    QVERIFY(!PaneSpelling::ForLocale(&edit, m_folder.path()));
-    QVERIFY(!edit.findChild<PaneSpelling *>());
+    QWidget host;
+    auto *session = new TranslationSession(new PaneBox(QStringLiteral("rtbS"), &host),
+                                           new PaneBox(QStringLiteral("rtbD"), &host), &host);
+    const QPlainTextEdit *edit = session->Box(Side::Destination)->Widget();
+    QVERIFY(!PaneSpelling::ForLocale(*session, Side::Destination, m_folder.path()));
+    QVERIFY(!edit->findChild<PaneSpelling *>());
     qputenv("LC_ALL", saved);
     // The locale's own dictionary is there.
-    QVERIFY(PaneSpelling::ForLocale(&edit, m_folder.path()));
+    QVERIFY(PaneSpelling::ForLocale(*session, Side::Destination, m_folder.path()));
 }
 
 void tst_PaneSpelling::windowChecksTheDestinationOnly()
@@ -782,9 +791,8 @@ void tst_PaneSpelling::windowChecksTheDestinationOnly()
     if (!QFile::exists(QStringLiteral("/usr/share/hunspell/de_DE.dic")))
         QSKIP("hunspell-de-de is not installed (bash scripts/setup --test)");
     m_host.reset();
-    frmLanguage window;
-    new Assists(window);
-    window.show();
+    AidedWindow aided;
+    frmLanguage &window = aided.window;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString text = QStringLiteral(";Menü.Datei;Größe ändern, Übersetzng öffnen;Infoo Übersetzng");
     // A Source line in other words: the Destination's is translated.
@@ -800,11 +808,8 @@ void tst_PaneSpelling::windowChecksTheDestinationOnly()
     QCOMPARE(RedPixelsUnder(window.rtbS->Widget(), 0, int(window.rtbS->Text().size())), 0);
 
     // Under C the window checks nothing.
-    const QByteArray saved = qgetenv("LC_ALL");
-    qputenv("LC_ALL", "C.UTF-8");
-    frmLanguage plain;
-    new Assists(plain);
-    qputenv("LC_ALL", saved);
+    AidedWindow underC(true, {.locale = "C.UTF-8", .shown = false});
+    frmLanguage &plain = underC.window;
     QVERIFY(!plain.rtbD->Widget()->findChild<PaneSpelling *>());
 }
 

@@ -3,7 +3,7 @@
 // (or a screen reader) meets them.
 
 #include "analysis/statuses.h"
-#include "tests/support/quiet_dialogs.h"
+#include "tests/support/aided_window.h"
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -34,18 +34,7 @@ const QHash<QString, QColor> Colours = {
     {"mismatched", QColor(0xCC, 0x79, 0xA7)},
 };
 
-struct Window {
-    QuietDialogs dialogs{true};
-    frmLanguage window{&dialogs};
-    Assists *assists = new Assists(window);
-
-    Window()
-    {
-        window.show();
-        window.activateWindow();
-    }
-    bool Ready() { return QTest::qWaitForWindowActive(&window); }
-};
+using Window = AidedWindow;
 
 QPlainTextEdit *EditOf(frmLanguage &window, const QString &pane)
 {

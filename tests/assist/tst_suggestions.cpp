@@ -6,7 +6,7 @@
 #include "assist/earliersource.h"
 #include "assist/panemenu.h"
 #include "assist/suggestions.h"
-#include "tests/support/quiet_dialogs.h"
+#include "tests/support/aided_window.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 
@@ -36,21 +36,11 @@ const QString Destination = QStringLiteral("p;Open;Datei öffnen\n"
                                            "p;Folder;Ordner öffnen\n"
                                            "p;Quit;Quit the program");
 
-struct Window {
-    QuietDialogs dialogs{true};
-    frmLanguage window{&dialogs};
-    Assists *assists = new Assists(window);
+struct Window : AidedWindow {
     Suggestions *suggestions = assists->Suggest();
     QPlainTextEdit *destination = window.rtbD->Widget();
 
-    Window()
-    {
-        window.rtbS->SetText(Source);
-        window.rtbD->SetText(Destination);
-        window.show();
-        window.activateWindow();
-    }
-    bool Ready() { return QTest::qWaitForWindowActive(&window); }
+    Window() : AidedWindow(true, {.source = Source, .destination = Destination}) {}
     // Shown with F9, as a user opens it.
     bool Open()
     {

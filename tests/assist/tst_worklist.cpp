@@ -8,7 +8,7 @@
 #include "assist/panemenu.h"
 #include "assist/statusmarks.h"
 #include "assist/worklist.h"
-#include "tests/support/quiet_dialogs.h"
+#include "tests/support/aided_window.h"
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -39,18 +39,9 @@
 
 namespace {
 
-struct Window {
-    QuietDialogs dialogs{true};
-    frmLanguage window{&dialogs};
-    Assists *assists = new Assists(window);
+struct Window : AidedWindow {
     WorkList *list = assists->Work();
 
-    Window()
-    {
-        window.show();
-        window.activateWindow();
-    }
-    bool Ready() { return QTest::qWaitForWindowActive(&window); }
     // Shown with F8, as a user opens it.
     bool Open()
     {

@@ -9,7 +9,7 @@
 #include "assist/worklist.h"
 #include "files/codepage.h"
 #include "files/languagefile.h"
-#include "tests/support/quiet_dialogs.h"
+#include "tests/support/aided_window.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 
@@ -141,10 +141,9 @@ void tst_checkfindings::theCheckerFindsTheWorkListsRows()
 
     // As a translator opens them: the Source (not filled into the
     // Destination), then the Destination, then F8.
-    QuietDialogs dialogs(false);
-    frmLanguage window(&dialogs);
-    Assists *assists = new Assists(window);
-    window.show();
+    AidedWindow aided(false);
+    frmLanguage &window = aided.window;
+    Assists *assists = aided.assists;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.OpenSourceFile(source);
     window.OpenDestinationFile(destination);

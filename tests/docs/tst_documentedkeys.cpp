@@ -5,7 +5,7 @@
 // does not have.
 
 #include "assist/assists.h"
-#include "tests/support/quiet_dialogs.h"
+#include "tests/support/aided_window.h"
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
 
@@ -98,10 +98,8 @@ private:
 
 void tst_DocumentedKeys::initTestCase()
 {
-    QuietDialogs dialogs{false};
-    frmLanguage window(&dialogs);
-    new Assists(window);
-    window.show();
+    AidedWindow aided(false);
+    frmLanguage &window = aided.window;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     for (const QShortcut *shortcut : window.findChildren<QShortcut *>()) {
         for (const QKeySequence &keys : shortcut->keys())

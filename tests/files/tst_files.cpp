@@ -1,5 +1,9 @@
 #include "files/codepage.h"
 #include "files/languagefile.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_files.h"
+#include "window/frmlanguage.h"
+#include "window/panebox.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +11,6 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -23,39 +26,26 @@ namespace {
 
 const QString OverwriteQuestion = QStringLiteral("File already exist! Overwrite?");
 
-// Stands in for the window: panes, messages and questions are plain data.
-class TestHost : public FileHost
+// The window with scripted dialogs: its panes, what it asked and told, and
+// how often a file's text was stored in a pane.
+class TestWindow
 {
 public:
-    QString PaneText(Pane pane) const override { return texts.value(pane); }
-    void SetPaneText(Pane pane, const QString &text) override
+    TestWindow()
     {
-        texts[pane] = text;
-        ++stores;
-        storedWhileBusy = busy;
+        QObject::connect(&window, &frmLanguage::PaneLoaded, [this] {
+            ++stores;
+            storedWhileBusy = dialogs.busy;
+        });
     }
-    void ShowMessage(const QString &text) override { messages << text; }
-    bool Ask(const QString &question) override
-    {
-        questions << question;
-        askedWhileBusy = askedWhileBusy || busy;
-        return answers.isEmpty() || answers.takeFirst();
-    }
-    void SetBusy(bool on) override
-    {
-        busyCalls << on;
-        busy = on;
-    }
+    QString Text(Pane pane) const { return window.PaneText(pane); }
+    // Not counted as a store.
+    void SetText(Pane pane, const QString &text) { (pane == SourcePane ? window.rtbS : window.rtbD)->SetText(text); }
 
-    QHash<Pane, QString> texts;
-    QStringList messages;
-    QStringList questions;
-    QList<bool> answers; // taken in turn; Yes once they are used up
-    QList<bool> busyCalls;
-    bool busy = false;
-    bool storedWhileBusy = false;
-    bool askedWhileBusy = false;
+    ScriptedDialogs dialogs;
+    frmLanguage window{&dialogs};
     int stores = 0;
+    bool storedWhileBusy = false;
 };
 
 QByteArray AllBytes()
@@ -64,21 +54,6 @@ QByteArray AllBytes()
     for (int byte = 0; byte < 256; ++byte)
         all[byte] = char(byte);
     return all;
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
 }
 
 // A Unix domain socket bound at the path (its descriptor closed again).
@@ -147,11 +122,13 @@ private slots:
     void loadFailureShowsItsDescription_data();
     void loadFailureShowsItsDescription();
     void loadRefusedWithoutReadPermission();
+    void fileTooLargeIsRefusedBeforeItIsRead();
     void loadAtTheSizeLimit();
     void loadIsBoundedByLines_data();
     void loadIsBoundedByLines();
     void busyCursorWhileLoadingLargeFiles_data();
     void busyCursorWhileLoadingLargeFiles();
+    void loadTextReadsAsLoadFileIntoNoPane();
 
     void saveMakesTheLastLineEndCrLf_data();
     void saveMakesTheLastLineEndCrLf();
@@ -175,11 +152,13 @@ private slots:
 
     void readLanguageFileWithoutAWindow_data();
     void readLanguageFileWithoutAWindow();
+    void writeLanguageFileWithoutAWindow_data();
+    void writeLanguageFileWithoutAWindow();
 
 private:
     QString Path(const QString &name) const { return m_dir.filePath(name); }
 
-    QTemporaryDir m_dir;
+    TestFolder m_dir;
 };
 
 void tst_Files::initTestCase()
@@ -568,17 +547,17 @@ void tst_Files::loadMakesEveryLineEndOneCr()
 
     const QString path = Path("de.lan");
     WriteBytes(path, bytes);
-    TestHost host;
-    host.texts[SourcePane] = "old source";
-    host.texts[DestinationPane] = "old destination";
-    const QString other = host.texts[pane == SourcePane ? DestinationPane : SourcePane];
+    TestWindow host;
+    host.SetText(SourcePane, "old source");
+    host.SetText(DestinationPane, "old destination");
+    const QString other = host.Text(pane == SourcePane ? DestinationPane : SourcePane);
 
-    LoadFile(host, path, pane);
-    QCOMPARE(host.texts[pane], expected);
-    QCOMPARE(host.texts[pane == SourcePane ? DestinationPane : SourcePane], other);
+    LoadFile(host.window, path, pane);
+    QCOMPARE(host.Text(pane), expected);
+    QCOMPARE(host.Text(pane == SourcePane ? DestinationPane : SourcePane), other);
     QCOMPARE(host.stores, 1);
-    QCOMPARE(host.messages, QStringList());
-    QCOMPARE(host.questions, QStringList());
+    QCOMPARE(host.dialogs.messages, QStringList());
+    QCOMPARE(host.dialogs.questions, QStringList());
 }
 
 // Bytes written out by hand: UTF-8 sequences and code page bytes as the
@@ -637,21 +616,21 @@ void tst_Files::looksLikeUtf8()
 // says what it found; nothing of the text changes.
 void tst_Files::loadTellsWhetherTheFileLooksLikeUtf8()
 {
-    TestHost host;
+    TestWindow host;
     WriteBytes(Path("utf8.lan"), ";Vol;Lautst\xC3\xA4rke;\r\n");
-    const LoadOutcome utf8 = LoadFile(host, Path("utf8.lan"), DestinationPane);
+    const LoadOutcome utf8 = LoadFile(host.window, Path("utf8.lan"), DestinationPane);
     QVERIFY(utf8.loaded);
     QVERIFY(utf8.looksLikeUtf8);
-    QCOMPARE(host.texts[DestinationPane], u";Vol;Lautst\u00C3\u00A4rke;\r"_qs);
-    QCOMPARE(host.messages, QStringList());
+    QCOMPARE(host.Text(DestinationPane), u";Vol;Lautst\u00C3\u00A4rke;\r"_qs);
+    QCOMPARE(host.dialogs.messages, QStringList());
 
     WriteBytes(Path("cp.lan"), ";Vol;Lautst\xE4rke;\r\n");
-    const LoadOutcome codePage = LoadFile(host, Path("cp.lan"), SourcePane);
+    const LoadOutcome codePage = LoadFile(host.window, Path("cp.lan"), SourcePane);
     QVERIFY(codePage.loaded);
     QVERIFY(!codePage.looksLikeUtf8);
-    QCOMPARE(host.texts[SourcePane], u";Vol;Lautst\u00E4rke;\r"_qs);
+    QCOMPARE(host.Text(SourcePane), u";Vol;Lautst\u00E4rke;\r"_qs);
 
-    const LoadOutcome missing = LoadFile(host, Path("missing.lan"), SourcePane);
+    const LoadOutcome missing = LoadFile(host.window, Path("missing.lan"), SourcePane);
     QVERIFY(!missing.loaded);
     QVERIFY(!missing.looksLikeUtf8);
 }
@@ -681,16 +660,16 @@ void tst_Files::loadIgnoresWhatIsNoOrdinaryFile()
     QCOMPARE(::mkfifo(QFile::encodeName(Path("pipe.lan")).constData(), 0644), 0);
     QVERIFY(QFile::link(Path("missing.lan"), Path("dangling.lan")));
 
-    TestHost host;
-    host.texts[SourcePane] = "source";
-    host.texts[DestinationPane] = "destination";
+    TestWindow host;
+    host.SetText(SourcePane, "source");
+    host.SetText(DestinationPane, "destination");
     const QString path = name.isEmpty() || name.startsWith('/') ? name : Path(name);
-    LoadFile(host, path, SourcePane);
-    LoadFile(host, path, DestinationPane);
+    LoadFile(host.window, path, SourcePane);
+    LoadFile(host.window, path, DestinationPane);
     QCOMPARE(host.stores, 0);
-    QCOMPARE(host.texts[SourcePane], "source");
-    QCOMPARE(host.texts[DestinationPane], "destination");
-    QCOMPARE(host.messages, QStringList());
+    QCOMPARE(host.Text(SourcePane), "source");
+    QCOMPARE(host.Text(DestinationPane), "destination");
+    QCOMPARE(host.dialogs.messages, QStringList());
 }
 
 void tst_Files::loadIntoNoPaneStoresNothing_data()
@@ -705,15 +684,15 @@ void tst_Files::loadIntoNoPaneStoresNothing()
 {
     QFETCH(Pane, pane);
     WriteBytes(Path("de.lan"), "A\r\n");
-    TestHost host;
-    LoadFile(host, Path("de.lan"), pane);
+    TestWindow host;
+    LoadFile(host.window, Path("de.lan"), pane);
     QCOMPARE(host.stores, 0);
-    QCOMPARE(host.messages, QStringList());
+    QCOMPARE(host.dialogs.messages, QStringList());
 
     // The file is still read, so a failure to read it is still shown.
-    LoadFile(host, "/proc/self/mem", pane);
+    LoadFile(host.window, "/proc/self/mem", pane);
     QCOMPARE(host.stores, 0);
-    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.dialogs.messages.size(), 1);
 }
 
 void tst_Files::loadFailureShowsItsDescription_data()
@@ -741,18 +720,18 @@ void tst_Files::loadFailureShowsItsDescription()
         path = Path(path);
     description = description.arg(path);
 
-    TestHost host;
-    host.texts[SourcePane] = "kept";
-    LoadFile(host, path, SourcePane);
-    QCOMPARE(host.messages, QStringList{description});
-    QCOMPARE(host.texts[SourcePane], "kept");
+    TestWindow host;
+    host.SetText(SourcePane, "kept");
+    LoadFile(host.window, path, SourcePane);
+    QCOMPARE(host.dialogs.messages, QStringList{description});
+    QCOMPARE(host.Text(SourcePane), "kept");
     QCOMPARE(host.stores, 0);
 
     // Trying again behaves the same way.
-    LoadFile(host, path, SourcePane);
-    QCOMPARE(host.messages, QStringList(2, description));
-    QCOMPARE(host.texts[SourcePane], "kept");
-    QCOMPARE(host.busyCalls.count(true), host.busyCalls.count(false));
+    LoadFile(host.window, path, SourcePane);
+    QCOMPARE(host.dialogs.messages, QStringList(2, description));
+    QCOMPARE(host.Text(SourcePane), "kept");
+    QCOMPARE(host.dialogs.busyCalls.count(true), host.dialogs.busyCalls.count(false));
 }
 
 void tst_Files::loadRefusedWithoutReadPermission()
@@ -762,11 +741,35 @@ void tst_Files::loadRefusedWithoutReadPermission()
     const QString path = Path("locked.lan");
     WriteBytes(path, "A\r\n");
     QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
-    TestHost host;
-    host.texts[DestinationPane] = "kept";
-    LoadFile(host, path, DestinationPane);
-    QCOMPARE(host.messages, QStringList{"Cannot open " + path + ": Permission denied"});
-    QCOMPARE(host.texts[DestinationPane], "kept");
+    TestWindow host;
+    host.SetText(DestinationPane, "kept");
+    LoadFile(host.window, path, DestinationPane);
+    QCOMPARE(host.dialogs.messages, QStringList{"Cannot open " + path + ": Permission denied"});
+    QCOMPARE(host.Text(DestinationPane), "kept");
+}
+
+// Refused from its size alone: no busy cursor, and no byte read, so that a
+// file of many gigabytes is refused as soon.
+void tst_Files::fileTooLargeIsRefusedBeforeItIsRead()
+{
+    const QString path = Path("big.lan");
+    QFile big(path);
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(qint64(1) << 40)); // sparse: takes no room on disk
+    big.close();
+    const QString description = "Cannot open " + path + ": File too large (1099511627776 bytes; the limit is "
+                                                        "64 MiB, 67108864 bytes)";
+
+    const LanguageFileText read = ReadLanguageFile(path, "windows-1252");
+    QCOMPARE(read.error, description);
+    QCOMPARE(read.text, QString());
+
+    TestWindow host;
+    host.SetText(SourcePane, "kept");
+    LoadFile(host.window, path, SourcePane);
+    QCOMPARE(host.dialogs.messages, QStringList{description});
+    QCOMPARE(host.dialogs.busyCalls, QList<bool>());
+    QCOMPARE(host.Text(SourcePane), "kept");
 }
 
 void tst_Files::loadAtTheSizeLimit()
@@ -779,10 +782,10 @@ void tst_Files::loadAtTheSizeLimit()
     file.write("\r\n");
     file.close();
 
-    TestHost host;
-    LoadFile(host, path, SourcePane);
-    QCOMPARE(host.messages, QStringList());
-    const QString &text = host.texts[SourcePane];
+    TestWindow host;
+    LoadFile(host.window, path, SourcePane);
+    QCOMPARE(host.dialogs.messages, QStringList());
+    const QString text = host.Text(SourcePane);
     QCOMPARE(text.size(), qsizetype(LoadLimit - 1));
     QCOMPARE(text.right(2), QString(QChar(0)) + u'\r');
 }
@@ -813,24 +816,24 @@ void tst_Files::loadIsBoundedByLines()
 
     const QString path = Path("lines.lan");
     WriteBytes(path, file);
-    TestHost host;
-    host.texts[SourcePane] = "source";
-    host.texts[DestinationPane] = "destination";
-    LoadFile(host, path, SourcePane);
-    QCOMPARE(host.busyCalls.count(true), host.busyCalls.count(false));
+    TestWindow host;
+    host.SetText(SourcePane, "source");
+    host.SetText(DestinationPane, "destination");
+    LoadFile(host.window, path, SourcePane);
+    QCOMPARE(host.dialogs.busyCalls.count(true), host.dialogs.busyCalls.count(false));
     if (paneSize >= 0) {
-        QCOMPARE(host.messages, QStringList());
+        QCOMPARE(host.dialogs.messages, QStringList());
         QCOMPARE(host.stores, 1);
-        QCOMPARE(host.texts[SourcePane].size(), paneSize);
+        QCOMPARE(host.Text(SourcePane).size(), paneSize);
         return;
     }
-    QCOMPARE(host.messages,
+    QCOMPARE(host.dialogs.messages,
              QStringList{QStringLiteral("Cannot open %1: Too many lines (%2 lines; the limit is 2097152 lines)")
                              .arg(path)
                              .arg(lines)});
     QCOMPARE(host.stores, 0);
-    QCOMPARE(host.texts[SourcePane], "source");
-    QCOMPARE(host.texts[DestinationPane], "destination");
+    QCOMPARE(host.Text(SourcePane), "source");
+    QCOMPARE(host.Text(DestinationPane), "destination");
 }
 
 void tst_Files::busyCursorWhileLoadingLargeFiles_data()
@@ -850,11 +853,40 @@ void tst_Files::busyCursorWhileLoadingLargeFiles()
 
     const QString path = Path("large.lan");
     WriteBytes(path, QByteArray(size, 'x'));
-    TestHost host;
-    LoadFile(host, path, SourcePane);
-    QCOMPARE(host.busyCalls, busyCalls);
+    TestWindow host;
+    LoadFile(host.window, path, SourcePane);
+    QCOMPARE(host.dialogs.busyCalls, busyCalls);
     QCOMPARE(host.storedWhileBusy, !busyCalls.isEmpty());
-    QCOMPARE(host.texts[SourcePane].size(), qsizetype(size));
+    QCOMPARE(host.Text(SourcePane).size(), qsizetype(size));
+}
+
+// What the aids read (an earlier Source, a memory file) is read as a pane's
+// file is, with the same messages, and stored in no pane.
+void tst_Files::loadTextReadsAsLoadFileIntoNoPane()
+{
+    WriteBytes(Path("de.lan"), ";A;a\r\n;B;Gr\xc3\xbc\xc3\x9f" "e\n");
+    WriteBytes(Path(".hidden.lan"), ";H;h\r\n");
+    TestWindow host;
+    host.SetText(SourcePane, "source");
+    host.SetText(DestinationPane, "destination");
+
+    const std::optional<LanguageFileText> read = LoadText(host.window, Path("de.lan"));
+    QVERIFY(read);
+    QCOMPARE(read->text, u";A;a\r;B;Gr\u00C3\u00BC\u00C3\u0178e\r"_qs);
+    QVERIFY(read->looksLikeUtf8);
+    QCOMPARE(read->error, QString());
+
+    QVERIFY(!LoadText(host.window, Path("missing.lan")));
+    QVERIFY(!LoadText(host.window, Path(".hidden.lan")));
+    QVERIFY(!LoadText(host.window, m_dir.path()));
+    QCOMPARE(host.dialogs.messages, QStringList());
+    QVERIFY(!LoadText(host.window, "/proc/self/mem"));
+    QCOMPARE(host.dialogs.messages, QStringList{"Cannot read /proc/self/mem: Input/output error"});
+
+    QCOMPARE(host.stores, 0);
+    QCOMPARE(host.Text(SourcePane), "source");
+    QCOMPARE(host.Text(DestinationPane), "destination");
+    QCOMPARE(host.dialogs.questions, QStringList());
 }
 
 // --- saving ------------------------------------------------------------------
@@ -883,15 +915,9 @@ void tst_Files::saveMakesTheLastLineEndCrLf()
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
 
-    TestHost host;
-    host.texts[DestinationPane] = text;
-    host.texts[SourcePane] = "never written";
-    const SaveOutcome outcome = SaveDestination(host, Path("new.lan"));
-    QCOMPARE(outcome.result, SaveResult::Written);
-    QCOMPARE(outcome.description, QString());
-    QCOMPARE(ReadBytes(Path("new.lan")), bytes);
-    QCOMPARE(host.questions, QStringList()); // nothing was there to ask about
-    QCOMPARE(host.messages, QStringList());
+    // The text as it stands: a pane would have made its line ends single CRs.
+    QCOMPARE(WriteLanguageFile(Path("new.lan"), text, SystemCodePage()), QString());
+    QCOMPARE(ReadFile(Path("new.lan")), bytes);
 }
 
 void tst_Files::saveAsksBeforeReplacingAnyExistingFile_data()
@@ -912,37 +938,28 @@ void tst_Files::saveAsksBeforeReplacingAnyExistingFile()
 
     const QString path = Path(name);
     WriteBytes(path, "old\r\n");
-    TestHost host;
-    host.texts[DestinationPane] = "new";
-    host.answers = {answer};
-    const SaveOutcome outcome = SaveDestination(host, path);
-    QCOMPARE(host.questions, QStringList{OverwriteQuestion});
+    TestWindow host;
+    host.SetText(DestinationPane, "new");
+    host.dialogs.answers = {answer};
+    const SaveOutcome outcome = SaveDestination(host.window, path);
+    QCOMPARE(host.dialogs.questions, QStringList{OverwriteQuestion});
     QCOMPARE(outcome.result, answer ? SaveResult::Written : SaveResult::Declined);
-    QCOMPARE(ReadBytes(path), answer ? QByteArray("new\r\n") : QByteArray("old\r\n"));
-    QCOMPARE(host.messages, QStringList());
+    QCOMPARE(ReadFile(path), answer ? QByteArray("new\r\n") : QByteArray("old\r\n"));
+    QCOMPARE(host.dialogs.messages, QStringList());
 }
 
 // The Destination text is taken once the question is answered, so what the
 // pane holds then is what is written.
 void tst_Files::saveReadsTheTextAfterTheQuestion()
 {
-    class ChangingHost : public TestHost
-    {
-    public:
-        bool Ask(const QString &question) override
-        {
-            texts[DestinationPane] = "changed while asked";
-            return TestHost::Ask(question);
-        }
-    };
-
     const QString path = Path("de.lan");
     WriteBytes(path, "old\r\n");
-    ChangingHost host;
-    host.texts[DestinationPane] = "before the question";
-    QCOMPARE(SaveDestination(host, path).result, SaveResult::Written);
-    QCOMPARE(host.questions, QStringList{OverwriteQuestion});
-    QCOMPARE(ReadBytes(path), QByteArray("changed while asked\r\n"));
+    TestWindow host;
+    host.dialogs.whileAsked = [&host](const QString &) { host.SetText(DestinationPane, "changed while asked"); };
+    host.SetText(DestinationPane, "before the question");
+    QCOMPARE(SaveDestination(host.window, path).result, SaveResult::Written);
+    QCOMPARE(host.dialogs.questions, QStringList{OverwriteQuestion});
+    QCOMPARE(ReadFile(path), QByteArray("changed while asked\r\n"));
 }
 
 void tst_Files::saveKeepsPermissionsAndLinks()
@@ -956,17 +973,17 @@ void tst_Files::saveKeepsPermissionsAndLinks()
     };
     QVERIFY(QFile::link(path, Path("link.lan")));
 
-    TestHost host;
-    host.texts[DestinationPane] = "new";
-    QCOMPARE(SaveDestination(host, path).result, SaveResult::Written);
+    TestWindow host;
+    host.SetText(DestinationPane, "new");
+    QCOMPARE(SaveDestination(host.window, path).result, SaveResult::Written);
     QCOMPARE(permissions(), 0640u);
 
-    host.texts[DestinationPane] = "through the link";
-    QCOMPARE(SaveDestination(host, Path("link.lan")).result, SaveResult::Written);
+    host.SetText(DestinationPane, "through the link");
+    QCOMPARE(SaveDestination(host.window, Path("link.lan")).result, SaveResult::Written);
     QVERIFY(QFileInfo(Path("link.lan")).isSymLink());
-    QCOMPARE(ReadBytes(path), QByteArray("through the link\r\n"));
+    QCOMPARE(ReadFile(path), QByteArray("through the link\r\n"));
     QCOMPARE(permissions(), 0640u);
-    QCOMPARE(host.questions.size(), 2);
+    QCOMPARE(host.dialogs.questions.size(), 2);
 }
 
 void tst_Files::saveFailureLeavesEverythingAsItWas_data()
@@ -1018,16 +1035,16 @@ void tst_Files::saveFailureLeavesEverythingAsItWas()
     const QStringList before = dir.entryList();
 
     const QString path = Path(name);
-    TestHost host;
-    host.texts[DestinationPane] = text;
-    const SaveOutcome outcome = SaveDestination(host, path);
+    TestWindow host;
+    host.SetText(DestinationPane, text);
+    const SaveOutcome outcome = SaveDestination(host.window, path);
     QCOMPARE(outcome.result, SaveResult::Failed);
     QCOMPARE(outcome.description, description.arg(path));
-    QCOMPARE(host.questions.size(), questions);
-    QCOMPARE(host.messages, QStringList()); // the command shows the description
+    QCOMPARE(host.dialogs.questions.size(), questions);
+    QCOMPARE(host.dialogs.messages, QStringList()); // the command shows the description
     dir.refresh();
     QCOMPARE(dir.entryList(), before); // no file made, no temporary file left
-    QCOMPARE(ReadBytes(Path("plain.lan")), QByteArray("plain\r\n"));
+    QCOMPARE(ReadFile(Path("plain.lan")), QByteArray("plain\r\n"));
 }
 
 void tst_Files::saveFailingPartWayKeepsTheOldFile()
@@ -1035,8 +1052,8 @@ void tst_Files::saveFailingPartWayKeepsTheOldFile()
     // A limit on file size makes writes fail part way, for root too.
     const QString path = Path("de.lan");
     WriteBytes(path, "old content\r\n");
-    TestHost host;
-    host.texts[DestinationPane] = QString(100000, u'x');
+    TestWindow host;
+    host.SetText(DestinationPane, QString(100000, u'x'));
 
     rlimit saved;
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -1044,13 +1061,13 @@ void tst_Files::saveFailingPartWayKeepsTheOldFile()
     rlimit small = saved;
     small.rlim_cur = 4096;
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const SaveOutcome outcome = SaveDestination(host, path);
+    const SaveOutcome outcome = SaveDestination(host.window, path);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
     QCOMPARE(outcome.result, SaveResult::Failed);
     QCOMPARE(outcome.description, "Cannot save " + path + ": File too large");
-    QCOMPARE(ReadBytes(path), QByteArray("old content\r\n"));
+    QCOMPARE(ReadFile(path), QByteArray("old content\r\n"));
     QDir dir(m_dir.path());
     dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
     QCOMPARE(dir.entryList(), QStringList{"de.lan"});
@@ -1063,52 +1080,52 @@ void tst_Files::saveRefusesAReadOnlyFile()
     const QString path = Path("readonly.lan");
     WriteBytes(path, "old\r\n");
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
-    TestHost host;
-    host.texts[DestinationPane] = "new";
-    const SaveOutcome outcome = SaveDestination(host, path);
+    TestWindow host;
+    host.SetText(DestinationPane, "new");
+    const SaveOutcome outcome = SaveDestination(host.window, path);
     QCOMPARE(outcome.result, SaveResult::Failed);
     QCOMPARE(outcome.description, "Cannot save " + path + ": Permission denied");
-    QCOMPARE(ReadBytes(path), QByteArray("old\r\n"));
+    QCOMPARE(ReadFile(path), QByteArray("old\r\n"));
 }
 
 void tst_Files::saveToADeviceWritesInPlace()
 {
-    TestHost host;
-    host.texts[DestinationPane] = "A";
-    host.answers = {true, true};
-    const SaveOutcome full = SaveDestination(host, "/dev/full");
+    TestWindow host;
+    host.SetText(DestinationPane, "A");
+    host.dialogs.answers = {true, true};
+    const SaveOutcome full = SaveDestination(host.window, "/dev/full");
     QCOMPARE(full.result, SaveResult::Failed);
     QCOMPARE(full.description, "Cannot save /dev/full: No space left on device");
 
-    const SaveOutcome null = SaveDestination(host, "/dev/null");
+    const SaveOutcome null = SaveDestination(host.window, "/dev/null");
     QCOMPARE(null.result, SaveResult::Written);
-    QCOMPARE(host.questions, QStringList(2, OverwriteQuestion));
+    QCOMPARE(host.dialogs.questions, QStringList(2, OverwriteQuestion));
     QVERIFY(!QFileInfo("/dev/full").isFile()); // still the device
     QVERIFY(!QFileInfo("/dev/null").isFile());
 }
 
 void tst_Files::busyCursorWhileSavingLargeTexts()
 {
-    TestHost host;
-    host.texts[DestinationPane] = QString(BusyThreshold, u'x');
-    QCOMPARE(SaveDestination(host, Path("large.lan")).result, SaveResult::Written);
-    QCOMPARE(host.busyCalls, (QList<bool>{true, false}));
+    TestWindow host;
+    host.SetText(DestinationPane, QString(BusyThreshold, u'x'));
+    QCOMPARE(SaveDestination(host.window, Path("large.lan")).result, SaveResult::Written);
+    QCOMPARE(host.dialogs.busyCalls, (QList<bool>{true, false}));
     QCOMPARE(QFileInfo(Path("large.lan")).size(), BusyThreshold + 2);
 
     // Over the file just written: busy while it is encoded and while it is
     // written, not while the question waits for the user.
-    host.busyCalls.clear();
-    host.answers = {true};
-    QCOMPARE(SaveDestination(host, Path("large.lan")).result, SaveResult::Written);
-    QCOMPARE(host.busyCalls, (QList<bool>{true, false, true, false}));
-    QCOMPARE(host.questions.size(), 1);
-    QVERIFY(!host.askedWhileBusy);
+    host.dialogs.busyCalls.clear();
+    host.dialogs.answers = {true};
+    QCOMPARE(SaveDestination(host.window, Path("large.lan")).result, SaveResult::Written);
+    QCOMPARE(host.dialogs.busyCalls, (QList<bool>{true, false, true, false}));
+    QCOMPARE(host.dialogs.questions.size(), 1);
+    QVERIFY(!host.dialogs.askedWhileBusy);
 
-    host.busyCalls.clear();
-    host.texts[DestinationPane] = "small";
-    host.answers = {true};
-    QCOMPARE(SaveDestination(host, Path("large.lan")).result, SaveResult::Written);
-    QCOMPARE(host.busyCalls, QList<bool>());
+    host.dialogs.busyCalls.clear();
+    host.SetText(DestinationPane, "small");
+    host.dialogs.answers = {true};
+    QCOMPARE(SaveDestination(host.window, Path("large.lan")).result, SaveResult::Written);
+    QCOMPARE(host.dialogs.busyCalls, QList<bool>());
 }
 
 // --- round trip ----------------------------------------------------------------
@@ -1129,17 +1146,17 @@ void tst_Files::roundTripKeepsEveryByte()
     const QString source = Path("all.lan");
     const QString target = Path("saved.lan");
     WriteBytes(source, AllBytes());
-    TestHost host;
-    LoadFile(host, source, DestinationPane);
-    QCOMPARE(host.messages, QStringList());
-    QCOMPARE(SaveDestination(host, target).result, SaveResult::Written);
+    TestWindow host;
+    LoadFile(host.window, source, DestinationPane);
+    QCOMPARE(host.dialogs.messages, QStringList());
+    QCOMPARE(SaveDestination(host.window, target).result, SaveResult::Written);
 
     // Only the line ends change: the lone LF (10) becomes a CR, the lone CR
     // (13) stays, and CR LF ends the file.
     QByteArray expected = AllBytes();
     expected[10] = '\r';
     expected += "\r\n";
-    QCOMPARE(ReadBytes(target), expected);
+    QCOMPARE(ReadFile(target), expected);
 }
 
 void tst_Files::loadAndSaveAgainKeepsTheBytes_data()
@@ -1167,47 +1184,47 @@ void tst_Files::loadAndSaveAgainKeepsTheBytes()
 
     const QString path = Path("de.lan");
     WriteBytes(path, file);
-    TestHost host;
+    TestWindow host;
     for (int round = 1; round <= 3; ++round) {
-        LoadFile(host, path, DestinationPane);
-        host.answers = {true};
-        QCOMPARE(SaveDestination(host, path).result, SaveResult::Written);
-        QVERIFY2(ReadBytes(path) == saved, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(
-                                                QString::fromLatin1(ReadBytes(path).toHex(' ')))));
+        LoadFile(host.window, path, DestinationPane);
+        host.dialogs.answers = {true};
+        QCOMPARE(SaveDestination(host.window, path).result, SaveResult::Written);
+        QVERIFY2(ReadFile(path) == saved, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(
+                                                QString::fromLatin1(ReadFile(path).toHex(' ')))));
     }
-    QCOMPARE(host.messages, QStringList());
+    QCOMPARE(host.dialogs.messages, QStringList());
 }
 
 void tst_Files::vietnameseLettersSaveAndLoadBack()
 {
     qputenv("LC_ALL", "vi_VN.UTF-8");
     const QString path = Path("vi.lan");
-    TestHost host;
+    TestWindow host;
     for (char32_t letter = 0x1EA0; letter <= 0x1EF9; ++letter) {
         const QString typed = QStringLiteral(";K;") + QString::fromUcs4(&letter, 1) + u'\r';
-        host.texts[DestinationPane] = typed;
-        host.answers = {true};
-        const SaveOutcome outcome = SaveDestination(host, path);
+        host.SetText(DestinationPane, typed);
+        host.dialogs.answers = {true};
+        const SaveOutcome outcome = SaveDestination(host.window, path);
         const QString name = QStringLiteral("U+%1").arg(uint(letter), 4, 16).toUpper();
         QVERIFY2(outcome.result == SaveResult::Written, qPrintable(name + u' ' + outcome.description));
-        LoadFile(host, path, SourcePane);
-        const QString loaded = host.texts[SourcePane];
+        LoadFile(host.window, path, SourcePane);
+        const QString loaded = host.Text(SourcePane);
         // Not the same characters: the letter as the code page holds it.
         QVERIFY2(loaded != typed, qPrintable(name));
         QVERIFY2(loaded.normalized(QString::NormalizationForm_C) == typed, qPrintable(name));
         QVERIFY2(loaded.normalized(QString::NormalizationForm_D) == typed.normalized(QString::NormalizationForm_D),
                  qPrintable(name));
     }
-    QCOMPARE(host.messages, QStringList());
+    QCOMPARE(host.dialogs.messages, QStringList());
 }
 
 void tst_Files::textWithoutFinalLineEndComesBackWithOneCr()
 {
-    TestHost host;
-    host.texts[DestinationPane] = ";A;a\r;B;b";
-    QCOMPARE(SaveDestination(host, Path("de.lan")).result, SaveResult::Written);
-    LoadFile(host, Path("de.lan"), SourcePane);
-    QCOMPARE(host.texts[SourcePane], ";A;a\r;B;b\r");
+    TestWindow host;
+    host.SetText(DestinationPane, ";A;a\r;B;b");
+    QCOMPARE(SaveDestination(host.window, Path("de.lan")).result, SaveResult::Written);
+    LoadFile(host.window, Path("de.lan"), SourcePane);
+    QCOMPARE(host.Text(SourcePane), ";A;a\r;B;b\r");
 }
 
 void tst_Files::readLanguageFileWithoutAWindow_data()
@@ -1260,5 +1277,52 @@ void tst_Files::readLanguageFileWithoutAWindow()
     QCOMPARE(read.error, reason.isEmpty() ? QString() : QStringLiteral("Cannot open %1: %2").arg(path, reason));
 }
 
-QTEST_GUILESS_MAIN(tst_Files)
+void tst_Files::writeLanguageFileWithoutAWindow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("codePage");
+    QTest::addColumn<QByteArray>("bytes"); // the .lan file afterwards
+    QTest::addColumn<QString>("reason");   // empty: written
+
+    QTest::newRow("a new file") << "new.lan" << "A\rB" << "windows-1252" << QByteArray("A\rB\r\n") << "";
+    QTest::newRow("over a file, no question") << "old.lan" << "A\r" << "windows-1252" << QByteArray("A\r\n") << "";
+    QTest::newRow("the code page given") << "new.lan" << QString::fromUtf8("Аб") << "windows-1251"
+                                         << QByteArray("\xc0\xe1\r\n") << "";
+    QTest::newRow("unencodable, the old file kept")
+        << "old.lan" << QString::fromUtf8(";K;Аб") << "windows-1252" << QByteArray("old\r\n")
+        << QString::fromUtf8("The character \"А\" (U+0410) in line 1, column 4 is not in the code page windows-1252");
+    QTest::newRow("a folder") << "folder" << "A" << "windows-1252" << QByteArray() << "Is a directory";
+    QTest::newRow("a FIFO") << "fifo" << "A" << "windows-1252" << QByteArray() << "Not a regular file";
+    QTest::newRow("a code page Qt lacks") << "old.lan" << "A" << "windows-0" << QByteArray("old\r\n")
+                                          << "The code page windows-0 is not available on this system";
+}
+
+void tst_Files::writeLanguageFileWithoutAWindow()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, codePage);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+
+    WriteBytes(Path("old.lan"), "old\r\n");
+    QVERIFY(QDir(m_dir.path()).mkdir("folder"));
+    QCOMPARE(::mkfifo(QFile::encodeName(Path("fifo")).constData(), 0600), 0);
+    const QString path = Path(name);
+
+    const QString error = WriteLanguageFile(path, text, codePage);
+    QCOMPARE(error, reason.isEmpty() ? QString() : QStringLiteral("Cannot save %1: %2").arg(path, reason));
+    if (name.endsWith(u".lan")) // a FIFO is never opened
+        QCOMPARE(ReadFile(path), bytes);
+    QDir dir(m_dir.path());
+    dir.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList expected{"fifo", "folder", "old.lan"};
+    if (name == u"new.lan")
+        expected << name;
+    expected.sort();
+    QCOMPARE(dir.entryList(), expected); // no temporary file left
+}
+
+QTEST_MAIN(tst_Files)
 #include "tst_files.moc"

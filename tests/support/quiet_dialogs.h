@@ -3,17 +3,10 @@
 // Dialogs for widget tests that show nothing: every question gets the same
 // answer, and no file is ever chosen.
 
-#include "window/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 
-class QuietDialogs : public Dialogs
+class QuietDialogs : public ScriptedDialogs
 {
 public:
-    explicit QuietDialogs(bool answer) : m_answer(answer) {}
-    bool Ask(QWidget *, const QString &) override { return m_answer; }
-    void ShowMessage(QWidget *, const QString &) override {}
-    bool ShowOpen(QWidget *, FileDialogState &) override { return false; }
-    bool ShowSave(QWidget *, FileDialogState &) override { return false; }
-
-private:
-    bool m_answer;
+    explicit QuietDialogs(bool answer) : ScriptedDialogs(answer) {}
 };

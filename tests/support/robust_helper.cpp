@@ -4,11 +4,12 @@
 //   robust_helper truncate PATH  writes that content whole, cuts it at a
 //                                random length; again and again
 //   robust_helper save PATH      saves two different Destination texts to
-//                                PATH in turn, through the real save, and
+//                                PATH in turn, through the real writer, and
 //                                prints "ready" after the first save
 //   robust_helper save-once PATH saves one text to PATH and ends; prints why
 //                                when the save fails, and exits with 1
 
+#include "files/codepage.h"
 #include "files/languagefile.h"
 #include "tests/support/robust_support.h"
 
@@ -22,23 +23,6 @@
 #include <cstdio>
 
 namespace {
-
-// The window's services as the save needs them: the Destination text, and
-// Yes to the overwrite question.
-class SaverHost : public FileHost
-{
-public:
-    QString PaneText(Pane) const override { return text; }
-    void SetPaneText(Pane, const QString &) override {}
-    void ShowMessage(const QString &message) override
-    {
-        std::fprintf(stderr, "robust_helper: %s\n", qPrintable(message));
-    }
-    bool Ask(const QString &) override { return true; }
-    void SetBusy(bool) override {}
-
-    QString text;
-};
 
 void Ready()
 {
@@ -97,12 +81,10 @@ int Truncate(const QByteArray &path)
 
 int Save(const QString &path)
 {
-    SaverHost host;
     for (int round = 0;; ++round) {
-        host.text = KilledSaveText(round % 2);
-        const SaveOutcome outcome = SaveDestination(host, path);
-        if (outcome.result != SaveResult::Written) {
-            std::fprintf(stderr, "robust_helper: %s\n", qPrintable(outcome.description));
+        const QString failure = WriteLanguageFile(path, KilledSaveText(round % 2), SystemCodePage());
+        if (!failure.isEmpty()) {
+            std::fprintf(stderr, "robust_helper: %s\n", qPrintable(failure));
             return 1;
         }
         if (round == 0)
@@ -112,12 +94,10 @@ int Save(const QString &path)
 
 int SaveOnce(const QString &path)
 {
-    SaverHost host;
-    host.text = QStringLiteral(";Once;saved\r");
-    const SaveOutcome outcome = SaveDestination(host, path);
-    if (outcome.result == SaveResult::Written)
+    const QString failure = WriteLanguageFile(path, QStringLiteral(";Once;saved\r"), SystemCodePage());
+    if (failure.isEmpty())
         return 0;
-    std::printf("%s\n", qPrintable(outcome.description));
+    std::printf("%s\n", qPrintable(failure));
     return 1;
 }
 

@@ -1,17 +1,14 @@
 #pragma once
 
-// Shared by the robustness tests: dialogs that answer for the user and keep
-// what the window told, a guard that turns a frozen window into a failure,
-// and the line ends a file's bytes take in a pane.
+// Shared by the robustness tests: a guard that turns a frozen window into a
+// failure, and the line ends a file's bytes take in a pane.
 
 #include "tests/support/reference_lineends.h"
-#include "window/dialogs.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <chrono>
 #include <condition_variable>
@@ -21,43 +18,6 @@
 #include <thread>
 
 #include <unistd.h>
-
-// Questions are answered from `answers` (Yes once they run out); file
-// dialogs return the path set for them, or cancel when it is empty.
-class RecordingDialogs : public Dialogs
-{
-public:
-    bool Ask(QWidget *, const QString &question) override
-    {
-        questions << question;
-        return answers.isEmpty() ? true : answers.takeFirst();
-    }
-    void ShowMessage(QWidget *, const QString &text) override { messages << text; }
-    bool ShowOpen(QWidget *, FileDialogState &dialog) override { return Choose(openPath, dialog); }
-    bool ShowSave(QWidget *, FileDialogState &dialog) override { return Choose(savePath, dialog); }
-
-    void Clear()
-    {
-        questions.clear();
-        messages.clear();
-        answers.clear();
-    }
-
-    QStringList questions;
-    QStringList messages;
-    QList<bool> answers;
-    QString openPath;
-    QString savePath;
-
-private:
-    static bool Choose(const QString &path, FileDialogState &dialog)
-    {
-        if (path.isEmpty())
-            return false;
-        dialog.FileName = path;
-        return true;
-    }
-};
 
 // Ends the test process with a message when the work in its scope has not
 // finished after `limit`: a frozen window then fails the test with its name
@@ -97,18 +57,6 @@ private:
     bool m_finished = false;
     std::thread m_thread;
 };
-
-inline bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
-inline QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // What the helper process writes into a file that changes while it is read;
 // the file only ever holds a beginning of it. Its lines end with CR alone,

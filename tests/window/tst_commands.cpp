@@ -1,7 +1,8 @@
 // The toolbar's commands and the example insertion, on the real window with
 // real files; the questions and file dialogs are answered by the test.
 
-#include "window/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_files.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "window/picturebox.h"
@@ -10,12 +11,10 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -25,50 +24,6 @@ const QString ClearQuestion = QStringLiteral("ask: Are you shure to clear the De
 const QString FillQuestion =
     QStringLiteral("ask: Would you like to fill the destination textbox with the source text too?");
 const QString OverwriteQuestion = QStringLiteral("ask: File already exist! Overwrite?");
-
-// Answers for the user and logs, in order, what the window asked and showed.
-class TestDialogs : public Dialogs
-{
-public:
-    bool Ask(QWidget *, const QString &question) override
-    {
-        log << "ask: " + question;
-        return answers.isEmpty() || answers.takeFirst();
-    }
-    void ShowMessage(QWidget *, const QString &text) override { log << "message: " + text; }
-    bool ShowOpen(QWidget *, FileDialogState &dialog) override { return Choose("open", dialog); }
-    bool ShowSave(QWidget *, FileDialogState &dialog) override { return Choose("save", dialog); }
-
-    QStringList log;
-    QList<bool> answers;  // taken in turn; Yes once they are used up
-    QStringList choices;  // taken in turn; a null string (or none left) cancels
-
-private:
-    bool Choose(const char *kind, FileDialogState &dialog)
-    {
-        log << QStringLiteral("%1 from \"%2\"").arg(QLatin1StringView(kind), dialog.FileName);
-        const QString choice = choices.isEmpty() ? QString() : choices.takeFirst();
-        if (choice.isNull())
-            return false;
-        dialog.FileName = choice;
-        return true;
-    }
-};
-
-void WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
 
 void Click(frmLanguage &window, const QString &key)
 {
@@ -118,17 +73,17 @@ private slots:
 private:
     QString Path(const QString &name) const { return m_dir->filePath(name); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    TestDialogs m_dialogs;
+    std::unique_ptr<TestFolder> m_dir;
+    ScriptedDialogs m_dialogs;
     std::unique_ptr<frmLanguage> m_window;
 };
 
 void tst_Commands::init()
 {
     qputenv("LC_ALL", "C.UTF-8");
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<TestFolder>();
     QVERIFY(m_dir->isValid());
-    m_dialogs = TestDialogs();
+    m_dialogs = ScriptedDialogs();
     m_window = std::make_unique<frmLanguage>(&m_dialogs);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -292,7 +247,7 @@ void tst_Commands::utf8FileIsSaidOnce()
         QByteArray saved = bytes;
         saved.replace("\r\n", "\r");
         saved.chop(1);
-        QCOMPARE(ReadBytes(Path("saved.lan")), saved + "\r\n");
+        QCOMPARE(ReadFile(Path("saved.lan")), saved + "\r\n");
         QCOMPARE(m_dialogs.log, QStringList{"save from \"" + Path("file.lan") + "\""});
     }
 }
@@ -355,7 +310,7 @@ void tst_Commands::cancelledDialogEndsTheCommand()
     QCOMPARE(m_dialogs.log, QStringList{dialog + " from \"" + Path("de.lan") + "\""});
     QCOMPARE(m_window->rtbS->Text(), "source");
     QCOMPARE(m_window->rtbD->Text(), "destination");
-    QCOMPARE(ReadBytes(Path("de.lan")), QByteArray(";A;a\r\n;B;b\r\n"));
+    QCOMPARE(ReadFile(Path("de.lan")), QByteArray(";A;a\r\n;B;b\r\n"));
     QCOMPARE(m_window->cmdlgS.FileName, Path("de.lan"));
     QCOMPARE(m_window->cmdlgD.FileName, Path("de.lan"));
 }
@@ -380,7 +335,7 @@ void tst_Commands::dialogsOfferTheNameLastChosenInThem()
                                 FillQuestion,
                                 "save from \"" + Path("saved.lan") + "\"",
                             }));
-    QCOMPARE(ReadBytes(Path("saved.lan")), QByteArray(";A;fr\r\n"));
+    QCOMPARE(ReadFile(Path("saved.lan")), QByteArray(";A;fr\r\n"));
 }
 
 void tst_Commands::saveDestination_data()
@@ -436,7 +391,7 @@ void tst_Commands::saveDestination()
     for (QString &entry : log)
         entry.replace("%1", path);
     QCOMPARE(m_dialogs.log, log);
-    QCOMPARE(ReadBytes(path), bytes);
+    QCOMPARE(ReadFile(path), bytes);
     QCOMPARE(m_window->rtbD->Text(), text);
 }
 
@@ -529,7 +484,7 @@ void tst_Commands::insertedExampleIsSavedWithThePanesLineEnd()
     QTest::mouseDClick(m_window->txtExample, Qt::LeftButton);
     m_dialogs.choices = {Path("example.lan")};
     Click(*m_window, "save_destination");
-    QCOMPARE(ReadBytes(Path("example.lan")), Example.toLatin1() + "\r\n");
+    QCOMPARE(ReadFile(Path("example.lan")), Example.toLatin1() + "\r\n");
 }
 
 void tst_Commands::wholeTextCommandsAreOneUndoStep_data()

@@ -1,5 +1,7 @@
 #include "window/qtdialogs.h"
 
+#include "tests/support/test_files.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -9,7 +11,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -26,15 +27,6 @@ void WhenShown(std::function<void(Dialog *)> answer)
         QVERIFY(dialog);
         answer(dialog);
     });
-}
-
-QString WriteFile(const QTemporaryDir &dir, const QString &name)
-{
-    QFile file(dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write("x\r\n");
-    return file.fileName();
 }
 
 } // namespace
@@ -124,9 +116,9 @@ void tst_Dialogs::cancelledOpenKeepsTheName()
 
 void tst_Dialogs::openOffersTheLastNameInItsFolder()
 {
-    QTemporaryDir dir;
+    const TestFolder dir;
     QVERIFY(dir.isValid());
-    const QString first = WriteFile(dir, QStringLiteral("first.lan"));
+    const QString first = dir.Write(QStringLiteral("first.lan"), "x\r\n");
     QVERIFY(!first.isEmpty());
     QtDialogs dialogs(FileFilter);
     FileDialogState state;
@@ -154,8 +146,8 @@ void tst_Dialogs::openOffersTheLastNameInItsFolder()
 
 void tst_Dialogs::saveLeavesTheOverwriteQuestionToTheCaller()
 {
-    QTemporaryDir dir;
-    const QString existing = WriteFile(dir, QStringLiteral("out.lan"));
+    const TestFolder dir;
+    const QString existing = dir.Write(QStringLiteral("out.lan"), "x\r\n");
     QVERIFY(!existing.isEmpty());
     QtDialogs dialogs(FileFilter);
     FileDialogState state{existing};
@@ -185,7 +177,7 @@ void tst_Dialogs::typedNameOfNoFile()
     QFETCH(bool, open);
     QFETCH(QFileDialog::FileMode, mode);
     QFETCH(bool, accepted);
-    QTemporaryDir dir;
+    const TestFolder dir;
     QVERIFY(dir.isValid());
     const QString missing = QDir(dir.path()).filePath(QStringLiteral("missing.lan"));
     QtDialogs dialogs(FileFilter);
@@ -245,10 +237,10 @@ void tst_Dialogs::filtersListTheirFiles()
     // lists every file, also one without a dot in its name. The name offered
     // stays as it is.
     QFETCH(bool, open);
-    QTemporaryDir dir;
+    const TestFolder dir;
     QVERIFY(dir.isValid());
     for (const char *name : {"README", "de.lan", "notes.txt"})
-        QVERIFY(!WriteFile(dir, QString::fromLatin1(name)).isEmpty());
+        QVERIFY(!dir.Write(QString::fromLatin1(name), "x\r\n").isEmpty());
     QtDialogs dialogs(FileFilter);
     FileDialogState state{QDir(dir.path()).filePath(QStringLiteral("de.lan"))};
     const QStringList lanFiles{"de.lan"};

@@ -5,6 +5,8 @@
 
 #include "files/languagefile.h"
 #include "tests/support/robust_support.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_files.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 
@@ -14,7 +16,6 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -156,8 +157,8 @@ private:
     // file written holds the same bytes, line ends made CR, the last one CR LF.
     void CheckLoaded(const QByteArray &bytes);
 
-    QTemporaryDir m_dir;
-    RecordingDialogs m_dialogs;
+    TestFolder m_dir;
+    ScriptedDialogs m_dialogs;
     std::unique_ptr<frmLanguage> m_form;
 };
 

@@ -5,6 +5,8 @@
 
 #include "files/languagefile.h"
 #include "tests/support/robust_support.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_files.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 
@@ -15,7 +17,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <grp.h>
@@ -118,8 +119,8 @@ private slots:
     void killedSaveLeavesOldOrNew();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    RecordingDialogs m_dialogs;
+    std::unique_ptr<TestFolder> m_dir;
+    ScriptedDialogs m_dialogs;
     std::unique_ptr<frmLanguage> m_form;
 };
 
@@ -130,7 +131,7 @@ void tst_SaveSafety::initTestCase()
 
 void tst_SaveSafety::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<TestFolder>();
     QVERIFY(m_dir->isValid());
     m_dialogs.Clear();
     m_form = std::make_unique<frmLanguage>(&m_dialogs);

@@ -1,4 +1,4 @@
-#include "window/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "window/picturebox.h"
@@ -11,37 +11,15 @@
 
 namespace {
 
-// Answers No and cancels every file dialog, so no command changes a pane;
-// notes each question and dialog in the log.
-class RefusingDialogs : public Dialogs
+// The window's dialogs answer No and cancel, so no command changes a pane;
+// the log names each file dialog by the window's state for it.
+void NameFileDialogs(ScriptedDialogs &dialogs, const frmLanguage &window)
 {
-public:
-    bool Ask(QWidget *, const QString &question) override
-    {
-        log << "ask: " + question;
-        return false;
-    }
-    void ShowMessage(QWidget *, const QString &text) override { log << "message: " + text; }
-    bool ShowOpen(QWidget *, FileDialogState &dialog) override
-    {
-        log << "open: " + NameOf(dialog);
-        return false;
-    }
-    bool ShowSave(QWidget *, FileDialogState &dialog) override
-    {
-        log << "save: " + NameOf(dialog);
-        return false;
-    }
-
-    frmLanguage *window = nullptr;
-    QStringList log;
-
-private:
-    QString NameOf(const FileDialogState &dialog) const
-    {
-        return &dialog == &window->cmdlgS ? "cmdlgS" : &dialog == &window->cmdlgD ? "cmdlgD" : "?";
-    }
-};
+    dialogs.describe = [&window](const QString &kind, const FileDialogState &dialog) {
+        const char *name = &dialog == &window.cmdlgS ? "cmdlgS" : &dialog == &window.cmdlgD ? "cmdlgD" : "?";
+        return kind + QStringLiteral(": ") + QLatin1StringView(name);
+    };
+}
 
 // Notes each ButtonClick as "key:value" in the log, the value as the
 // command sees it, for as long as it lives.
@@ -101,9 +79,9 @@ void tst_shortcuts::shortcutClicksItsButton()
     QFETCH(bool, check);
     QFETCH(QString, dialog);
 
-    RefusingDialogs dialogs;
+    ScriptedDialogs dialogs(false);
     frmLanguage window(&dialogs);
-    dialogs.window = &window;
+    NameFileDialogs(dialogs, window);
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -149,9 +127,9 @@ void tst_shortcuts::shortcutClicksItsButton()
 // follows the Source caret, and no longer after the second Ctrl+L.
 void tst_shortcuts::autoSelectShortcutLinksThePanes()
 {
-    RefusingDialogs dialogs;
+    ScriptedDialogs dialogs(false);
     frmLanguage window(&dialogs);
-    dialogs.window = &window;
+    NameFileDialogs(dialogs, window);
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -169,7 +147,7 @@ void tst_shortcuts::autoSelectShortcutLinksThePanes()
 
 void tst_shortcuts::shortcutWorksFromTheExampleLine()
 {
-    RefusingDialogs dialogs;
+    ScriptedDialogs dialogs(false);
     frmLanguage window(&dialogs);
     window.show();
     window.activateWindow();
@@ -178,7 +156,7 @@ void tst_shortcuts::shortcutWorksFromTheExampleLine()
     window.txtExample->setFocus();
     QVERIFY(window.txtExample->hasFocus());
 
-    dialogs.window = &window;
+    NameFileDialogs(dialogs, window);
     ClickLog clicks(window.Toolbar, dialogs.log);
     QTest::keyClick(window.txtExample, Qt::Key_L, Qt::ControlModifier);
     QTest::keyClick(window.txtExample, Qt::Key_S, Qt::ControlModifier);
@@ -188,7 +166,7 @@ void tst_shortcuts::shortcutWorksFromTheExampleLine()
 
 void tst_shortcuts::buttonsHaveNoToolTips()
 {
-    RefusingDialogs dialogs;
+    ScriptedDialogs dialogs(false);
     frmLanguage window(&dialogs);
     for (int i = 1; i <= window.Toolbar->Count(); ++i) {
         if (QAbstractButton *widget = window.Toolbar->Buttons(i)->Widget())

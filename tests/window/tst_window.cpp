@@ -1,3 +1,5 @@
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_files.h"
 #include "window/description.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -14,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRectF>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -97,24 +98,6 @@ QFontMetrics IndicatorMetrics(const QImage &image)
 {
     return QFontMetrics(QFont(QStringLiteral("Arial"), 8), &image);
 }
-
-// Chooses one file in every file dialog and answers every question with No.
-class ChoosingDialogs : public Dialogs
-{
-public:
-    explicit ChoosingDialogs(QString path) : m_path(std::move(path)) {}
-    bool Ask(QWidget *, const QString &) override { return false; }
-    void ShowMessage(QWidget *, const QString &) override {}
-    bool ShowOpen(QWidget *, FileDialogState &dialog) override
-    {
-        dialog.FileName = m_path;
-        return true;
-    }
-    bool ShowSave(QWidget *, FileDialogState &dialog) override { return ShowOpen(nullptr, dialog); }
-
-private:
-    QString m_path;
-};
 
 } // namespace
 
@@ -234,12 +217,13 @@ void tst_Window::sourcePaneHasFocusWhenShown()
 
 void tst_Window::captionStaysWhenAFileIsOpen()
 {
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("german.lan")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(";Test.Info;Du kannst mich lesen;Location = start\r\n");
-    file.close();
-    ChoosingDialogs dialogs(file.fileName());
+    const TestFolder folder;
+    const QString path =
+        folder.Write(QStringLiteral("german.lan"), ";Test.Info;Du kannst mich lesen;Location = start\r\n");
+    QVERIFY(!path.isEmpty());
+    // Every file dialog chooses the file; every question is answered with No.
+    ScriptedDialogs dialogs(false);
+    dialogs.openPath = dialogs.savePath = path;
     frmLanguage window(&dialogs);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
