@@ -17,7 +17,7 @@ void RunInParts(qsizetype count, void (*run)(void *context, qsizetype part) noex
 // Runs part(0) ... part(count - 1), each exactly once, and returns when every
 // part has run. The calling thread runs parts itself; each idle pool thread
 // that joins pulls the next part not yet taken, so with a busy pool the
-// caller runs them all. Parts run in no set order and at the same time: each
+// caller runs them all (and a single part always runs on the caller). Parts run in no set order and at the same time: each
 // writes only what is its own (its slot of a result made ready beforehand).
 // A part must not throw: an exception leaving a part ends the program.
 template <typename Part>
