@@ -222,8 +222,9 @@ void ProgressTally::ReplaceSource(const TranslationStatuses &statuses, const Tra
 void ProgressTally::Touch(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
                           Side side, qsizetype line)
 {
-    // Whether the Destination holds text decides for every line at once.
-    if (side == Side::Destination && statuses.HoldsText(side) != m_destinationHoldsText) {
+    // Whether the Destination holds text decides for every line at once,
+    // whichever line of either side tells of the change.
+    if (statuses.HoldsText(Side::Destination) != m_destinationHoldsText) {
         m_destinationHoldsText = !m_destinationHoldsText;
         SettleAll(statuses, read);
         return;

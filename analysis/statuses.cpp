@@ -579,6 +579,8 @@ void TranslationStatuses::SetStatus(Side side, qsizetype line, TranslationStatus
     TranslationStatus &current = lines.status[size_t(line)];
     if (current == status)
         return;
+    if (m_observer)
+        m_observer(side, line, current, status);
     --lines.counts[size_t(current)];
     ++lines.counts[size_t(status)];
     current = status;

@@ -211,6 +211,12 @@ public:
     // The current text of one line of a side, read after an edit.
     using LineReader = std::function<QString(Side side, qsizetype line)>;
     explicit TranslationStatuses(LineReader reader);
+    // Told of each line whose status changes while lines are judged, as it
+    // changes, the line numbered as after the change under way. A
+    // computation from the whole texts tells of some of its lines only.
+    using StatusObserver =
+        std::function<void(Side side, qsizetype line, TranslationStatus before, TranslationStatus after)>;
+    void SetObserver(StatusObserver observer) { m_observer = std::move(observer); }
 
     // Both sides anew from their whole texts, lines separated by `separator`.
     void Recompute(QStringView source, QStringView destination, QChar separator);
@@ -428,6 +434,7 @@ private:
     void RegroupAll();
 
     LineReader m_reader;
+    StatusObserver m_observer;
     const EarlierTexts *m_earlier = nullptr;
     std::array<SideLines, 2> m_sides;
     std::vector<Key> m_keys;

@@ -12,7 +12,6 @@
 #include "assist/worklist.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
-#include "window/paneedit.h"
 #include "window/translationsession.h"
 
 #include <QAction>
@@ -25,50 +24,57 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
     : m_window(window)
 {
     window.Adopt(this);
-    auto *destination = qobject_cast<PaneEdit *>(window.rtbD->Widget());
-    m_sourceMenu = PaneMenu::For(*window.Session(), Side::Source);
-    m_destinationMenu = PaneMenu::For(*window.Session(), Side::Destination);
+    // The window's session outlives every aid: the window takes its
+    // extensions away first.
+    TranslationSession &session = *window.Session();
+    m_sourceMenu = PaneMenu::For(session, Side::Source);
+    m_destinationMenu = PaneMenu::For(session, Side::Destination);
     m_marks = new StatusMarks(window);
     m_marks->setParent(this);
     // The translation is written in the user's language: its dictionary checks it.
-    m_spelling = PaneSpelling::ForLocale(*window.Session(), Side::Destination, dictionaries);
+    m_spelling = PaneSpelling::ForLocale(session, Side::Destination, dictionaries);
     if (m_spelling) {
         // A line still in the Source's words is not the translator's yet.
-        m_spelling->SetLeftAlone([marks = QPointer<StatusMarks>(m_marks)](int line) {
-            if (!marks)
-                return false;
-            const TranslationStatuses &statuses = marks->Statuses();
+        m_spelling->SetLeftAlone([&session](int line) {
+            const TranslationStatuses &statuses = session.Statuses();
             return line < statuses.LineCount(Side::Destination)
                    && statuses.Status(Side::Destination, line) == TranslationStatus::Untranslated;
         });
-        connect(m_marks, &StatusMarks::Changed, m_spelling, &PaneSpelling::Recheck);
+        connect(&session, &TranslationSession::Changed, m_spelling, [spelling = m_spelling](Side side) {
+            if (side == Side::Destination)
+                spelling->Recheck();
+        });
+        connect(&session, &TranslationSession::Recomputed, m_spelling, &PaneSpelling::Recheck);
     }
-    m_inStep = new InStepCommands(*window.Session(), *m_destinationMenu, this);
-    new FileDrops(window, *window.Session());
+    m_inStep = new InStepCommands(session, *m_destinationMenu, this);
+    new FileDrops(window, session);
     m_find = new FindWindow(window);
     m_goTo = new GoToDialog(window);
 
-    m_workList = new WorkList(window.rtbS, window.rtbD, *m_marks, &window);
+    m_workList = new WorkList(session, &window);
+    m_parts.emplace_back(m_workList);
     // Also while the list is the active window: it is a tool window of this one.
     m_workListKey = new QShortcut(QKeySequence(Qt::Key_F8), &window);
+    m_parts.emplace_back(m_workListKey);
     connect(m_workListKey, &QShortcut::activated, m_workList, &WorkList::Toggle);
     // What the user says of a line's status, on that line.
     m_destinationMenu->AddSection(
-        PaneMenu::ChecksSection, [marks = QPointer(m_marks), edit = QPointer(destination)](QMenu &menu, int position) {
-            if (!marks || !edit)
-                return;
-            const qsizetype line = edit->document()->findBlock(position).blockNumber();
-            const TranslationStatuses &statuses = marks->Statuses();
+        PaneMenu::ChecksSection, [&session](QMenu &menu, int position) {
+            const qsizetype line = session.Document(Side::Destination)->findBlock(position).blockNumber();
+            const TranslationStatuses &statuses = session.Statuses();
             if (line < 0 || line >= statuses.LineCount(Side::Destination))
                 return;
             if (statuses.Status(Side::Destination, line) == TranslationStatus::Warning)
-                menu.addAction(QStringLiteral("&Ignore this warning"), marks, [marks, line] { marks->IgnoreWarnings(line); });
+                menu.addAction(QStringLiteral("&Ignore this warning"), &session,
+                               [&session, line] { session.IgnoreWarnings(line); });
             if (statuses.CanAccept(line))
-                menu.addAction(QStringLiteral("Accept as translate&d"), marks,
-                               [marks, line] { marks->AcceptAsTranslated(line); });
+                menu.addAction(QStringLiteral("Accept as translate&d"), &session,
+                               [&session, line] { session.AcceptAsTranslated(line); });
         });
-    m_suggestions = new Suggestions(window, *window.Session());
+    m_suggestions = new Suggestions(window, session);
+    m_parts.emplace_back(m_suggestions);
     m_suggestionsKey = new QShortcut(QKeySequence(Qt::Key_F9), &window);
+    m_parts.emplace_back(m_suggestionsKey);
     connect(m_suggestionsKey, &QShortcut::activated, m_suggestions, &Suggestions::Toggle);
     // The items go with their tool windows.
     for (PaneMenu *menu : {m_sourceMenu, m_destinationMenu}) {
@@ -81,23 +87,20 @@ Assists::Assists(frmLanguage &window, const QString &dictionaries)
                     ->setShortcut(Qt::Key_F9);
         });
     }
-    m_earlierSource = new EarlierSourceCommands(window, *window.Session(), *m_destinationMenu, this);
+    m_earlierSource = new EarlierSourceCommands(window, session, *m_destinationMenu, this);
     m_workList->AddButton(m_earlierSource->NewButton());
     // Its texts and their translations are memory too.
-    m_suggestions->SetEarlierSource([aid = QPointer(m_earlierSource)] {
-        return aid && aid->Earlier() ? aid->Earlier()->Text() : QString();
+    // The aid outlives the suggestions, which go first.
+    m_suggestions->SetEarlierSource([aid = m_earlierSource] {
+        return aid->Earlier() ? aid->Earlier()->Text() : QString();
     });
 }
 
 Assists::~Assists()
 {
-    // Before the marks it lists, and they before the panes they mark.
-    delete m_suggestionsKey;
-    delete m_suggestions;
-    delete m_earlierSource;
-    delete m_workListKey;
-    delete m_workList;
-    delete m_marks;
+    // The aids placed in the window go with the others, the last made first.
+    for (auto part = m_parts.rbegin(); part != m_parts.rend(); ++part)
+        delete part->data();
 }
 
 Assists *Assists::Of(const frmLanguage &window)

@@ -10,7 +10,10 @@
 #include "analysis/side.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include <vector>
 
 class EarlierSourceCommands;
 class FindWindow;
@@ -64,4 +67,6 @@ private:
     EarlierSourceCommands *m_earlierSource = nullptr;
     Suggestions *m_suggestions = nullptr;
     QShortcut *m_suggestionsKey = nullptr;
+    // What is placed in the window rather than held here, in the order made.
+    std::vector<QPointer<QObject>> m_parts;
 };

@@ -4,6 +4,7 @@
 #include "assist/beside.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
+#include "window/translationsession.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -186,7 +187,14 @@ bool GoToDialog::Go()
     const QString typed = m_field->text().trimmed();
     if (typed.trimmed().isEmpty() || !m_pane)
         return false;
-    const LineTarget target = LineByNumberOrKeyword(m_pane->Text(), typed);
+    // A keyword is looked up in the session's index; a number, or a
+    // keyword that only begins one, is found in the pane's lines.
+    bool isNumber = false;
+    typed.toLongLong(&isNumber);
+    const Side side = m_pane == m_window.rtbS ? Side::Source : Side::Destination;
+    TranslationSession &session = *m_window.Session();
+    const qsizetype line = isNumber ? -1 : session.FirstLineWith(side, typed);
+    const LineTarget target = line >= 0 ? LineTarget{line} : LineByNumberOrKeyword(m_pane->Text(), typed);
     if (!target.Found()) {
         m_status->setText(QStringLiteral("No line has the keyword ") + typed);
         return false;
@@ -194,7 +202,10 @@ bool GoToDialog::Go()
     m_status->clear();
     hide();
     m_pane->Widget()->setFocus(Qt::OtherFocusReason);
-    m_pane->ShowSelection(target.textStart, target.textStart + target.textLength);
+    if (line >= 0)
+        session.SelectTextField(side, line);
+    else
+        m_pane->ShowSelection(target.textStart, target.textStart + target.textLength);
     // In the middle also when it was in view already.
     m_pane->Widget()->centerCursor();
     return true;

@@ -4,7 +4,6 @@
 #include "window/paneedit.h"
 #include "window/translationsession.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QColor>
@@ -36,11 +35,7 @@ PaneSpelling::PaneSpelling(TranslationSession &session, Side side, std::unique_p
     : QObject(session.Box(side)->Widget()), m_session(session), m_side(side),
       m_edit(qobject_cast<PaneEdit *>(session.Box(side)->Widget())), m_checker(std::move(checker))
 {
-    // Does nothing once this object is gone, which may be while the widget goes.
-    m_edit->SetOverlay([self = QPointer<PaneSpelling>(this)](QPainter &painter, const QRect &area) {
-        if (self)
-            self->Paint(painter, area);
-    });
+    m_edit->AddOverlay(this, this);
     PaneMenu::For(session, side)->AddSection(PaneMenu::SpellingSection,
                                       [self = QPointer<PaneSpelling>(this)](QMenu &menu, int position) {
                                           if (self)
@@ -75,60 +70,48 @@ void PaneSpelling::SetLeftAlone(std::function<bool(int line)> leftAlone)
 
 void PaneSpelling::Recheck()
 {
-    m_edit->viewport()->update();
+    m_edit->UpdateOverlays();
 }
 
 QList<QTextCursor> PaneSpelling::UnderlinedWords(QRect area)
 {
     QList<QTextCursor> words;
-    for (const ShownParagraph &shown : ShownParagraphs(area)) {
+    area = area.isNull() ? m_edit->viewport()->rect() : area.intersected(m_edit->viewport()->rect());
+    if (!Checks() || area.isEmpty())
+        return words;
+    for (const ShownBlock &shown : m_edit->ShownBlocks(area)) {
         for (const WordSpan &word : Checked(shown.block).words)
             words.append(Select(shown.block, word));
     }
     return words;
 }
 
-QList<PaneSpelling::ShownParagraph> PaneSpelling::ShownParagraphs(QRect area)
+bool PaneSpelling::Checks()
 {
-    QList<ShownParagraph> shown;
-    const QWidget *viewport = m_edit->viewport();
     // The dictionary loads when there is something to check.
-    if (m_edit->document()->isEmpty() || !viewport->isVisible() || !m_checker->Usable())
-        return shown;
+    if (m_edit->document()->isEmpty() || !m_edit->viewport()->isVisible() || !m_checker->Usable())
+        return false;
     if (m_checker->IgnoreGeneration() != m_ignoreGeneration) {
         m_paragraphs.clear();
         m_ignoreGeneration = m_checker->IgnoreGeneration();
     }
     if (m_paragraphs.size() > KeptParagraphs)
         m_paragraphs.clear();
-    area = area.isNull() ? viewport->rect() : area.intersected(viewport->rect());
-    if (area.isEmpty())
-        return shown;
-    // Paragraph by paragraph from the top, as QPlainTextEdit paints them.
-    const QAbstractTextDocumentLayout *layout = m_edit->document()->documentLayout();
-    QTextBlock block = m_edit->firstVisibleBlock();
-    QPointF origin = m_edit->blockBoundingGeometry(block).translated(m_edit->contentOffset()).topLeft();
-    for (; block.isValid() && origin.y() <= area.bottom(); block = block.next()) {
-        if (!block.isVisible())
-            continue;
-        const qreal height = layout->blockBoundingRect(block).height();
-        if (origin.y() + height >= area.top())
-            shown.append({block, origin});
-        origin.ry() += height;
-    }
-    return shown;
+    return true;
 }
 
-void PaneSpelling::Paint(QPainter &painter, const QRect &area)
+void PaneSpelling::PaintOverlay(QPainter &painter, const QRect &area, std::span<const ShownBlock> shown)
 {
-    for (const ShownParagraph &shown : ShownParagraphs(area)) {
-        Paragraph &paragraph = Checked(shown.block);
-        if (paragraph.words.isEmpty() || shown.block.layout()->lineCount() == 0)
+    if (area.isEmpty() || !Checks())
+        return;
+    for (const ShownBlock &line : shown) {
+        Paragraph &paragraph = Checked(line.block);
+        if (paragraph.words.isEmpty() || line.block.layout()->lineCount() == 0)
             continue;
         const qreal ratio = painter.device()->devicePixelRatioF();
-        const QPixmap &wave = Wave(shown.block.layout()->lineAt(0).descent(), ratio);
-        for (const QRectF &stripe : Stripes(shown.block, paragraph, wave.height() / ratio))
-            painter.drawTiledPixmap(stripe.translated(shown.origin), wave);
+        const QPixmap &wave = Wave(line.block.layout()->lineAt(0).descent(), ratio);
+        for (const QRectF &stripe : Stripes(line.block, paragraph, wave.height() / ratio))
+            painter.drawTiledPixmap(stripe.translated(line.place.topLeft()), wave);
     }
 }
 

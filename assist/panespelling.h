@@ -12,6 +12,7 @@
 #include "analysis/side.h"
 #include "spell/spellchecker.h"
 #include "spell/words.h"
+#include "window/paneedit.h"
 
 #include <QHash>
 #include <QList>
@@ -25,13 +26,13 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
-class PaneEdit;
 class QMenu;
 class QPainter;
 class TranslationSession;
 
-class PaneSpelling : public QObject
+class PaneSpelling : public QObject, private OverlayProvider
 {
     Q_OBJECT
 public:
@@ -78,14 +79,9 @@ private:
         int lines = -1;
         qreal width = -1;
     };
-    // A paragraph on screen and its top left in the viewport.
-    struct ShownParagraph {
-        QTextBlock block;
-        QPointF origin;
-    };
-
-    QList<ShownParagraph> ShownParagraphs(QRect area);
-    void Paint(QPainter &painter, const QRect &area);
+    // Whether there is something to check, the cache fit for it.
+    bool Checks();
+    void PaintOverlay(QPainter &painter, const QRect &area, std::span<const ShownBlock> shown) override;
     const QList<QRectF> &Stripes(const QTextBlock &block, Paragraph &paragraph, qreal waveHeight);
     const QPixmap &Wave(qreal descent, qreal devicePixelRatio);
     // A paragraph and its misspelt words, from the last look while its text is the same.

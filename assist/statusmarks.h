@@ -15,10 +15,9 @@
 #include <QObject>
 
 #include <array>
+#include <memory>
 #include <vector>
 
-class MarkStrip;
-class OverviewTicks;
 class PaneBox;
 class PaneEdit;
 class TranslationSession;
@@ -31,7 +30,8 @@ class StatusMarks : public QObject
 {
     Q_OBJECT
 public:
-    // Width of the strip in logical pixels; the text moves right by as much.
+    // Width of the strip in logical pixels (the pane's strip of line marks);
+    // the text moves right by as much.
     static constexpr int StripWidth = 5;
 
     // Marks the window's two panes with its statuses; the shortcuts work
@@ -40,10 +40,6 @@ public:
     // Takes the strips and ticks away again and gives the text its room back.
     ~StatusMarks() override;
 
-    const TranslationStatuses &Statuses() const;
-    // Every line of both panes judged anew from their whole texts.
-    void RecomputeAll();
-
     static QColor ColourOf(TranslationStatus status);
 
     // Selects the text field of the next (previous) marked line in the pane
@@ -51,43 +47,14 @@ public:
     // empty field: the caret at its start); a line out of view comes to the
     // middle of the pane. Nothing moves without a marked line.
     void MoveToMarked(bool forward);
-    // Selects the text field of a line of either pane, as MoveToMarked does,
-    // so that typing replaces it; an ordinary selection change (SelChange,
-    // caret tracking).
-    void SelectTextField(Side side, qsizetype line);
-
-    const QTextDocument *Document(Side side) const;
-    // The current text of a line of either pane.
-    QString LineText(Side side, qsizetype line) const;
-    // "Status: reason" of a line, as its mark's tooltip shows it; empty for a
-    // line without a status.
-    QString Explanation(Side side, qsizetype line) const;
-
-    // The quality checks applied, for the session (all at first).
-    void SetChecks(CheckSet on);
-    // What the user says of a line of the Destination (see
-    // TranslationStatuses); false where it does not apply.
-    bool IgnoreWarnings(qsizetype line);
-    bool AcceptAsTranslated(qsizetype line);
-
-signals:
-    // A status or a count changed.
-    void Changed();
-    // The statuses took an edit: lines [first, first + removed) of `side`
-    // became `added` lines.
-    void LinesReplaced(Side side, qsizetype first, qsizetype removed, qsizetype added);
-    // Every line of both panes was judged anew.
-    void Recomputed();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What the marks tell a pane: its line marks and its overview.
+    class Providers;
     struct Pane {
         PaneBox *box = nullptr;
         PaneEdit *edit = nullptr;
-        MarkStrip *strip = nullptr;
-        OverviewTicks *ticks = nullptr;
+        std::unique_ptr<Providers> providers;
     };
 
     void Attach(Side side, PaneBox *box);

@@ -2,8 +2,8 @@
 
 #include "assist/beside.h"
 #include "assist/markedtext.h"
-#include "assist/statusmarks.h"
 #include "window/panebox.h"
+#include "window/translationsession.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -24,9 +24,9 @@ constexpr StatusList Order = WorkListStatuses();
 
 } // namespace
 
-WorkList::WorkList(PaneBox *source, PaneBox *destination, StatusMarks &marks, QWidget *window)
-    : QDialog(window, Qt::Tool), m_panes{source, destination}, m_marks(marks),
-      m_model(new WorkListModel(marks, this)), m_proxy(new WorkListFilter(m_model, this))
+WorkList::WorkList(TranslationSession &session, QWidget *window)
+    : QDialog(window, Qt::Tool), m_session(session),
+      m_model(new WorkListModel(session, this)), m_proxy(new WorkListFilter(m_model, this))
 {
     setObjectName(QStringLiteral("workList"));
     setWindowTitle(QStringLiteral("Work list"));
@@ -127,12 +127,12 @@ void WorkList::BuildChecks(QVBoxLayout *layout)
     const int columns = (QualityCheckCount + 1) / 2;
     for (const QualityCheckEntry &entry : QualityChecks()) {
         auto *box = new QCheckBox(entry.name.toString(), group);
-        box->setChecked(m_marks.Statuses().Checks() & CheckBit(entry.check));
+        box->setChecked(m_session.Statuses().Checks() & CheckBit(entry.check));
         m_checkBoxes[size_t(entry.check)] = box;
         grid->addWidget(box, int(entry.check) / columns, int(entry.check) % columns);
         connect(box, &QCheckBox::toggled, this, [this, check = entry.check](bool on) {
-            const CheckSet checks = m_marks.Statuses().Checks();
-            m_marks.SetChecks(on ? checks | CheckBit(check) : checks & ~CheckBit(check));
+            const CheckSet checks = m_session.Statuses().Checks();
+            m_session.SetChecks(on ? checks | CheckBit(check) : checks & ~CheckBit(check));
         });
     }
     layout->addWidget(group);
@@ -171,8 +171,8 @@ void WorkList::Activate(const QModelIndex &index)
     if (!source.isValid())
         return;
     const WorkListModel::Row row = m_model->RowAt(source.row());
-    QPlainTextEdit *edit = m_panes[size_t(row.side)]->Widget();
-    m_marks.SelectTextField(row.side, row.line);
+    QPlainTextEdit *edit = m_session.Box(row.side)->Widget();
+    m_session.SelectTextField(row.side, row.line);
     edit->centerCursor();
     parentWidget()->activateWindow();
     edit->setFocus(Qt::OtherFocusReason);

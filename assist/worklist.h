@@ -17,7 +17,6 @@
 
 #include <array>
 
-class PaneBox;
 class QAbstractButton;
 class QCheckBox;
 class QHBoxLayout;
@@ -25,14 +24,14 @@ class QLabel;
 class QLineEdit;
 class QTableView;
 class QVBoxLayout;
-class StatusMarks;
+class TranslationSession;
 
 class WorkList : public QDialog
 {
     Q_OBJECT
 public:
-    // The list of the statuses of `marks`, over the panes `source` and `destination`.
-    WorkList(PaneBox *source, PaneBox *destination, StatusMarks &marks, QWidget *window);
+    // The list of the statuses of `session`, a tool window of `window`.
+    WorkList(TranslationSession &session, QWidget *window);
 
     WorkListModel *Model() const { return m_model; }
     QTableView *Table() const { return m_table; }
@@ -61,8 +60,7 @@ private:
     void BuildChecks(QVBoxLayout *layout);
     void ShowFigures();
 
-    std::array<PaneBox *, 2> m_panes;
-    StatusMarks &m_marks;
+    TranslationSession &m_session;
     // Placed beside the window when first shown; the user's place after that.
     bool m_placed = false;
     WorkListModel *m_model;

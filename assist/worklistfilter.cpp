@@ -55,7 +55,7 @@ struct WorkListFilter::SortJob {
     quint64 generation;
     // In the model's order: Destination lines first, each pane by line.
     std::vector<Item> items;
-    std::array<QString, 2> texts;
+    std::array<TextSnapshot, 2> texts;
     std::vector<int> sorted;
 
     void Run()
@@ -65,17 +65,9 @@ struct WorkListFilter::SortJob {
         if (column == WorkListModel::KeywordColumn || column == WorkListModel::TextColumn) {
             size_t at = 0;
             for (Side side : {Side::Destination, Side::Source}) {
-                const QStringView text(texts[size_t(side)]);
-                qsizetype start = 0;
-                qint32 line = 0;
+                SnapshotLines lines(texts[size_t(side)].text);
                 for (; at < items.size() && items[at].side == side; ++at) {
-                    for (; line < items[at].line && start <= text.size(); ++line) {
-                        const qsizetype end = text.indexOf(QChar::ParagraphSeparator, start);
-                        start = end < 0 ? text.size() + 1 : end + 1;
-                    }
-                    const QStringView rest = start < text.size() ? text.sliced(start) : QStringView();
-                    const qsizetype end = rest.indexOf(QChar::ParagraphSeparator);
-                    const EntryFields fields = SplitEntry(end < 0 ? rest : rest.first(end));
+                    const EntryFields fields = SplitEntry(lines.Line(items[at].line));
                     keys[at] = (column == WorkListModel::KeywordColumn ? fields.keyword : fields.text)
                                    .toString()
                                    .toCaseFolded();

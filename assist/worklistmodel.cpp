@@ -1,13 +1,9 @@
 #include "assist/worklistmodel.h"
 
 #include "assist/markedtext.h"
-#include "assist/statusmarks.h"
-
-#include <QTextBlock>
-#include <QTextDocument>
+#include "window/translationsession.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -17,36 +13,14 @@ constexpr qsizetype ChangesOfAnEdit = 2000;
 // Destination rows come first.
 int Rank(Side side) { return side == Side::Destination ? 0 : 1; }
 
-// Appends to `lines` each i in [0, count) where before[i] != now[i] (as
-// `shift` + i), comparing a block at a time.
-void Differences(const TranslationStatus *before, const TranslationStatus *now, qsizetype count, qsizetype shift,
-                 std::vector<qsizetype> &lines)
-{
-    constexpr qsizetype Block = 4096;
-    for (qsizetype from = 0; from < count; from += Block) {
-        const qsizetype length = std::min(Block, count - from);
-        if (std::memcmp(before + from, now + from, size_t(length)) == 0)
-            continue;
-        for (qsizetype i = from; i < from + length; ++i) {
-            if (before[i] != now[i])
-                lines.push_back(shift + i);
-        }
-    }
-}
-
 } // namespace
 
-WorkListModel::WorkListModel(StatusMarks &marks, QObject *parent)
-    : QAbstractTableModel(parent), m_marks(marks)
+WorkListModel::WorkListModel(TranslationSession &session, QObject *parent)
+    : QAbstractTableModel(parent), m_session(session)
 {
-    connect(&marks, &StatusMarks::Recomputed, this, &WorkListModel::Rebuild);
-    connect(&marks, &StatusMarks::LinesReplaced, this, &WorkListModel::Replaced);
+    connect(&session, &TranslationSession::Recomputed, this, &WorkListModel::Rebuild);
+    connect(&session, &TranslationSession::LinesReplaced, this, &WorkListModel::Replaced);
     Rebuild();
-}
-
-TranslationStatuses::LineReader WorkListModel::Reader() const
-{
-    return [this](Side side, qsizetype line) { return m_marks.LineText(side, line); };
 }
 
 void WorkListModel::SetActive(bool active)
@@ -54,7 +28,6 @@ void WorkListModel::SetActive(bool active)
     if (active == m_active)
         return;
     m_active = active;
-    // The statuses and the tally are kept while the list is hidden.
     beginResetModel();
     m_rows = {};
     m_movedKeys = {};
@@ -67,8 +40,9 @@ void WorkListModel::SetActive(bool active)
 
 void WorkListModel::AddRows()
 {
+    const TranslationStatuses &statuses = m_session.Statuses();
     for (Side side : {Side::Destination, Side::Source}) {
-        const std::vector<TranslationStatus> &shown = m_shown[size_t(side)];
+        const std::vector<TranslationStatus> &shown = statuses.Statuses(side);
         for (size_t line = 0; line < shown.size(); ++line) {
             if (shown[line] != TranslationStatus::None)
                 m_rows.push_back({side, qint32(line)});
@@ -78,17 +52,15 @@ void WorkListModel::AddRows()
 
 void WorkListModel::Rebuild()
 {
-    const TranslationStatuses &statuses = m_marks.Statuses();
-    if (m_active)
-        beginResetModel();
-    m_rows.clear();
-    m_movedKeys = {};
-    for (Side side : {Side::Destination, Side::Source})
-        m_shown[size_t(side)] = statuses.Statuses(side);
+    const TranslationStatuses &statuses = m_session.Statuses();
     m_revision = statuses.Revision();
-    m_tally.Build(statuses, Reader(), m_marks.Document(Side::Source)->toRawText(), QChar::ParagraphSeparator);
+    for (Side side : {Side::Source, Side::Destination})
+        m_lines[size_t(side)] = statuses.LineCount(side);
     if (!m_active)
         return;
+    beginResetModel();
+    m_rows.clear();
+    m_movedKeys = {};
     AddRows();
     endResetModel();
     emit Changed();
@@ -113,13 +85,13 @@ int WorkListModel::RowOf(Side side, qsizetype line) const
 TranslationStatus WorkListModel::StatusAt(int row) const
 {
     const Row &at = m_rows[size_t(row)];
-    return m_marks.Statuses().Status(at.side, at.line);
+    return m_session.Statuses().Status(at.side, at.line);
 }
 
 EntryFields WorkListModel::FieldsAt(int row, QString &holder) const
 {
     const Row &at = m_rows[size_t(row)];
-    holder = m_marks.LineText(at.side, at.line);
+    holder = m_session.LineText(at.side, at.line);
     return SplitEntry(holder);
 }
 
@@ -131,40 +103,36 @@ void WorkListModel::ForEachFields(const std::function<void(int row, const EntryF
     for (Side side : {Side::Destination, Side::Source}) {
         if (row >= m_rows.size() || m_rows[row].side != side)
             continue;
-        const QString raw = m_marks.Document(side)->toRawText();
-        const QStringView text(raw);
-        qsizetype start = 0;
-        qint32 line = 0;
-        for (; row < m_rows.size() && m_rows[row].side == side; ++row) {
-            for (; line < m_rows[row].line && start <= text.size(); ++line) {
-                const qsizetype end = text.indexOf(QChar::ParagraphSeparator, start);
-                start = end < 0 ? text.size() + 1 : end + 1;
-            }
-            const QStringView rest = start < text.size() ? text.sliced(start) : QStringView();
-            const qsizetype end = rest.indexOf(QChar::ParagraphSeparator);
-            each(int(row), SplitEntry(end < 0 ? rest : rest.first(end)));
-        }
+        const TextSnapshot snapshot = m_session.Snapshot(side);
+        SnapshotLines lines(snapshot.text);
+        for (; row < m_rows.size() && m_rows[row].side == side; ++row)
+            each(int(row), SplitEntry(lines.Line(m_rows[row].line)));
     }
 }
 
-QString WorkListModel::PaneText(Side side) const
+TextSnapshot WorkListModel::PaneText(Side side) const
 {
-    return m_marks.Document(side)->toRawText();
+    return m_session.Snapshot(side);
+}
+
+const ProgressFigures &WorkListModel::Progress() const
+{
+    return m_session.Progress();
 }
 
 qsizetype WorkListModel::Count(TranslationStatus status) const
 {
-    const TranslationStatuses &statuses = m_marks.Statuses();
+    const TranslationStatuses &statuses = m_session.Statuses();
     return statuses.Count(Side::Source, status) + statuses.Count(Side::Destination, status);
 }
 
 void WorkListModel::Change(Side side, qsizetype line, TranslationStatus before, bool edited)
 {
-    const TranslationStatus now = m_marks.Statuses().Status(side, line);
+    const TranslationStatus now = m_session.Statuses().Status(side, line);
     // Another line may be the first of its keyword now, which other duplicates name.
     if (now != before && (now == TranslationStatus::Duplicate || before == TranslationStatus::Duplicate)) {
         m_duplicatesMoved = true;
-        if (const qint32 key = m_marks.Statuses().KeyOf(side, line); key >= 0)
+        if (const qint32 key = m_session.Statuses().KeyOf(side, line); key >= 0)
             m_movedKeys[size_t(side)].push_back(key);
     }
     if (before == TranslationStatus::None && now != TranslationStatus::None) {
@@ -185,7 +153,7 @@ void WorkListModel::Change(Side side, qsizetype line, TranslationStatus before, 
 
 void WorkListModel::ReasonsChanged(Side side, int from, int to, qsizetype movedLine)
 {
-    const TranslationStatuses &statuses = m_marks.Statuses();
+    const TranslationStatuses &statuses = m_session.Statuses();
     std::vector<qint32> &keys = m_movedKeys[size_t(side)];
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
@@ -194,7 +162,10 @@ void WorkListModel::ReasonsChanged(Side side, int from, int to, qsizetype movedL
     const int end = from < to ? to : Place(side, statuses.LineCount(side));
     const auto named = [&](int row) {
         const Row &at = m_rows[size_t(row)];
-        if (statuses.Status(at.side, at.line) != TranslationStatus::Duplicate)
+        const TranslationStatus status = statuses.Status(at.side, at.line);
+        if (from < to && status == TranslationStatus::Warning)
+            return at.side == Side::Destination && statuses.InconsistentCount(at.line) > 0;
+        if (status != TranslationStatus::Duplicate)
             return false;
         if (from < to)
             return statuses.FirstWithKeyword(at.side, at.line, at.side) >= movedLine;
@@ -218,63 +189,56 @@ void WorkListModel::Replaced(Side side, qsizetype first, qsizetype removed, qsiz
 {
     if (m_active)
         emit Changing();
-    const TranslationStatuses &statuses = m_marks.Statuses();
-    const std::vector<TranslationStatus> &before = m_shown[size_t(side)];
-    const std::vector<TranslationStatus> &now = statuses.Statuses(side);
-    const std::vector<TranslationStatus> &otherBefore = m_shown[size_t(OtherSide(side))];
-    const std::vector<TranslationStatus> &otherNow = statuses.Statuses(OtherSide(side));
+    const TranslationStatuses &statuses = m_session.Statuses();
     const qsizetype delta = added - removed;
-    const qsizetype after = qsizetype(before.size()) - first - removed;
-    if (qsizetype(now.size()) != qsizetype(before.size()) + delta || otherNow.size() != otherBefore.size()) {
+    // The statuses' changes since the rows' revision are the session's last
+    // ones, or none when the revision is the same (a line told of again).
+    const bool changed = statuses.Revision() != m_revision;
+    if ((changed && m_session.ChangesFrom() != m_revision)
+        || statuses.LineCount(side) != m_lines[size_t(side)] + delta
+        || statuses.LineCount(OtherSide(side)) != m_lines[size_t(OtherSide(side))]) {
         Rebuild();
         return;
     }
+    m_revision = statuses.Revision();
+    m_lines[size_t(side)] += delta;
+    if (!m_active)
+        return;
 
-    // The lines outside the edit whose status changed, at their places now:
-    // those the statuses name where they know them, else found by comparing.
-    std::vector<qsizetype> others;
-    std::vector<qsizetype> prefix;
-    std::vector<qsizetype> suffix;
-    std::vector<qint32> named;
-    if (statuses.ChangedSince(OtherSide(side), m_revision, named)) {
-        for (qint32 line : named) {
-            if (otherBefore[size_t(line)] != otherNow[size_t(line)])
-                others.push_back(line);
+    std::vector<LineChange> others;
+    std::vector<LineChange> prefix;
+    std::vector<LineChange> suffix;
+    std::vector<LineChange> edited;
+    if (changed) {
+        const ChangeRecords &changes = m_session.LastChanges();
+        others = changes.Of(OtherSide(side));
+        const qsizetype paired = std::min(removed, added);
+        for (const LineChange &change : changes.Of(side)) {
+            if (change.line < first)
+                prefix.push_back(change);
+            else if (change.line >= first + added)
+                suffix.push_back(change);
+            else if (change.line < first + paired)
+                edited.push_back(change);
         }
-    } else {
-        Differences(otherBefore.data(), otherNow.data(), qsizetype(otherNow.size()), 0, others);
-    }
-    named.clear();
-    if (delta == 0 && statuses.ChangedSince(side, m_revision, named)) {
-        for (qint32 line : named) {
-            if ((line < first || line >= first + added) && before[size_t(line)] != now[size_t(line)])
-                (line < first ? prefix : suffix).push_back(line);
-        }
-    } else {
-        Differences(before.data(), now.data(), first, 0, prefix);
-        Differences(before.data() + first + removed, now.data() + first + added, after, first + added, suffix);
-    }
-    for (std::vector<qsizetype> *lines : {&others, &prefix, &suffix}) {
-        std::sort(lines->begin(), lines->end());
-        lines->erase(std::unique(lines->begin(), lines->end()), lines->end());
     }
     if (qsizetype(others.size() + prefix.size() + suffix.size()) + std::max(removed, added) > ChangesOfAnEdit) {
         Rebuild();
         return;
     }
-    if (m_active)
-        ReplaceRows(side, first, removed, added, others, prefix, suffix);
-    Tally(side, first, removed, added, others, prefix, suffix);
+    ReplaceRows(side, first, removed, added, others, prefix, suffix, edited);
+    if (m_duplicatesMoved)
+        emit ReasonsMoved();
+    m_duplicatesMoved = false;
+    emit Changed();
 }
 
 void WorkListModel::ReplaceRows(Side side, qsizetype first, qsizetype removed, qsizetype added,
-                                const std::vector<qsizetype> &others, const std::vector<qsizetype> &prefix,
-                                const std::vector<qsizetype> &suffix)
+                                const std::vector<LineChange> &others, const std::vector<LineChange> &prefix,
+                                const std::vector<LineChange> &suffix, const std::vector<LineChange> &edited)
 {
-    const TranslationStatuses &statuses = m_marks.Statuses();
-    const std::vector<TranslationStatus> &before = m_shown[size_t(side)];
+    const TranslationStatuses &statuses = m_session.Statuses();
     const std::vector<TranslationStatus> &now = statuses.Statuses(side);
-    const std::vector<TranslationStatus> &otherBefore = m_shown[size_t(OtherSide(side))];
     const qsizetype paired = std::min(removed, added);
     const qsizetype delta = added - removed;
 
@@ -311,21 +275,28 @@ void WorkListModel::ReplaceRows(Side side, qsizetype first, qsizetype removed, q
     // another column keeps its order.
     if (delta != 0) {
         const int moved = gone + int(fresh.size());
-        const int movedEnd = Place(side, qsizetype(before.size()) + delta);
-        if (movedEnd > moved) {
+        const int movedEnd = Place(side, statuses.LineCount(side));
+        if (movedEnd > moved)
             emit dataChanged(index(moved, LineColumn), index(movedEnd - 1, LineColumn));
-            ReasonsChanged(side, moved, movedEnd, first);
-        }
+        // Duplicates after the edit name a line that moved; the partners an
+        // inconsistent line names may have moved wherever it stands.
+        const int named = side == Side::Destination ? Place(side, 0) : moved;
+        if (movedEnd > named)
+            ReasonsChanged(side, named, movedEnd, first);
     }
 
     // Then the lines whose status changed, and the edited ones.
     const Side otherSide = OtherSide(side);
-    for (qsizetype line : others)
-        Change(otherSide, line, otherBefore[size_t(line)], false);
-    for (qsizetype line : prefix)
-        Change(side, line, before[size_t(line)], false);
-    for (qsizetype line = first; line < first + paired; ++line)
-        Change(side, line, before[size_t(line)], true);
+    for (const LineChange &change : others)
+        Change(otherSide, change.line, change.before, false);
+    for (const LineChange &change : prefix)
+        Change(side, change.line, change.before, false);
+    // A line replaced in place whose status stayed is shown anew all the same.
+    auto changedInPlace = edited.begin();
+    for (qsizetype line = first; line < first + paired; ++line) {
+        const bool known = changedInPlace != edited.end() && changedInPlace->line == line;
+        Change(side, line, known ? (changedInPlace++)->before : now[size_t(line)], true);
+    }
     // Lines of several that were replaced by as many may have traded the
     // first place of their keyword, which the duplicates after them name.
     if (delta == 0 && added > 1) {
@@ -334,8 +305,8 @@ void WorkListModel::ReplaceRows(Side side, qsizetype first, qsizetype removed, q
                 m_movedKeys[size_t(side)].push_back(key);
         }
     }
-    for (qsizetype line : suffix)
-        Change(side, line, before[size_t(line - delta)], false);
+    for (const LineChange &change : suffix)
+        Change(side, change.line, change.before, false);
     for (Side each : {Side::Source, Side::Destination}) {
         if (!m_movedKeys[size_t(each)].empty())
             ReasonsChanged(each, 0, 0, 0);
@@ -351,56 +322,14 @@ void WorkListModel::ReplaceRows(Side side, qsizetype first, qsizetype removed, q
     if (side == Side::Source) {
         for (qsizetype line = first; line < first + added; ++line)
             translationChanged(line);
-        for (const std::vector<qsizetype> *lines : {&prefix, &suffix}) {
-            for (qsizetype line : *lines)
-                translationChanged(line);
+        for (const std::vector<LineChange> *changes : {&prefix, &suffix}) {
+            for (const LineChange &change : *changes)
+                translationChanged(change.line);
         }
     } else {
-        for (qsizetype line : others)
-            translationChanged(line);
+        for (const LineChange &change : others)
+            translationChanged(change.line);
     }
-}
-
-void WorkListModel::Tally(Side side, qsizetype first, qsizetype removed, qsizetype added,
-                          const std::vector<qsizetype> &others, const std::vector<qsizetype> &prefix,
-                          const std::vector<qsizetype> &suffix)
-{
-    const TranslationStatuses &statuses = m_marks.Statuses();
-    const Side otherSide = OtherSide(side);
-    const TranslationStatuses::LineReader read = Reader();
-    if (side == Side::Source)
-        m_tally.ReplaceSource(statuses, read, first, removed, added);
-    for (qsizetype line : others)
-        m_tally.Touch(statuses, read, otherSide, line);
-    for (const std::vector<qsizetype> *lines : {&prefix, &suffix}) {
-        for (qsizetype line : *lines)
-            m_tally.Touch(statuses, read, side, line);
-    }
-    for (qsizetype line = first; line < first + added; ++line)
-        m_tally.Touch(statuses, read, side, line);
-    // The statuses seen follow the edit and the lines that changed, not
-    // copied whole: a key typed costs what the edit changed.
-    const std::vector<TranslationStatus> &now = statuses.Statuses(side);
-    std::vector<TranslationStatus> &shown = m_shown[size_t(side)];
-    if (added == removed) {
-        std::copy(now.begin() + first, now.begin() + first + added, shown.begin() + first);
-    } else {
-        shown.erase(shown.begin() + first, shown.begin() + first + removed);
-        shown.insert(shown.begin() + first, now.begin() + first, now.begin() + first + added);
-    }
-    for (const std::vector<qsizetype> *lines : {&prefix, &suffix}) {
-        for (qsizetype line : *lines)
-            shown[size_t(line)] = now[size_t(line)];
-    }
-    const std::vector<TranslationStatus> &otherNow = statuses.Statuses(otherSide);
-    for (qsizetype line : others)
-        m_shown[size_t(otherSide)][size_t(line)] = otherNow[size_t(line)];
-    m_revision = statuses.Revision();
-    if (m_duplicatesMoved && m_active)
-        emit ReasonsMoved();
-    m_duplicatesMoved = false;
-    if (m_active)
-        emit Changed();
 }
 
 int WorkListModel::rowCount(const QModelIndex &parent) const
@@ -420,7 +349,7 @@ QVariant WorkListModel::data(const QModelIndex &index, int role) const
         && (role == MarkedReasonRole || role == Qt::AccessibleTextRole)) {
         const Row &row = m_rows[size_t(index.row())];
         const std::vector<ReasonPiece> pieces = row.side == Side::Destination
-            ? OutdatedReasonPieces(m_marks.Statuses(), row.line, Reader())
+            ? OutdatedReasonPieces(m_session.Statuses(), row.line, m_session.Reader())
             : std::vector<ReasonPiece>();
         if (pieces.empty())
             return QVariant();
@@ -436,9 +365,9 @@ QVariant WorkListModel::data(const QModelIndex &index, int role) const
     case PaneColumn:
         return row.side == Side::Source ? QStringLiteral("Source") : QStringLiteral("Destination");
     case StatusColumn:
-        return StatusName(m_marks.Statuses().Status(row.side, row.line));
+        return StatusName(m_session.Statuses().Status(row.side, row.line));
     case ReasonColumn:
-        return StatusReason(m_marks.Statuses(), row.side, row.line, Reader());
+        return StatusReason(m_session.Statuses(), row.side, row.line, m_session.Reader());
     default:
         break;
     }

@@ -1,12 +1,14 @@
 #pragma once
 
 // The work list's model: one row for each marked line of both panes, its
-// cells read from the documents when a view asks. While the list is shown
-// the rows follow every change of the statuses: only the lines an edit
-// touched and those whose status changed are looked at, and rows come and go
-// one by one, so that a view's selection stays on its line.
+// cells read from the session's lines when a view asks. While the list is
+// shown the rows follow every change of the statuses: only the lines an edit
+// touched and those whose status changed (the session's change records) are
+// looked at, and rows come and go one by one, so that a view's selection
+// stays on its line.
 
 #include "analysis/reasons.h"
+#include "analysis/session.h"
 #include "analysis/statuses.h"
 
 #include <QAbstractTableModel>
@@ -15,7 +17,7 @@
 #include <functional>
 #include <vector>
 
-class StatusMarks;
+class TranslationSession;
 
 class WorkListModel : public QAbstractTableModel
 {
@@ -25,10 +27,9 @@ public:
     // The Reason cell as rich text, its changed words bold, where it names any.
     static constexpr int MarkedReasonRole = Qt::UserRole + 1;
 
-    explicit WorkListModel(StatusMarks &marks, QObject *parent = nullptr);
+    explicit WorkListModel(TranslationSession &session, QObject *parent = nullptr);
 
-    // Rows are kept while the list is active; without it the model is empty,
-    // and only the statuses it last saw and the progress are kept.
+    // Rows are kept while the list is active; without it the model is empty.
     void SetActive(bool active);
     bool IsActive() const { return m_active; }
 
@@ -47,11 +48,11 @@ public:
     void ForEachFields(const std::function<void(int row, const EntryFields &fields)> &each) const;
 
     // A pane's whole text, lines separated by QChar::ParagraphSeparator.
-    QString PaneText(Side side) const;
+    TextSnapshot PaneText(Side side) const;
 
     // Lines of a status in both panes, and the progress of the translation.
     qsizetype Count(TranslationStatus status) const;
-    const ProgressFigures &Progress() const { return m_tally.Figures(); }
+    const ProgressFigures &Progress() const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -69,37 +70,33 @@ signals:
     void ReasonsMoved();
 
 private:
-    // The statuses and the tally anew, and the rows if active.
+    // The rows anew, if active.
     void Rebuild();
     void AddRows();
     void Replaced(Side side, qsizetype first, qsizetype removed, qsizetype added);
-    // The parts of Replaced: `others`, `prefix` and `suffix` are the lines
-    // outside the edit whose status changed (of the other side, of the
-    // edited one before and after the edit), at their places now.
+    // The part of Replaced for the rows: `others`, `prefix` and `suffix` are
+    // the lines outside the edit whose status changed (of the other side, of
+    // the edited one before and after the edit), at their places now;
+    // `edited` those of the lines replaced in place.
     void ReplaceRows(Side side, qsizetype first, qsizetype removed, qsizetype added,
-                     const std::vector<qsizetype> &others, const std::vector<qsizetype> &prefix,
-                     const std::vector<qsizetype> &suffix);
-    void Tally(Side side, qsizetype first, qsizetype removed, qsizetype added,
-               const std::vector<qsizetype> &others, const std::vector<qsizetype> &prefix,
-               const std::vector<qsizetype> &suffix);
+                     const std::vector<LineChange> &others, const std::vector<LineChange> &prefix,
+                     const std::vector<LineChange> &suffix, const std::vector<LineChange> &edited);
     // Line `line` of `side` went from status `before` to its status now.
     void Change(Side side, qsizetype line, TranslationStatus before, bool edited);
     // The Reason cells of the duplicates of the keywords in m_movedKeys, or
-    // of the rows [from, to) that are duplicates of a line from `movedLine`
-    // on, are told changed.
+    // of the rows [from, to) whose reasons name a line from `movedLine` on
+    // (duplicates, and lines inconsistent with others), are told changed.
     void ReasonsChanged(Side side, int from, int to, qsizetype movedLine);
     int Place(Side side, qsizetype line) const;
-    TranslationStatuses::LineReader Reader() const;
 
-    StatusMarks &m_marks;
+    TranslationSession &m_session;
     bool m_active = false;
     // Destination rows first, then Source rows, each by line.
     std::vector<Row> m_rows;
-    // The statuses the rows show, and their revision.
-    std::array<std::vector<TranslationStatus>, 2> m_shown;
+    // The statuses' revision the rows follow, and each side's lines then.
     quint64 m_revision = 0;
+    std::array<qsizetype, 2> m_lines{};
     bool m_duplicatesMoved = false;
     // The keywords of the lines of each side that became or stopped being a duplicate.
     std::array<std::vector<qint32>, 2> m_movedKeys;
-    ProgressTally m_tally;
 };

@@ -11,7 +11,7 @@
 // ratios are printed at the end, from the medians with repetitions.
 
 #include "assist/assists.h"
-#include "assist/statusmarks.h"
+#include "window/translationsession.h"
 #include "bench/byturns.h"
 #include "bench/languagefiles.h"
 #include "files/languagefile.h"
@@ -93,7 +93,7 @@ frmLanguage &Window()
     return *g_window;
 }
 
-StatusMarks &Marks() { return *Assists::Of(Window())->Marks(); }
+TranslationSession &Session() { return *Window().Session(); }
 
 // `first` and `second` by turns, `before` untimed before each first.
 template<typename Before, typename First, typename Second>
@@ -120,20 +120,20 @@ void TimedByTurns(benchmark::State &state, Before before, First first, Second se
     state.counters["first_us"] = firstSeconds / double(turns) * 1e6;
     state.counters["second_us"] = secondSeconds / double(turns) * 1e6;
     state.counters["ratio"] = firstSeconds / secondSeconds;
-    Marks().SetChecks(AllChecks);
+    Session().SetChecks(AllChecks);
 }
 
 void BM_ChecksVersusLoading(benchmark::State &state)
 {
     Window();
     TimedByTurns(
-        state, [] { Marks().SetChecks(0); }, [] { Marks().SetChecks(AllChecks); },
+        state, [] { Session().SetChecks(0); }, [] { Session().SetChecks(AllChecks); },
         [] {
             static bool other = false;
             other = !other;
             LoadFile(Window(), other ? g_otherDestination : g_destination, DestinationPane);
         });
-    if (Marks().Statuses().Count(Side::Destination, TranslationStatus::Warning) == 0)
+    if (Session().Statuses().Count(Side::Destination, TranslationStatus::Warning) == 0)
         state.SkipWithError("No line failed a check");
 }
 
@@ -141,10 +141,10 @@ void BM_StatusesWithVersusWithoutChecks(benchmark::State &state)
 {
     Window();
     TimedByTurns(
-        state, [] { Marks().SetChecks(AllChecks); }, [] { Marks().RecomputeAll(); },
+        state, [] { Session().SetChecks(AllChecks); }, [] { Session().RecomputeAll(); },
         [] {
-            Marks().SetChecks(0);
-            Marks().RecomputeAll();
+            Session().SetChecks(0);
+            Session().RecomputeAll();
         });
 }
 

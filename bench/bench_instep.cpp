@@ -18,7 +18,7 @@
 #include "assist/assists.h"
 #include "assist/instepcommands.h"
 #include "assist/panemenu.h"
-#include "assist/statusmarks.h"
+#include "window/translationsession.h"
 #include "files/languagefile.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -122,7 +122,7 @@ using bench::Clock;
 
 qsizetype Count(frmLanguage &window, Side side, TranslationStatus status)
 {
-    return Assists::Of(window)->Marks()->Statuses().Count(side, status);
+    return window.Session()->Statuses().Count(side, status);
 }
 
 // Runs `command` and loading the Destination by turns, each with the repaint

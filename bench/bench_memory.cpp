@@ -5,6 +5,8 @@
 //  - source: the file opened into the Source; filled: into the Destination
 //    too, as the fill after opening the Source does;
 //  - bare1, bare2: one and two bare QPlainTextEdits holding the same text;
+//  - resized: the filled pair after the window was made narrower (every
+//    line of both panes laid out anew at the new width, as Qt does);
 //  - replaced: the filled pair after six Replace alls of every "file" in the
 //    Destination (about a million matches), by turns into "data" and back,
 //    with the highest resident size on the way.
@@ -95,6 +97,10 @@ int Resident(const QString &state, const QString &path)
     if (state != u"source")
         LoadFile(window, path, DestinationPane);
     Settle();
+    if (state == u"resized") {
+        window.resize(window.width() - 40, window.height());
+        Settle();
+    }
     if (state == u"replaced") {
         FindWindow &find = *assists->Find();
         QLineEdit *pattern = nullptr;
@@ -154,14 +160,17 @@ int main(int argc, char **argv)
     const std::vector<double> bare2 = Run(program, QStringLiteral("bare2"), path);
     const std::vector<double> source = Run(program, QStringLiteral("source"), path);
     const std::vector<double> filled = Run(program, QStringLiteral("filled"), path);
+    const std::vector<double> resized = Run(program, QStringLiteral("resized"), path);
     const std::vector<double> replaced = Run(program, QStringLiteral("replaced"), path);
-    if (bare1.empty() || bare2.empty() || source.empty() || filled.empty() || replaced.empty())
+    if (bare1.empty() || bare2.empty() || source.empty() || filled.empty() || resized.empty() || replaced.empty())
         return 1;
     std::printf("One bare QPlainTextEdit holding the file: %.1f MiB, two: %.1f MiB\n", bare1[0], bare2[0]);
     std::printf("The window, the file in the Source: %.1f MiB; filled into the Destination too: %.1f MiB\n",
                 source[0], filled[0]);
     std::printf("Filled pair / two bare editors: %.2f; the fill / a second bare editor: %.2f\n",
                 filled[0] / bare2[0], (filled[0] - source[0]) / (bare2[0] - bare1[0]));
+    std::printf("The filled pair after the window was made narrower: %.1f MiB (%.2f times two bare editors)\n",
+                resized[0], resized[0] / bare2[0]);
     std::printf("After six Replace alls: %.1f MiB (%.2f times the filled pair), at most %.1f MiB on the way\n",
                 replaced[0], replaced[0] / filled[0], replaced[1]);
     return 0;

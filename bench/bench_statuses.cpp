@@ -25,7 +25,7 @@
 #include "bench/byturns.h"
 #include "bench/languagefiles.h"
 #include "assist/assists.h"
-#include "assist/statusmarks.h"
+#include "window/translationsession.h"
 
 #include <QAbstractSlider>
 #include <QApplication>
@@ -166,7 +166,7 @@ void BM_StatusesVersusLoading(benchmark::State &state)
 {
     frmLanguage &window = Window(true, true);
     ByTurns(
-        state, [&window] { Assists::Of(window)->Marks()->RecomputeAll(); },
+        state, [&window] { window.Session()->RecomputeAll(); },
         [&window] {
             static bool other = false;
             other = !other;

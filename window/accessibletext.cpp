@@ -120,7 +120,7 @@ QRect PaneTextAccessible::characterRect(int offset) const
     const QTextBlock block = m_edit->document()->findBlock(offset);
     if (!block.isValid())
         return {};
-    const QPointF blockAt = m_edit->blockBoundingGeometry(block).translated(m_edit->contentOffset()).topLeft();
+    const QPointF blockAt = m_edit->PlaceOf(block).topLeft();
     const QTextLayout *layout = block.layout();
     const int inBlock = offset - block.position();
     const QTextLine line = layout->lineForTextPosition(inBlock);
@@ -158,15 +158,12 @@ QRect PaneTextAccessible::RangeRect(int start, int end) const
     QRect united = characterRect(start) | characterRect(end);
     const QTextDocument *document = m_edit->document();
     const int viewHeight = m_edit->viewport()->height();
-    QTextBlock block = m_edit->firstVisibleBlock();
-    const QTextBlock first = document->findBlock(start);
-    if (first.isValid() && first.blockNumber() > block.blockNumber())
-        block = first;
-    for (; block.isValid() && block.position() <= end; block = block.next()) {
-        const QRectF place = m_edit->blockBoundingGeometry(block).translated(m_edit->contentOffset());
-        if (place.top() > 2 * viewHeight)
+    const int first = document->findBlock(start).position();
+    for (const ShownBlock &shown : m_edit->ShownBlocks(QRect(QPoint(0, 0), QPoint(0, 2 * viewHeight)))) {
+        const QTextBlock &block = shown.block;
+        if (block.position() > end)
             break;
-        if (!block.isVisible())
+        if (block.position() < first)
             continue;
         const QTextLayout *layout = block.layout();
         for (int i = 0; i < layout->lineCount(); ++i) {
@@ -192,11 +189,10 @@ int PaneTextAccessible::offsetAtPoint(const QPoint &point) const
     const QPoint local = m_edit->viewport()->mapFromGlobal(point);
     if (!m_edit->viewport()->rect().contains(local))
         return -1;
-    for (QTextBlock block = m_edit->firstVisibleBlock(); block.isValid(); block = block.next()) {
-        const QRectF place = m_edit->blockBoundingGeometry(block).translated(m_edit->contentOffset());
-        if (place.top() > local.y())
-            break;
-        if (!block.isVisible() || place.bottom() <= local.y())
+    for (const ShownBlock &shown : m_edit->ShownBlocks(QRect(0, local.y(), 1, 1))) {
+        const QTextBlock &block = shown.block;
+        const QRectF &place = shown.place;
+        if (place.bottom() <= local.y())
             continue;
         const QTextLayout *layout = block.layout();
         const QPointF inLayout = QPointF(local) - place.topLeft() - layout->position();

@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -15,6 +16,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -93,6 +95,60 @@ QString PaneTextOf(const QTextDocument *document)
     return text;
 }
 
+// Whether `text` holds more than `count` line ends; looks no further than the
+// one past them.
+bool HasMoreLineEnds(QStringView text, qsizetype count)
+{
+    qsizetype from = 0;
+    for (qsizetype found = 0; found <= count; ++found) {
+        from = text.indexOf(LineSeparator, from);
+        if (from < 0)
+            return false;
+        ++from;
+    }
+    return true;
+}
+
+// While it lives, the vertical scroll bar of a pane whose text fits its view
+// stands shown when the text an edit is about to leave will not fit it.
+// Qt shows the bar only after such an edit, and the text, narrower by the
+// bar's width, is then laid out anew: Qt's relayout gives every line of the
+// document a layout object of its own (over 350 bytes a line, about 100 MiB
+// for 16 MB of short lines) that the document keeps as long as the line,
+// though all that a line far out of view needs is its count of rows, which
+// its block keeps. Shown before the edit, the bar narrows the text while it
+// is still the short one; the new lines get their layout when they are
+// shown or asked for, as lines do after any edit. Once the bar is in place
+// the policy goes back to Qt's: the bar stays while the text does not fit.
+// A later change of the pane's width lays out every line as before.
+class ScrollBarAhead
+{
+public:
+    // `longer(rows)`: whether the text after the edit has more than `rows` lines.
+    ScrollBarAhead(QPlainTextEdit *edit, const std::function<bool(qsizetype)> &longer)
+    {
+        if (!edit->isVisible() || edit->verticalScrollBar()->isVisible()
+            || edit->verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded)
+            return;
+        // Every line takes a row at least.
+        const int spacing = std::max(1, edit->fontMetrics().lineSpacing());
+        if (!longer(edit->viewport()->height() / spacing + 1))
+            return;
+        m_edit = edit;
+        m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    ~ScrollBarAhead()
+    {
+        if (m_edit)
+            m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    ScrollBarAhead(const ScrollBarAhead &) = delete;
+    ScrollBarAhead &operator=(const ScrollBarAhead &) = delete;
+
+private:
+    QPlainTextEdit *m_edit = nullptr;
+};
+
 // The end of a whole-text replacement in the undo history; nothing to do.
 class StepEnd : public QAbstractUndoItem
 {
@@ -110,19 +166,21 @@ public:
 class WholeText : public QAbstractUndoItem
 {
 public:
-    WholeText(QTextDocument *document, QString other) : m_document(document), m_other(std::move(other)) {}
+    WholeText(QPlainTextEdit *edit, QString other) : m_edit(edit), m_other(std::move(other)) {}
     void undo() override { Swap(); }
     void redo() override { Swap(); }
 
 private:
     void Swap()
     {
-        QString current = PaneTextOf(m_document);
-        Replace(m_document, current, m_other, DifferenceOf(current, m_other));
+        QTextDocument *document = m_edit->document();
+        QString current = PaneTextOf(document);
+        const ScrollBarAhead ahead(m_edit, [this](qsizetype rows) { return HasMoreLineEnds(m_other, rows - 1); });
+        Replace(document, current, m_other, DifferenceOf(current, m_other));
         m_other = std::move(current);
     }
 
-    QTextDocument *m_document;
+    QPlainTextEdit *m_edit;
     QString m_other;
 };
 
@@ -272,8 +330,15 @@ void PaneBox::Apply(const std::vector<TextEdit> &edits, qsizetype caret)
         QTextDocument *document = m_edit->document();
         if (whole) {
             ResetDocument(Edited(before, changes));
-            document->appendUndoItem(new WholeText(document, before));
+            document->appendUndoItem(new WholeText(m_edit, before));
         } else if (!changes.empty()) {
+            const ScrollBarAhead ahead(m_edit, [&](qsizetype rows) {
+                qsizetype lines = document->blockCount();
+                for (const TextEdit &edit : changes)
+                    lines += edit.text.count(LineSeparator)
+                             - QStringView(before).sliced(edit.start, edit.length).count(LineSeparator);
+                return lines > rows;
+            });
             // Qt reports the edits of a block as one change from the first
             // to the last: the history holds what they remove.
             const qsizetype removedBefore = m_removedChars;
@@ -313,6 +378,7 @@ void PaneBox::PlaceCaret(qsizetype caret)
 // setPlainText empties the history and the document's store of removed text.
 void PaneBox::ResetDocument(const QString &text)
 {
+    const ScrollBarAhead ahead(m_edit, [&text](qsizetype rows) { return HasMoreLineEnds(text, rows - 1); });
     m_edit->setPlainText(text);
     m_removedChars = 0;
 }

@@ -4,13 +4,15 @@
 #include "analysis/reasons.h"
 #include "window/panebox.h"
 
+#include <QFuture>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <future>
 
 namespace {
 
@@ -23,11 +25,14 @@ constexpr int LinesOfAnEdit = 1000;
 TranslationSession::TranslationSession(PaneBox *source, PaneBox *destination, QObject *parent)
     : QObject(parent),
       m_panes{source, destination},
-      m_statuses([this](Side side, qsizetype line) {
-          return Document(side)->findBlockByNumber(int(line)).text();
-      })
+      m_statuses(Reader())
 {
     m_statuses.SetChecks(AllChecks);
+    // The changes of a change taken line by line are noted for its viewers.
+    m_statuses.SetObserver([this](Side side, qsizetype line, TranslationStatus before, TranslationStatus after) {
+        if (m_noting)
+            m_changes.Note(side, line, before, after);
+    });
     for (Side side : {Side::Source, Side::Destination}) {
         connect(Document(side), &QTextDocument::contentsChange, this,
                 [this, side](int position, int, int added) { DocumentChanged(side, position, added); });
@@ -45,13 +50,17 @@ QString TranslationSession::LineText(Side side, qsizetype line) const
     return Document(side)->findBlockByNumber(int(line)).text();
 }
 
+TranslationStatuses::LineReader TranslationSession::Reader() const
+{
+    return [this](Side side, qsizetype line) { return LineText(side, line); };
+}
+
 QString TranslationSession::Explanation(Side side, qsizetype line) const
 {
     const TranslationStatus status = m_statuses.Status(side, line);
     if (status == TranslationStatus::None)
         return QString();
-    const auto read = [this](Side each, qsizetype at) { return LineText(each, at); };
-    return StatusName(status) + QStringLiteral(": ") + StatusReason(m_statuses, side, line, read);
+    return StatusName(status) + QStringLiteral(": ") + StatusReason(m_statuses, side, line, Reader());
 }
 
 void TranslationSession::SelectTextField(Side side, qsizetype line)
@@ -67,24 +76,73 @@ void TranslationSession::Apply(Side side, const std::vector<TextEdit> &edits, qs
     Box(side)->Apply(edits, caret);
 }
 
-std::pair<QString, QString> TranslationSession::Texts() const
+TextSnapshot TranslationSession::Snapshot(Side side) const
 {
-    // Reentrant: each document is read by one thread.
+    TextSnapshot &kept = m_snapshots[size_t(side)];
+    if (kept.revision != TextRevision(side))
+        kept = Current(side);
+    return kept;
+}
+
+TextSnapshot TranslationSession::Current(Side side) const
+{
+    const TextSnapshot &kept = m_snapshots[size_t(side)];
+    if (kept.revision == TextRevision(side))
+        return kept;
+    return {Document(side)->toRawText(), TextRevision(side)};
+}
+
+std::pair<TextSnapshot, TextSnapshot> TranslationSession::Texts() const
+{
+    // Reentrant: each document is read by one thread; a long Source is read
+    // on the pool while this thread reads the Destination.
     const QTextDocument *source = Document(Side::Source);
-    std::future<QString> sourceText =
-        std::async(source->characterCount() > 1 << 16 ? std::launch::async : std::launch::deferred,
-                   [source] { return source->toRawText(); });
-    QString destinationText = Document(Side::Destination)->toRawText();
-    return {sourceText.get(), std::move(destinationText)};
+    const bool kept = m_snapshots[size_t(Side::Source)].revision == TextRevision(Side::Source);
+    if (kept || source->characterCount() <= 1 << 16)
+        return {Current(Side::Source), Current(Side::Destination)};
+    QFuture<QString> sourceText =
+        QtConcurrent::run(QThreadPool::globalInstance(), [source] { return source->toRawText(); });
+    TextSnapshot destination = Current(Side::Destination);
+    return {TextSnapshot{sourceText.result(), TextRevision(Side::Source)}, std::move(destination)};
 }
 
 void TranslationSession::RecomputeAll()
 {
     // The texts are read once, and not kept.
-    const auto [sourceText, destinationText] = Texts();
-    m_statuses.Recompute(sourceText, destinationText, QChar::ParagraphSeparator);
+    const auto [source, destination] = Texts();
+    m_statuses.Recompute(source.text, destination.text, QChar::ParagraphSeparator);
+    Renewed(source);
     emit Updated();
     emit Recomputed();
+}
+
+void TranslationSession::Renewed(const TextSnapshot &source)
+{
+    m_changes.Clear();
+    m_progress.Build(m_statuses, Reader(), source);
+}
+
+void TranslationSession::Taking()
+{
+    m_changes.Clear();
+    m_changesFrom = m_statuses.Revision();
+    ++m_changesTaken;
+    m_noting = true;
+}
+
+void TranslationSession::Took(Side side, qsizetype first, qsizetype removed, qsizetype added)
+{
+    m_noting = false;
+    m_changes.Settle();
+    m_progress.Follow(m_statuses, Reader(), side, first, removed, added, m_changes);
+    const quint64 taken = m_changesTaken;
+    emit Updated();
+    emit LinesReplaced(side, first, removed, added);
+    // A viewer may have made another change meanwhile, which told its own.
+    for (Side each : {Side::Source, Side::Destination}) {
+        if (m_changesTaken == taken && !m_changes.Of(each).empty())
+            emit Changed(each, m_changes.Of(each));
+    }
 }
 
 void TranslationSession::SetEarlier(const EarlierTexts *earlier, bool judge)
@@ -98,14 +156,15 @@ void TranslationSession::JudgeAgain(Side side, qsizetype line)
 {
     if (line < 0 || line >= m_statuses.LineCount(side))
         return;
+    Taking();
     m_statuses.JudgeAgain(side, line, 1);
-    emit Updated();
-    emit LinesReplaced(side, line, 1, 1);
+    Took(side, line, 1, 1);
 }
 
 void TranslationSession::JudgeAgain(Side side, const std::vector<qsizetype> &lines)
 {
     m_statuses.JudgeAgain(side, lines);
+    Renewed(Current(Side::Source));
     emit Updated();
     emit Recomputed();
 }
@@ -115,22 +174,30 @@ void TranslationSession::SetChecks(CheckSet on)
     if (on == m_statuses.Checks())
         return;
     const auto [source, destination] = Texts();
-    m_statuses.SetChecks(on, source, destination, QChar::ParagraphSeparator);
-    Judged(-1);
+    m_statuses.SetChecks(on, source.text, destination.text, QChar::ParagraphSeparator);
+    Renewed(source);
+    emit Updated();
+    emit Recomputed();
 }
 
 bool TranslationSession::IgnoreWarnings(qsizetype line)
 {
-    if (!m_statuses.IgnoreWarnings(line))
+    Taking();
+    if (!m_statuses.IgnoreWarnings(line)) {
+        m_noting = false;
         return false;
+    }
     Judged(line);
     return true;
 }
 
 bool TranslationSession::AcceptAsTranslated(qsizetype line)
 {
-    if (!m_statuses.AcceptAsTranslated(line))
+    Taking();
+    if (!m_statuses.AcceptAsTranslated(line)) {
+        m_noting = false;
         return false;
+    }
     Judged(line);
     PartnersChanged(Side::Destination, line, 1);
     return true;
@@ -138,12 +205,8 @@ bool TranslationSession::AcceptAsTranslated(qsizetype line)
 
 void TranslationSession::Judged(qsizetype line)
 {
-    emit Updated();
     // The viewers read the line again as though it was edited.
-    if (line >= 0)
-        emit LinesReplaced(Side::Destination, line, 1, 1);
-    else
-        emit Recomputed();
+    Took(Side::Destination, line, 1, 1);
 }
 
 void TranslationSession::PartnersChanged(Side side, qsizetype first, qsizetype count)
@@ -158,6 +221,9 @@ void TranslationSession::PartnersChanged(Side side, qsizetype first, qsizetype c
 
 void TranslationSession::DocumentChanged(Side side, int position, int added)
 {
+    // The kept snapshot is of the text before.
+    ++m_textRevisions[size_t(side)];
+    m_snapshots[size_t(side)] = TextSnapshot();
     // The edit lies in the lines from the one at `position` to the one at its
     // end; the change in the number of lines tells how many lines it replaced.
     const QTextDocument *document = Document(side);
@@ -173,11 +239,12 @@ void TranslationSession::DocumentChanged(Side side, int position, int added)
     texts.reserve(lines);
     for (QTextBlock block = first; texts.size() < lines; block = block.next())
         texts << block.text();
+    Taking();
     if (m_statuses.Replace(side, first.blockNumber(), removed, texts)) {
-        emit Updated();
-        emit LinesReplaced(side, first.blockNumber(), removed, lines);
+        Took(side, first.blockNumber(), removed, lines);
         PartnersChanged(side, first.blockNumber(), lines);
     } else {
+        m_noting = false;
         RecomputeAll();
     }
 }

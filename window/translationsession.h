@@ -2,11 +2,14 @@
 
 // The translation the window holds: its two panes' texts and the statuses
 // of their lines, kept in step with every change of either document
-// (contentsChange), before the selection change that the edit raises. The
-// window owns it: Auto select finds a keyword's first line in a pane through
-// the statuses' hashed keywords, and the aids read, judge and edit the panes
-// through it alone; nothing else indexes the keywords.
+// (contentsChange), before the selection change that the edit raises, with
+// the progress of the translation. The window owns it: Auto select finds a
+// keyword's first line in a pane through the statuses' hashed keywords, and
+// the aids read, judge and edit the panes through it alone; nothing else
+// indexes the keywords. Each document's revision counts its changes; a
+// snapshot of its text is read once a revision and shared by whoever asks.
 
+#include "analysis/session.h"
 #include "analysis/side.h"
 #include "analysis/statuses.h"
 #include "analysis/textedit.h"
@@ -32,6 +35,23 @@ public:
     const QTextDocument *Document(Side side) const;
     // The current text of a line of either pane.
     QString LineText(Side side, qsizetype line) const;
+    // The same as a reader of the lines, for what judges or words them.
+    TranslationStatuses::LineReader Reader() const;
+    // The whole text of a pane as it is now, read once for each revision of
+    // its document and kept until the next change.
+    TextSnapshot Snapshot(Side side) const;
+    // Counts the changes of a side's document.
+    quint64 TextRevision(Side side) const { return m_textRevisions[size_t(side)]; }
+    // The first line of `side` with exactly `keyword`, found through the
+    // statuses' hashed keywords; -1 for none or an empty keyword.
+    qsizetype FirstLineWith(Side side, QStringView keyword) const { return m_statuses.FirstLineWith(side, keyword); }
+    // How far the translation is, kept with every change.
+    const ProgressFigures &Progress() const { return m_progress.Figures(); }
+    // The statuses' changes of the last change taken line by line, settled
+    // (see ChangeRecords); they took the statuses from revision
+    // ChangesFrom() to the revision after it. Kept until the next change.
+    const ChangeRecords &LastChanges() const { return m_changes; }
+    quint64 ChangesFrom() const { return m_changesFrom; }
     // "Status: reason" of a line, as its mark's tooltip shows it; empty for a
     // line without a status.
     QString Explanation(Side side, qsizetype line) const;
@@ -71,17 +91,40 @@ signals:
     void LinesReplaced(Side side, qsizetype first, qsizetype removed, qsizetype added);
     // Sent after Updated when every line of both panes was judged anew.
     void Recomputed();
+    // Sent after LinesReplaced for a change taken line by line in which the
+    // statuses of lines of `side` changed: each such line once, by line,
+    // numbered as it stands now, with its status before and after.
+    void Changed(Side side, const std::vector<LineChange> &changes);
 
 private:
-    // The statuses changed without an edit: at line `line` of the Destination, or everywhere for -1.
+    // The statuses changed without an edit at line `line` of the Destination.
     void Judged(qsizetype line);
     // The Destination lines whose Inconsistent partners the last change
     // moved, but lines [first, first + count) of `side`, told to the viewers.
     void PartnersChanged(Side side, qsizetype first, qsizetype count);
     void DocumentChanged(Side side, int position, int added);
     // Both documents' whole texts, Source first.
-    std::pair<QString, QString> Texts() const;
+    std::pair<TextSnapshot, TextSnapshot> Texts() const;
+    // The text of a side now: the kept snapshot when it is current, else
+    // read and not kept.
+    TextSnapshot Current(Side side) const;
+    // The statuses' changes are noted from here to Took().
+    void Taking();
+    // A change taken line by line: the changes settled, the progress
+    // following lines [first, first + removed) of `side` that became
+    // `added`, the viewers told.
+    void Took(Side side, qsizetype first, qsizetype removed, qsizetype added);
+    // The statuses were judged anew as a whole: the progress made anew.
+    void Renewed(const TextSnapshot &source);
 
     std::array<PaneBox *, 2> m_panes;
     TranslationStatuses m_statuses;
+    std::array<quint64, 2> m_textRevisions{1, 1};
+    mutable std::array<TextSnapshot, 2> m_snapshots;
+    ChangeRecords m_changes;
+    quint64 m_changesFrom = 0;
+    // Counts the changes taken line by line.
+    quint64 m_changesTaken = 0;
+    bool m_noting = false;
+    SessionProgress m_progress;
 };

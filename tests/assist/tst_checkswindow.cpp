@@ -10,6 +10,7 @@
 #include "assist/worklist.h"
 #include "tests/support/aided_window.h"
 #include "window/frmlanguage.h"
+#include "window/translationsession.h"
 #include "window/panebox.h"
 
 #include <QAction>
@@ -51,7 +52,7 @@ struct Window : AidedWindow {
     }
     TranslationStatus StatusOf(int line) const
     {
-        return assists->Marks()->Statuses().Status(Side::Destination, line);
+        return window.Session()->Statuses().Status(Side::Destination, line);
     }
 };
 

@@ -14,6 +14,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_files.h"
 #include "window/frmlanguage.h"
+#include "window/translationsession.h"
 #include "window/panebox.h"
 
 #include <QAbstractButton>
@@ -47,7 +48,7 @@ struct Window : AidedWindowWith<ScriptedDialogs> {
     {
     }
     EarlierSourceCommands &Aid() const { return *assists->EarlierSourceAid(); }
-    const TranslationStatuses &Statuses() const { return assists->Marks()->Statuses(); }
+    const TranslationStatuses &Statuses() const { return window.Session()->Statuses(); }
     TranslationStatus Status(qsizetype line) const { return Statuses().Status(Side::Destination, line); }
     qsizetype Outdated() const { return Statuses().Count(Side::Destination, TranslationStatus::Outdated); }
     QPlainTextEdit *Edit() const { return window.rtbD->Widget(); }
@@ -142,7 +143,7 @@ void tst_EarlierSource::theDialogOpensTheEarlierSource()
     for (int line : {0, 1, 2})
         QCOMPARE(w.Status(line), TranslationStatus::Outdated);
     QCOMPARE(w.Status(3), TranslationStatus::None);
-    QCOMPARE(w.assists->Marks()->Explanation(Side::Destination, 1),
+    QCOMPARE(w.window.Session()->Explanation(Side::Destination, 1),
              QStringLiteral("Outdated: The Source's text changed from “Close” to “Close all”"));
     QCOMPARE(w.Edit()->accessibleDescription(), QStringLiteral("3 outdated"));
     QCOMPARE(StatusMarks::ColourOf(TranslationStatus::Outdated), QColor(0x00, 0x72, 0xB2));

@@ -9,13 +9,13 @@
 #include "assist/instepcommands.h"
 #include "assist/panemenu.h"
 #include "assist/panespelling.h"
-#include "assist/statusmarks.h"
 #include "assist/suggestions.h"
 #include "tests/support/aided_window.h"
 #include "tests/support/fake_dictionary.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 #include "window/paneedit.h"
+#include "window/translationsession.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,7 +49,7 @@ struct Window : AidedWindow {
     QPlainTextEdit *Edit() const { return window.rtbD->Widget(); }
     QString Destination() const { return Written(window.rtbD->Text()); }
     InStepCommands &Commands() const { return *assists->InStep(); }
-    const TranslationStatuses &Statuses() const { return assists->Marks()->Statuses(); }
+    const TranslationStatuses &Statuses() const { return window.Session()->Statuses(); }
     qsizetype Count(Side side, TranslationStatus status) const { return Statuses().Count(side, status); }
     void CaretToLine(int line) const
     {

@@ -6,6 +6,7 @@
 #include "tests/support/aided_window.h"
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
+#include "window/translationsession.h"
 #include "window/panebox.h"
 #include "assist/assists.h"
 #include "assist/statusmarks.h"
@@ -580,7 +581,7 @@ void tst_statusmarks::randomEditsKeepTheStatusesOfTheTexts()
         const auto linesOf = [](PaneBox *pane) { return pane->Widget()->document()->toRawText(); };
         TranslationStatuses fresh([](Side, qsizetype) { return QString(); });
         fresh.Recompute(linesOf(window.rtbS), linesOf(window.rtbD), QChar::ParagraphSeparator);
-        const TranslationStatuses &shown = Assists::Of(window)->Marks()->Statuses();
+        const TranslationStatuses &shown = window.Session()->Statuses();
         for (Side side : {Side::Source, Side::Destination}) {
             QCOMPARE(shown.Statuses(side), fresh.Statuses(side));
             for (int s = 0; s < TranslationStatusCount; ++s)

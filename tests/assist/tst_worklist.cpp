@@ -325,6 +325,8 @@ private slots:
     void theSelectionStaysOnItsLine();
     void aReasonIsShownAnewWhenAnotherSourceLineComesFirst();
     void duplicatesNameTheirNewFirstLine();
+    void inconsistentReasonsNameTheirPartnersMovedByALine_data();
+    void inconsistentReasonsNameTheirPartnersMovedByALine();
     void randomEditsKeepTheListAsMadeAnew_data();
     void randomEditsKeepTheListAsMadeAnew();
     void sortedAndFilteredSessionsKeepTheListAsMadeAnew_data();
@@ -781,6 +783,61 @@ void tst_worklist::duplicatesNameTheirNewFirstLine()
     const QRect last = table->visualRect(table->model()->index(2, WorkListModel::ReasonColumn));
     QTRY_VERIFY(watch.painted.contains(last.center()));
     table->viewport()->removeEventFilter(&watch);
+}
+
+void tst_worklist::inconsistentReasonsNameTheirPartnersMovedByALine_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QStringList>("reasons");
+    const QString one = QStringLiteral("Inconsistent: line %1 translates the same Source text otherwise");
+    const QString two = QStringLiteral("Inconsistent: lines %1, %2 translate the same Source text otherwise");
+    QTest::newRow("above the lines") << 0 << QStringList{one.arg(4), one.arg(4), two.arg(2).arg(3)};
+    QTest::newRow("between them") << 1 << QStringList{one.arg(4), one.arg(4), two.arg(1).arg(3)};
+}
+
+void tst_worklist::inconsistentReasonsNameTheirPartnersMovedByALine()
+{
+    QFETCH(int, before);
+    QFETCH(QStringList, reasons);
+    Window w;
+    QVERIFY(w.Ready());
+    w.window.rtbS->SetText(";A;Close\r;B;Close\r;C;Close");
+    w.window.rtbD->SetText(";A;Zu\r;B;Zu\r;C;Schließen");
+    QVERIFY(w.Open());
+    // The rows of the model, which the view's filter passes on.
+    const QAbstractItemModel *model = w.list->Model();
+    const int reason = int(WorkListModel::ReasonColumn);
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(model->index(2, reason).data().toString(),
+             QStringLiteral("Inconsistent: lines 1, 2 translate the same Source text otherwise"));
+
+    // What a view shows of the reasons: read when a row comes, read again
+    // when it is told changed.
+    QStringList shown;
+    for (int row = 0; row < model->rowCount(); ++row)
+        shown << model->index(row, reason).data().toString();
+    connect(model, &QAbstractItemModel::rowsInserted, model, [&](const QModelIndex &, int first, int last) {
+        for (int row = first; row <= last; ++row)
+            shown.insert(row, model->index(row, reason).data().toString());
+    });
+    connect(model, &QAbstractItemModel::rowsRemoved, model,
+            [&](const QModelIndex &, int first, int last) { shown.remove(first, last - first + 1); });
+    connect(model, &QAbstractItemModel::dataChanged, model, [&](const QModelIndex &from, const QModelIndex &to) {
+        if (from.column() <= reason && reason <= to.column()) {
+            for (int row = from.row(); row <= to.row(); ++row)
+                shown[row] = model->index(row, reason).data().toString();
+        }
+    });
+
+    // An empty line comes before line `before`: every line keeps its
+    // status, and each reason names its partners where they stand now.
+    QTextCursor cursor(w.window.rtbD->Widget()->document()->findBlockByNumber(before));
+    cursor.insertText(QStringLiteral("\n"));
+    QCOMPARE(model->rowCount(), 3);
+    QCOMPARE(shown, reasons);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(model->index(row, reason).data().toString(), reasons[row]);
+    QObject::disconnect(model, nullptr, model, nullptr);
 }
 
 void tst_worklist::randomEditsKeepTheListAsMadeAnew_data()

@@ -1,4 +1,5 @@
 #include "window/panebox.h"
+#include "window/paneedit.h"
 
 #include "analysis/analysis.h"
 
@@ -84,6 +85,10 @@ private slots:
     void findFindsItsOwnMatchAgain();
     void findScrollsTheMatchIntoView();
 
+    void scrollBarFollowsTheTextAsInABareEditor_data();
+    void scrollBarFollowsTheTextAsInABareEditor();
+    void linesOutOfViewAreLaidOutAsInABareEditorWhenShown();
+
     void looksLikeAPane();
     void twipsGeometryMovesTheWidget();
     void deletingTheParentIsClean();
@@ -91,6 +96,9 @@ private slots:
 private:
     QPlainTextEdit *Edit() const { return m_pane->Widget(); }
     QPoint PointAt(qsizetype offset) const;
+    // A bare QPlainTextEdit in a window of its own, in the place and size of
+    // the pane's editor, wrapping as a pane does.
+    QPlainTextEdit *BareEditor(QWidget &window) const;
     void TypeKeys(const QList<Key> &keys);
 
     std::unique_ptr<QWidget> m_window;
@@ -120,6 +128,16 @@ QPoint tst_PaneBox::PointAt(qsizetype offset) const
     cursor.setPosition(int(offset));
     const QRect rect = Edit()->cursorRect(cursor);
     return QPoint(rect.left() + 1, rect.center().y());
+}
+
+QPlainTextEdit *tst_PaneBox::BareEditor(QWidget &window) const
+{
+    window.resize(m_window->size());
+    auto *bare = new QPlainTextEdit(&window);
+    bare->setGeometry(Edit()->geometry());
+    bare->setWordWrapMode(QTextOption::WordWrap);
+    window.show();
+    return bare;
 }
 
 void tst_PaneBox::TypeKeys(const QList<Key> &keys)
@@ -1047,6 +1065,104 @@ void tst_PaneBox::findScrollsTheMatchIntoView()
     QVERIFY(Edit()->verticalScrollBar()->value() > 0);
     QVERIFY(Edit()->viewport()->rect().contains(Edit()->cursorRect()));
     QCOMPARE(Edit()->textCursor().block().text(), QStringLiteral(";Line.1500;Text 1500;Info"));
+}
+
+namespace {
+
+// `count` lines of an ordinary entry, each ended by a CR.
+QString Lines(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral(";Menu.Item%1;Open the file you want to see now;Menu").arg(i) + CR;
+    return text;
+}
+
+} // namespace
+
+void tst_PaneBox::scrollBarFollowsTheTextAsInABareEditor_data()
+{
+    // Each step: "set", "replace" or "apply" with a text, or "undo", "redo".
+    QTest::addColumn<QStringList>("steps");
+    // Below the history's budget, an edit of the document; past it, a whole text.
+    const QString longText = QString::number(300);
+    const QString hugeText = QString::number(int(PaneBox::HistoryBudget / 50));
+    QTest::newRow("set long, then short") << QStringList{"set " + longText, "set 3", "set 0"};
+    QTest::newRow("replaced by a long text") << QStringList{"replace " + longText, "replace 2"};
+    QTest::newRow("replaced by a whole text") << QStringList{"set 1", "replace " + hugeText, "undo", "redo", "undo"};
+    QTest::newRow("long lines added by an edit") << QStringList{"apply " + longText, "undo", "redo"};
+    QTest::newRow("short text, nothing to show") << QStringList{"set 2", "apply 3", "replace 1"};
+}
+
+// However a text comes in, the vertical scroll bar stands as Qt's own editor
+// shows it for that text, and goes on following it.
+void tst_PaneBox::scrollBarFollowsTheTextAsInABareEditor()
+{
+    QFETCH(QStringList, steps);
+    QWidget bareWindow;
+    QPlainTextEdit *bare = BareEditor(bareWindow);
+    QVERIFY(QTest::qWaitForWindowExposed(&bareWindow));
+    for (const QString &step : steps) {
+        const QString verb = step.section(u' ', 0, 0);
+        const QString text = Lines(step.section(u' ', 1, 1).toInt());
+        if (verb == u"set")
+            m_pane->SetText(text);
+        else if (verb == u"replace")
+            m_pane->ReplaceText(text);
+        else if (verb == u"apply")
+            m_pane->Apply({{m_pane->Text().size(), 0, text}}, 0);
+        else if (verb == u"undo")
+            Edit()->undo();
+        else
+            Edit()->redo();
+        QCoreApplication::processEvents();
+        bare->setPlainText(QString(m_pane->Text()).replace(CR, u'\n'));
+        QCoreApplication::processEvents();
+        QCOMPARE(Edit()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(Edit()->verticalScrollBar()->isVisible(), bare->verticalScrollBar()->isVisible());
+        QCOMPARE(Edit()->viewport()->width(), bare->viewport()->width());
+    }
+}
+
+// A line far below the view, loaded while the view shows the text's start,
+// is laid out when it comes into view as Qt's own editor lays it out: its
+// rows, the caret's place in them and the pane's view of it.
+void tst_PaneBox::linesOutOfViewAreLaidOutAsInABareEditorWhenShown()
+{
+    QString text = Lines(2000);
+    const QString words = QStringLiteral("word ").repeated(120);
+    const qsizetype farLine = text.size();
+    text += QStringLiteral(";Far.Line;") + words + QStringLiteral(";end") + CR + Lines(50);
+    const qsizetype inWords = farLine + 10 + words.size() / 2;
+
+    QWidget bareWindow;
+    QPlainTextEdit *bare = BareEditor(bareWindow);
+    QVERIFY(QTest::qWaitForWindowExposed(&bareWindow));
+    // The pane empty until now: the text comes in while the view shows nothing.
+    m_pane->SetText(text);
+    bare->setPlainText(QString(text).replace(CR, u'\n'));
+    QCoreApplication::processEvents();
+
+    m_pane->SetSelStart(inWords);
+    Edit()->ensureCursorVisible();
+    QTextCursor cursor(bare->document());
+    cursor.setPosition(int(inWords));
+    bare->setTextCursor(cursor);
+    bare->ensureCursorVisible();
+    QCoreApplication::processEvents();
+
+    const QTextBlock block = Edit()->document()->findBlock(int(inWords));
+    const QTextBlock bareBlock = bare->document()->findBlock(int(inWords));
+    QVERIFY(bareBlock.layout()->lineCount() > 1);
+    QCOMPARE(block.layout()->lineCount(), bareBlock.layout()->lineCount());
+    QCOMPARE(block.lineCount(), bareBlock.lineCount());
+    const int inBlock = int(inWords - block.position());
+    QCOMPARE(block.layout()->lineForTextPosition(inBlock).lineNumber(),
+             bareBlock.layout()->lineForTextPosition(inBlock).lineNumber());
+    QCOMPARE(Edit()->cursorRect().size(), bare->cursorRect().size());
+    QCOMPARE(Edit()->cursorRect().x(), bare->cursorRect().x());
+    QVERIFY(Edit()->viewport()->rect().contains(Edit()->cursorRect()));
+    QVERIFY(static_cast<PaneEdit *>(Edit())->Shows(int(inWords)));
 }
 
 void tst_PaneBox::looksLikeAPane()
