@@ -1,10 +1,10 @@
 #include "analysis/outdated.h"
+#include "analysis/parts.h"
 
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <array>
-#include <future>
 
 namespace {
 
@@ -187,14 +187,13 @@ EarlierSource::EarlierSource(QString text, QChar separator)
         });
         return entries;
     };
-    std::vector<std::future<std::vector<Entry>>> others;
-    for (qsizetype part = 1; part < parts; ++part)
-        others.push_back(std::async(std::launch::async, split, starts[size_t(part)], starts[size_t(part) + 1]));
-    std::vector<Entry> lines = split(starts[0], starts[1]);
-    for (auto &other : others) {
-        std::vector<Entry> more = other.get();
-        lines.insert(lines.end(), more.begin(), more.end());
-    }
+    std::vector<std::vector<Entry>> partLines(static_cast<size_t>(parts));
+    RunInParts(parts, [&partLines, &split, &starts](qsizetype part) {
+        partLines[size_t(part)] = split(starts[size_t(part)], starts[size_t(part) + 1]);
+    });
+    std::vector<Entry> lines = std::move(partLines[0]);
+    for (size_t part = 1; part < partLines.size(); ++part)
+        lines.insert(lines.end(), partLines[part].begin(), partLines[part].end());
     // Of the lines of a keyword the first is its entry.
     size_t slotCount = 64;
     while (slotCount < 2 * lines.size())

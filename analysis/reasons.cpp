@@ -1,11 +1,11 @@
 #include "analysis/reasons.h"
 
 #include "analysis/outdated.h"
+#include "analysis/parts.h"
 
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <future>
 
 namespace {
 
@@ -181,17 +181,14 @@ void ProgressTally::Build(const TranslationStatuses &statuses, const Translation
         });
         return figures;
     };
-    std::vector<std::future<ProgressFigures>> others;
-    for (size_t part = 1; part < firstLines.size(); ++part)
-        others.push_back(std::async(std::launch::async, walk, part));
-    const auto add = [this](const ProgressFigures &figures) {
+    std::vector<ProgressFigures> partFigures(firstLines.size());
+    RunInParts(qsizetype(partFigures.size()),
+               [&partFigures, &walk](qsizetype part) { partFigures[size_t(part)] = walk(size_t(part)); });
+    for (const ProgressFigures &figures : partFigures) {
         m_figures.lines += figures.lines;
         m_figures.translated += figures.translated;
         m_figures.wordsLeft += figures.wordsLeft;
-    };
-    add(walk(0));
-    for (std::future<ProgressFigures> &other : others)
-        add(other.get());
+    }
 }
 
 void ProgressTally::Start(const TranslationStatuses &statuses)

@@ -1,10 +1,10 @@
 #include "analysis/statuses.h"
 
+#include "analysis/parts.h"
 #include "analysis/placeholders.h"
 
 #include <algorithm>
 #include <bit>
-#include <future>
 #include <limits>
 
 namespace {
@@ -48,24 +48,36 @@ std::array<std::vector<EntryFields>, 2> SplitBoth(QStringView source, QStringVie
     };
     const QStringView texts[] = {source, destination};
     std::array<std::vector<qsizetype>, 2> at = {starts(source), starts(destination)};
-    std::array<std::vector<std::future<std::vector<EntryFields>>>, 2> parts;
+    // The pieces of both texts in one list, each split into its own slot.
+    struct Piece {
+        size_t side;
+        QStringView text;
+        std::vector<EntryFields> fields;
+    };
+    std::vector<Piece> pieces;
     for (size_t side = 0; side < 2; ++side) {
         const QStringView text = texts[side];
         for (size_t part = 0; part + 1 < at[side].size(); ++part) {
             const qsizetype from = at[side][part];
-            const QStringView piece = text.sliced(from, at[side][part + 1] - 1 - from);
-            const bool aside = text.size() > WorthAThread && !(side == 1 && part == 0);
-            parts[side].push_back(
-                std::async(aside ? std::launch::async : std::launch::deferred, split, piece));
+            pieces.push_back({side, text.sliced(from, at[side][part + 1] - 1 - from), {}});
         }
     }
+    const auto splitPiece = [&pieces, &split](qsizetype piece) {
+        pieces[size_t(piece)].fields = split(pieces[size_t(piece)].text);
+    };
+    if (source.size() > WorthAThread || destination.size() > WorthAThread) {
+        RunInParts(qsizetype(pieces.size()), splitPiece);
+    } else {
+        for (qsizetype piece = 0; piece < qsizetype(pieces.size()); ++piece)
+            splitPiece(piece);
+    }
     std::array<std::vector<EntryFields>, 2> fields;
-    for (size_t side : {size_t(1), size_t(0)}) {
-        fields[side] = parts[side][0].get();
-        for (size_t part = 1; part < parts[side].size(); ++part) {
-            const std::vector<EntryFields> more = parts[side][part].get();
-            fields[side].insert(fields[side].end(), more.begin(), more.end());
-        }
+    for (Piece &piece : pieces) {
+        std::vector<EntryFields> &own = fields[piece.side];
+        if (own.empty())
+            own = std::move(piece.fields);
+        else
+            own.insert(own.end(), piece.fields.begin(), piece.fields.end());
     }
     return fields;
 }
@@ -721,12 +733,10 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
             }
             return counts;
         };
-        std::vector<std::future<std::array<qsizetype, TranslationStatusCount>>> others;
-        for (qsizetype part = 1; part < parts; ++part)
-            others.push_back(std::async(std::launch::async, judgePart, part));
-        own.counts = judgePart(0);
-        for (auto &other : others) {
-            const std::array<qsizetype, TranslationStatusCount> counts = other.get();
+        std::vector<std::array<qsizetype, TranslationStatusCount>> partCounts(static_cast<size_t>(parts));
+        RunInParts(parts, [&partCounts, &judgePart](qsizetype part) { partCounts[size_t(part)] = judgePart(part); });
+        own.counts = {};
+        for (const std::array<qsizetype, TranslationStatusCount> &counts : partCounts) {
             for (size_t status = 0; status < counts.size(); ++status)
                 own.counts[status] += counts[status];
         }
@@ -1215,17 +1225,11 @@ void TranslationStatuses::JudgeAllChecks()
     // Lines read through the reader are read on this thread only.
     const qsizetype count = LineCount(Side::Destination);
     const qsizetype parts = m_fields[1] && count > WorthAThread / 4 ? JudgeParts : 1;
-    std::vector<std::future<std::vector<TranslationStatus>>> others;
-    for (qsizetype part = 1; part < parts; ++part) {
+    std::vector<std::vector<TranslationStatus>> judged(static_cast<size_t>(parts));
+    RunInParts(parts, [this, &judged, count, parts](qsizetype part) {
         const qsizetype from = count * part / parts;
-        others.push_back(std::async(std::launch::async, [this, from, to = count * (part + 1) / parts] {
-            return JudgedPart(from, to - from);
-        }));
-    }
-    std::vector<std::vector<TranslationStatus>> judged;
-    judged.push_back(JudgedPart(0, count / parts));
-    for (auto &other : others)
-        judged.push_back(other.get());
+        judged[size_t(part)] = JudgedPart(from, count * (part + 1) / parts - from);
+    });
     qsizetype line = 0;
     for (const std::vector<TranslationStatus> &part : judged) {
         for (TranslationStatus status : part)
