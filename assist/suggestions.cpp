@@ -476,6 +476,10 @@ void Suggestions::Reindex()
             [self, stop, thisFile, earlierIndex] {
                 if (!self || stop->load())
                     return;
+                // Built from texts that changed since: the index of the
+                // texts as they are is on its way (or comes when shown).
+                if (self->m_pairChanged)
+                    return;
                 self->m_thisFile = thisFile;
                 self->m_earlier = earlierIndex;
                 ++self->m_memoryRevision;

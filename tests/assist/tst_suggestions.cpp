@@ -125,6 +125,25 @@ private slots:
         }
     }
 
+    void anIndexOfTextsChangedMeanwhileIsNotShown()
+    {
+        Window w;
+        QVERIFY(w.Ready());
+        QStringList shown;
+        connect(w.suggestions, &Suggestions::Shown, this, [&] { shown << w.Rows().join(u'/'); });
+        QVERIFY(w.Open());
+        // The memory is being indexed aside from the texts as they were; the
+        // translation it would offer changes before that index can come back.
+        QTextCursor cursor(w.destination->document()->findBlockByNumber(3));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(QStringLiteral("p;Folder;Verzeichnis öffnen"));
+        QTRY_COMPARE(w.Rows(), QStringList{"75%|Open the selected [folder]|Verzeichnis öffnen|this file, line 4"});
+        // Never the old translation on the way.
+        for (const QString &rows : shown)
+            QVERIFY2(!rows.contains(u"Ordner öffnen"), qPrintable(rows));
+    }
+
     void rowsFollowTheCaret_data()
     {
         QTest::addColumn<int>("line");
