@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QPointer>
@@ -202,13 +201,13 @@ bool GoToDialog::Go()
     }
     m_status->clear();
     hide();
-    m_pane->Widget()->setFocus(Qt::OtherFocusReason);
+    m_pane->Focus();
     if (line >= 0)
         session.SelectTextField(side, line);
     else
         m_pane->ShowSelection(target.textStart, target.textStart + target.textLength);
     // In the middle also when it was in view already.
-    m_pane->Widget()->centerCursor();
+    m_pane->CenterCaret();
     return true;
 }
 

@@ -87,7 +87,7 @@ QString InStepCommands::Snapshot(Side side) const
 
 int InStepCommands::CaretLine() const
 {
-    return m_session.Box(Side::Destination)->Widget()->textCursor().blockNumber();
+    return m_session.Box(Side::Destination)->CaretLineNumber();
 }
 
 void InStepCommands::AddSection(QMenu &menu, int position)

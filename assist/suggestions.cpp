@@ -280,7 +280,7 @@ void Suggestions::Build()
             return;
         Use(index.row());
         m_window.activateWindow();
-        m_session.Box(Side::Destination)->Widget()->setFocus(Qt::OtherFocusReason);
+        m_session.Box(Side::Destination)->Focus();
     });
     layout->addWidget(m_table, 1);
 
@@ -370,7 +370,7 @@ void Suggestions::Write(int line, const QString &text)
 
 qsizetype Suggestions::CaretLine() const
 {
-    return m_session.Box(Side::Destination)->Widget()->textCursor().blockNumber();
+    return m_session.Box(Side::Destination)->CaretLineNumber();
 }
 
 void Suggestions::CaretMoved()

@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -171,11 +170,11 @@ void WorkList::Activate(const QModelIndex &index)
     if (!source.isValid())
         return;
     const WorkListModel::Row row = m_model->RowAt(source.row());
-    QPlainTextEdit *edit = m_session.Box(row.side)->Widget();
+    PaneBox *pane = m_session.Box(row.side);
     m_session.SelectTextField(row.side, row.line);
-    edit->centerCursor();
+    pane->CenterCaret();
     parentWidget()->activateWindow();
-    edit->setFocus(Qt::OtherFocusReason);
+    pane->Focus();
 }
 
 void WorkList::showEvent(QShowEvent *event)

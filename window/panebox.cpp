@@ -263,6 +263,21 @@ PaneLine PaneBox::CaretLine() const
     return {QChar(13) + text, block.position() - 1};
 }
 
+qsizetype PaneBox::CaretLineNumber() const
+{
+    return m_edit->textCursor().blockNumber();
+}
+
+void PaneBox::Focus()
+{
+    m_edit->setFocus(Qt::OtherFocusReason);
+}
+
+void PaneBox::CenterCaret()
+{
+    m_edit->centerCursor();
+}
+
 PaneLine PaneBox::LineAt(qsizetype offset) const
 {
     // A pane holds no line separators: a block is a line.

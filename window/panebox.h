@@ -70,6 +70,13 @@ public:
     // paragraph. The line analysis finds the same fields in it as in the whole
     // text. Costs the length of the line, also right after an edit.
     PaneLine CaretLine() const;
+    // The number of the line that the caret itself stands in (the moving
+    // end of a selection).
+    qsizetype CaretLineNumber() const;
+    // The pane takes the keyboard focus.
+    void Focus();
+    // The caret's line scrolled to the middle of the pane.
+    void CenterCaret();
 
     // The line of Text() around `offset` (clamped to the text): from the CR
     // in front of it to the next CR, neither included. Costs its length.

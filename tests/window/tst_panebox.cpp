@@ -89,6 +89,10 @@ private slots:
     void scrollBarFollowsTheTextAsInABareEditor();
     void linesOutOfViewAreLaidOutAsInABareEditorWhenShown();
 
+    void theCaretsLineIsTheOneOfItsMovingEnd_data();
+    void theCaretsLineIsTheOneOfItsMovingEnd();
+    void centerCaretBringsItsLineToTheMiddle();
+
     void looksLikeAPane();
     void twipsGeometryMovesTheWidget();
     void deletingTheParentIsClean();
@@ -114,6 +118,52 @@ void tst_PaneBox::init()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     Edit()->setFocus();
+}
+
+void tst_PaneBox::theCaretsLineIsTheOneOfItsMovingEnd_data()
+{
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("line");
+
+    // ";A;x" CR ";B;y" CR ";C;z": lines start at 0, 5 and 10.
+    QTest::newRow("caret alone") << 6 << 6 << 1;
+    QTest::newRow("at a line's start") << 10 << 10 << 2;
+    QTest::newRow("forward across lines") << 1 << 11 << 2;
+    QTest::newRow("backward across lines") << 11 << 1 << 0;
+    QTest::newRow("forward to the next line's start") << 1 << 5 << 1;
+}
+
+void tst_PaneBox::theCaretsLineIsTheOneOfItsMovingEnd()
+{
+    QFETCH(int, anchor);
+    QFETCH(int, position);
+    QFETCH(int, line);
+    m_pane->SetText(QStringLiteral(";A;x\r;B;y\r;C;z"));
+    QTextCursor cursor(Edit()->document());
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    Edit()->setTextCursor(cursor);
+    QCOMPARE(m_pane->CaretLineNumber(), qsizetype(line));
+}
+
+void tst_PaneBox::centerCaretBringsItsLineToTheMiddle()
+{
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines << QStringLiteral(";K%1;Line %1").arg(i);
+    m_pane->SetText(lines.join(u'\r'));
+    m_window->setFocus();
+    m_pane->SetSelStart(Edit()->document()->findBlockByNumber(300).position());
+    const int middle = Edit()->viewport()->height() / 2;
+    const int lineHeight = Edit()->fontMetrics().lineSpacing();
+    // SelStart brings the line into view, at the bottom edge.
+    QVERIFY(std::abs(Edit()->cursorRect().center().y() - middle) > 2 * lineHeight);
+    m_pane->CenterCaret();
+    QVERIFY2(std::abs(Edit()->cursorRect().center().y() - middle) <= lineHeight,
+             qPrintable(QString::number(Edit()->cursorRect().center().y())));
+    m_pane->Focus();
+    QTRY_VERIFY(Edit()->hasFocus());
 }
 
 void tst_PaneBox::cleanup()
