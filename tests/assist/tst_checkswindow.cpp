@@ -9,9 +9,10 @@
 #include "assist/statusmarks.h"
 #include "assist/worklist.h"
 #include "tests/support/aided_window.h"
+#include "tests/support/widget_reading.h"
 #include "window/frmlanguage.h"
-#include "window/translationsession.h"
 #include "window/panebox.h"
+#include "window/translationsession.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -55,19 +56,6 @@ struct Window : AidedWindow {
         return window.Session()->Statuses().Status(Side::Destination, line);
     }
 };
-
-QStringList RowsOf(const QTableView *table)
-{
-    QStringList rows;
-    const QAbstractItemModel *model = table->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column)
-            cells << model->index(row, column).data().toString();
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
 
 } // namespace
 

@@ -3,15 +3,16 @@
 // (or a screen reader) meets them.
 
 #include "analysis/statuses.h"
-#include "tests/support/aided_window.h"
-#include "window/dialogs.h"
-#include "window/frmlanguage.h"
-#include "window/translationsession.h"
-#include "window/panebox.h"
 #include "assist/assists.h"
 #include "assist/statusmarks.h"
+#include "tests/support/aided_window.h"
+#include "tests/support/widget_reading.h"
+#include "window/dialogs.h"
+#include "window/frmlanguage.h"
+#include "window/panebox.h"
 #include "window/textbox.h"
 #include "window/toolbarbox.h"
+#include "window/translationsession.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -238,24 +239,12 @@ void tst_statusmarks::overviewShowsWhereTheMarkedLinesAre()
     QScrollBar *bar = edit->verticalScrollBar();
     QTRY_VERIFY(bar->isVisible());
 
-    const auto subControl = [bar](QStyle::SubControl control) {
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.orientation = Qt::Vertical;
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.pageStep = bar->pageStep();
-        option.singleStep = bar->singleStep();
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar);
-    };
-    const QRect groove = subControl(QStyle::SC_ScrollBarGroove);
+    const QRect groove = ScrollBarPart(bar, QStyle::SC_ScrollBarGroove);
     QVERIFY(groove.height() > 100);
 
     // Each row of the groove beside the slider, by the colour in its middle.
     const auto ticksOf = [&] {
-        const QRect slider = subControl(QStyle::SC_ScrollBarSlider);
+        const QRect slider = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
         const QImage image = bar->grab().toImage();
         QMap<int, QString> ticks;
         for (int y = groove.top(); y <= groove.bottom(); ++y) {

@@ -9,6 +9,7 @@
 #include "assist/statusmarks.h"
 #include "assist/worklist.h"
 #include "tests/support/aided_window.h"
+#include "tests/support/widget_reading.h"
 #include "window/dialogs.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
@@ -49,20 +50,6 @@ struct Window : AidedWindow {
         return list->isVisible();
     }
 };
-
-// The table as the user reads it, one "cell|cell|..." per row in view order.
-QStringList RowsOf(const QTableView *table)
-{
-    QStringList rows;
-    const QAbstractItemModel *model = table->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < model->columnCount(); ++column)
-            cells << model->index(row, column).data().toString();
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
 
 // Whether a text equal to its Source still needs translating: one of its
 // words has two or more lower-case letters ("Open", not "OK", "A4" or "x").
@@ -292,13 +279,6 @@ QString FirstDifference(const QStringList &rows, const QStringList &expected)
         .arg(expected.size())
         .arg(rows.mid(at, 3).join('\n'), expected.mid(at, 3).join('\n'))
         .arg(rows.indexOf(expected.value(at)));
-}
-
-QString ToolTipAt(QWidget *widget, QPoint at)
-{
-    QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
-    QApplication::sendEvent(widget, &event);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 } // namespace
@@ -1206,16 +1186,7 @@ void tst_worklist::aTicksTooltipTellsItsLineAndReason()
     w.window.rtbD->SetText(destination);
     QScrollBar *bar = w.window.rtbD->Widget()->verticalScrollBar();
     QTRY_VERIFY(bar->isVisible());
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = Qt::Vertical;
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.pageStep = bar->pageStep();
-    option.singleStep = bar->singleStep();
-    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+    const QRect groove = ScrollBarPart(bar, QStyle::SC_ScrollBarGroove);
     const int lines = w.window.rtbD->Widget()->document()->blockCount();
     const int row = 900 * groove.height() / lines;
     QCOMPARE(ToolTipAt(bar, QPoint(bar->width() / 2, groove.top() + row + 1)),

@@ -10,6 +10,7 @@
 #include "files/codepage.h"
 #include "files/languagefile.h"
 #include "tests/support/aided_window.h"
+#include "tests/support/widget_reading.h"
 #include "window/frmlanguage.h"
 #include "window/panebox.h"
 
@@ -19,20 +20,6 @@
 #include <QTest>
 
 namespace {
-
-// "Line|Pane|Keyword|Status|Reason" of each row, in the table's order.
-QStringList RowsOf(const QTableView *table)
-{
-    QStringList rows;
-    const QAbstractItemModel *model = table->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = WorkListModel::LineColumn; column <= WorkListModel::ReasonColumn; ++column)
-            cells << model->index(row, column).data().toString();
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
 
 // A kind as written: lower case, a space made "-".
 QString KindOf(QString name)
@@ -155,7 +142,8 @@ void tst_checkfindings::theCheckerFindsTheWorkListsRows()
     WorkList *list = assists->Work();
     QVERIFY(list->isVisible());
 
-    QCOMPARE(RowsOf(findings), RowsOf(list->Table()));
+    // "Line|Pane|Keyword|Status|Reason" of each row, in the table's order.
+    QCOMPARE(RowsOf(findings), RowsOf(list->Table(), WorkListModel::LineColumn, WorkListModel::ReasonColumn));
     QCOMPARE(ProgressText(findings.progress), list->ProgressLabel()->text());
 }
 

@@ -3,6 +3,7 @@
 // overview, and the visible lines they are drawn for. Providers that the test
 // writes say what to draw; the pixels of the pane show what was drawn.
 
+#include "tests/support/widget_reading.h"
 #include "window/paneedit.h"
 
 #include <QApplication>
@@ -95,16 +96,6 @@ public:
 private:
     QColor m_colour;
 };
-
-QString ToolTipAt(QWidget *widget, QPoint at)
-{
-    QToolTip::hideText();
-    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
-        return QStringLiteral("(an earlier tooltip stays)");
-    QHelpEvent help(QEvent::ToolTip, at, widget->mapToGlobal(at));
-    QApplication::sendEvent(widget, &help);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
-}
 
 } // namespace
 
@@ -307,17 +298,8 @@ void tst_paneproviders::theOverviewShowsEachCategory()
     m_edit->AddOverview(m_owner.get(), &second);
     QScrollBar *bar = m_edit->verticalScrollBar();
     QTRY_VERIFY(bar->isVisible());
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = Qt::Vertical;
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.pageStep = bar->pageStep();
-    option.singleStep = bar->singleStep();
-    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
-    const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QRect groove = ScrollBarPart(bar, QStyle::SC_ScrollBarGroove);
+    const QRect slider = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
     QVERIFY(groove.height() > 100);
 
     std::map<int, QColor> ticks;
