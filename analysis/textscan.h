@@ -83,12 +83,11 @@ struct UnitSet {
 #endif
 };
 
-// The position of `unit` at or after `from` in `text`, or -1: what
+// The position of `unit` at or after `from` (0 or more) in `text`, or -1: what
 // QStringView::indexOf(QChar(unit), from) gives, without its calls.
 inline qsizetype IndexOfUnit(QStringView text, char16_t unit, qsizetype from = 0)
 {
-    if (from < 0)
-        from = std::max<qsizetype>(from + text.size(), 0);
+    Q_ASSERT(from >= 0);
     if (from >= text.size())
         return -1;
     const qsizetype found = FindFirstOf(text.utf16(), from, text.size(), UnitSet{unit});
