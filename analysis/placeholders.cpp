@@ -96,26 +96,18 @@ qsizetype BraceLength(QStringView text, qsizetype at)
 
 namespace {
 
-// Every placeholder and every literal pair starts with '%', '{', '}' or '\\'.
+// Every placeholder and every literal pair that hides one starts with '%', '{'
+// or '\\'. A '}' starts none: a literal "}}" needs no skipping, since the '}'
+// it would skip starts none either.
 struct TokenStart {
-    // One test of a bit.
-    bool Holds(char16_t u) const
-    {
-        constexpr auto bit = [](char16_t c) { return quint64(1) << (c - 64); };
-        constexpr quint64 low = quint64(1) << u'%';
-        constexpr quint64 high = bit(u'{') | bit(u'}') | bit(u'\\');
-        if (u < 64)
-            return (low >> u) & 1;
-        return u < 128 && ((high >> (u - 64)) & 1);
-    }
+    bool Holds(char16_t u) const { return u == u'%' || u == u'{' || u == u'\\'; }
 #ifdef __SSE2__
     __m128i Holds(__m128i block) const
     {
         const __m128i percent = _mm_cmpeq_epi16(block, _mm_set1_epi16(short(u'%')));
         const __m128i open = _mm_cmpeq_epi16(block, _mm_set1_epi16(short(u'{')));
-        const __m128i close = _mm_cmpeq_epi16(block, _mm_set1_epi16(short(u'}')));
         const __m128i backslash = _mm_cmpeq_epi16(block, _mm_set1_epi16(short(u'\\')));
-        return _mm_or_si128(_mm_or_si128(percent, open), _mm_or_si128(close, backslash));
+        return _mm_or_si128(_mm_or_si128(percent, open), backslash);
     }
 #endif
 };
@@ -145,7 +137,7 @@ Placeholder NextPlaceholder(QStringView text, qsizetype from)
                 if (length == 0)
                     length = NumberedLength(text, i);
             }
-        } else if ((c == u'{' || c == u'}') && i + 1 < text.size() && text[i + 1] == c) {
+        } else if (c == u'{' && i + 1 < text.size() && text[i + 1] == u'{') {
             step = 2; // a literal brace
         } else if (c == u'{') {
             length = BraceLength(text, i);
