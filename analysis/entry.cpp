@@ -16,7 +16,8 @@ struct FieldOrLineEnd {
         // First a quick look for ';', the units below U+000E and those from
         // U+2028 on: most blocks of a line hold none of them.
         const __m128i separator = _mm_cmpeq_epi16(block, _mm_set1_epi16(short(FieldSeparator.unicode())));
-        // Below U+000E or from U+2028 on: at least U+201A above U+000E, with wrap-around.
+        // Taking U+000E off wraps the units below it round to the top, so
+        // they and those from U+2028 on lie U+201A or more above it.
         const __m128i shifted = _mm_sub_epi16(block, _mm_set1_epi16(0x000E));
         const __m128i outside = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_set1_epi16(0x2028 - 0x000E), shifted),
                                                 _mm_setzero_si128());
