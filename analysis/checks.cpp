@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -680,6 +681,220 @@ QString Run(QStringView source, QStringView translation)
     return check(prepared);
 }
 
+// ---- The verdict without words
+//
+// FailsTextChecks answers as FailedChecks does, but most lines pass every
+// check, and most checks look at characters that most texts lack: one walk
+// over each text notes what it holds, and a check whose characters stand in
+// neither text passes there. Each screen below follows from its check's
+// rule as written above; a check a screen cannot decide runs as it is, on
+// the texts without their placeholders, masked only then.
+
+// What a character may take part in, one bit each.
+enum Trait : quint16 {
+    Ampersand = 1 << 0,        // '&': an accelerator or an entity
+    Digit = 1 << 1,            // as HoldsDigit finds one: a decimal digit or a high surrogate
+    PlaceholderStart = 1 << 2, // '%', '{', '\\': every placeholder starts with one
+    Bracket = 1 << 3,          // ( ) [ ] { }
+    AddressMark = 1 << 4,      // '@', ':', '.': MayHoldAddress needs one
+    Invisible = 1 << 5,        // as IsInvisible finds it
+    SpaceSeparator = 1 << 6,   // as IsSpaceSeparator finds it
+    WordChar = 1 << 7,         // as IsWordChar finds it
+    WhiteSpace = 1 << 8,       // QChar::isSpace: what may stand between a repeated word
+};
+
+quint16 TraitsOfUnit(char16_t u)
+{
+    const QChar c(u);
+    quint16 traits = 0;
+    if (u == u'&')
+        traits |= Ampersand;
+    if (c.isDigit() || c.isHighSurrogate())
+        traits |= Digit;
+    if (u == u'%' || u == u'{' || u == u'\\')
+        traits |= PlaceholderStart;
+    if (u == u'(' || u == u')' || u == u'[' || u == u']' || u == u'{' || u == u'}')
+        traits |= Bracket;
+    if (u == u'@' || u == u':' || u == u'.')
+        traits |= AddressMark;
+    if (IsInvisible(u))
+        traits |= Invisible;
+    if (IsSpaceSeparator(c))
+        traits |= SpaceSeparator;
+    // A surrogate is part of a code point beyond the BMP: asked of the code point.
+    if (!c.isSurrogate() && IsWordChar(u))
+        traits |= WordChar;
+    if (c.isSpace())
+        traits |= WhiteSpace;
+    return traits;
+}
+
+// The traits of the characters up to U+00FF, where most texts stay.
+const std::array<quint16, 256> &NarrowTraits()
+{
+    static const std::array<quint16, 256> table = [] {
+        std::array<quint16, 256> traits{};
+        for (char16_t u = 0; u < 256; ++u)
+            traits[u] = TraitsOfUnit(u);
+        return traits;
+    }();
+    return table;
+}
+
+struct TextTraits {
+    quint16 held = 0;          // every trait of some character of the text
+    bool doubleSpace = false;  // HasDoubleSpace
+};
+
+TextTraits TraitsOf(QStringView text)
+{
+    const std::array<quint16, 256> &narrow = NarrowTraits();
+    TextTraits traits;
+    quint16 previous = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const quint16 each = u < 256 ? narrow[u] : TraitsOfUnit(u);
+        traits.doubleSpace = traits.doubleSpace || (each & previous & SpaceSeparator);
+        traits.held |= each;
+        previous = each;
+    }
+    return traits;
+}
+
+// Whether some end of `before` equals, ignoring case, as long a start of
+// `after`: what a word that follows itself becomes once placeholders at
+// either side have been masked.
+bool EndMeetsStart(QStringView before, QStringView after)
+{
+    const auto apart = [](char16_t a, char16_t b) {
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        return a < 0x80 && b < 0x80 && lower(a) != lower(b);
+    };
+    const qsizetype longest = std::min(before.size(), after.size());
+    for (qsizetype length = 1; length <= longest; ++length) {
+        if (apart(before[before.size() - length].unicode(), after[0].unicode())
+            || apart(before.back().unicode(), after[length - 1].unicode()))
+            continue;
+        if (before.last(length).compare(after.first(length), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether RepeatedWord may find a word in `text` without its placeholders,
+// asked of the text as it is. Masking only turns characters into Masked,
+// neither a word's nor white space: a word that follows itself there ends a
+// word of the text as it is, the white space between stands there as well,
+// and the other begins the next word. False: RepeatedWord finds none.
+bool MayRepeatWord(QStringView text)
+{
+    const std::array<quint16, 256> &narrow = NarrowTraits();
+    const auto isWord = [&](qsizetype i, int *units) {
+        const char16_t u = text[i].unicode();
+        if (u < 256) {
+            *units = 1;
+            return (narrow[u] & WordChar) != 0;
+        }
+        return IsWordChar(CodePointAt(text, i, units));
+    };
+    qsizetype previousStart = -1;
+    qsizetype previousEnd = -1;
+    bool spaced = false;  // only white space since the previous word
+    for (qsizetype i = 0; i < text.size();) {
+        int units = 1;
+        if (!isWord(i, &units)) {
+            const char16_t u = text[i].unicode();
+            spaced = spaced && (u < 256 ? (narrow[u] & WhiteSpace) != 0 : text[i].isSpace());
+            i += units;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < text.size() && isWord(i, &units))
+            i += units;
+        if (spaced && previousEnd >= 0 && start > previousEnd
+            && EndMeetsStart(text.sliced(previousStart, previousEnd - previousStart), text.sliced(start, i - start)))
+            return true;
+        previousStart = start;
+        previousEnd = i;
+        spaced = true;
+    }
+    return false;
+}
+
+// FirstLetterOf the text without its placeholders, when it stands before
+// the first placeholder (which starts at or after `firstStart`); none when
+// a placeholder may come first.
+std::optional<FirstLetter> FirstLetterBeforePlaceholders(QStringView text, bool mayHoldPlaceholders)
+{
+    if (!mayHoldPlaceholders)
+        return FirstLetterOf(text);
+    const auto start = std::find_if(text.begin(), text.end(),
+                                    [](QChar c) { return c == u'%' || c == u'{' || c == u'\\'; });
+    const FirstLetter first = FirstLetterOf(text.first(start - text.begin()));
+    if (first.letter == 0)
+        return std::nullopt;
+    return first;
+}
+
+enum class Screen { Passes, Fails, Undecided };
+
+Screen Decided(bool fails) { return fails ? Screen::Fails : Screen::Passes; }
+
+Screen ScreenCheck(QualityCheck check, QStringView source, QStringView translation, const TextTraits &inSource,
+                   const TextTraits &inTranslation)
+{
+    const quint16 either = inSource.held | inTranslation.held;
+    const bool placeholders = (either & PlaceholderStart) != 0;
+    switch (check) {
+    case QualityCheck::Accelerator:
+        // Accelerators start at an '&'.
+        return either & Ampersand ? Screen::Undecided : Screen::Passes;
+    case QualityCheck::EndPunctuation:
+        return Decided(EndingOf(translation, [translation] { return IsGreek(translation); })
+                       != EndingOf(source, [] { return false; }));
+    case QualityCheck::Numbers:
+        // Masking adds no digit; without placeholders the texts are compared as they are.
+        if (!(either & Digit))
+            return Screen::Passes;
+        if (!placeholders && ValuesOf(source) == ValuesOf(translation))
+            return Screen::Passes;
+        return Screen::Undecided;
+    case QualityCheck::Spaces:
+        return Decided(inTranslation.doubleSpace && !inSource.doubleSpace);
+    case QualityCheck::Brackets:
+        // Masking only takes brackets away.
+        if (!(either & Bracket))
+            return Screen::Passes;
+        if (!placeholders)
+            return Decided(BracketCounts(source) != BracketCounts(translation));
+        return Screen::Undecided;
+    case QualityCheck::Addresses:
+        return (inSource.held & AddressMark) && MayHoldAddress(source) ? Screen::Undecided : Screen::Passes;
+    case QualityCheck::RepeatedWord:
+        return MayRepeatWord(translation) ? Screen::Undecided : Screen::Passes;
+    case QualityCheck::InvisibleCharacter:
+        // An invisible character is one UTF-16 unit.
+        return inTranslation.held & Invisible ? Screen::Undecided : Screen::Passes;
+    case QualityCheck::CapitalLetter: {
+        const std::optional<FirstLetter> own =
+            FirstLetterBeforePlaceholders(translation, inTranslation.held & PlaceholderStart);
+        if (!own)
+            return Screen::Undecided;
+        if (!QChar::isLower(own->letter))
+            return Screen::Passes;
+        const std::optional<FirstLetter> theirs =
+            FirstLetterBeforePlaceholders(source, inSource.held & PlaceholderStart);
+        if (!theirs)
+            return Screen::Undecided;
+        return Decided((QChar::isUpper(theirs->letter) || QChar::isTitleCase(theirs->letter))
+                       && !(own->behindToken && !theirs->behindToken));
+    }
+    case QualityCheck::Inconsistent:
+        break;
+    }
+    return Screen::Passes;
+}
+
 } // namespace
 
 QString CheckAccelerator(QStringView source, QStringView translation) { return Run<AcceleratorOf>(source, translation); }
@@ -768,9 +983,28 @@ bool FailsTextChecks(QStringView source, QStringView translation, CheckSet on)
 {
     if (source.isEmpty() || translation.isEmpty() || (on & ~CheckBit(QualityCheck::Inconsistent)) == 0)
         return false;
+    const TextTraits inSource = TraitsOf(source);
+    const TextTraits inTranslation = TraitsOf(translation);
+    CheckSet undecided = 0;
+    for (size_t at = 0; at < std::size(PreparedChecks); ++at) {
+        const QualityCheck check = QualityCheck(at);
+        if (!(on & CheckBit(check)))
+            continue;
+        switch (ScreenCheck(check, source, translation, inSource, inTranslation)) {
+        case Screen::Fails:
+            return true;
+        case Screen::Undecided:
+            undecided |= CheckBit(check);
+            break;
+        case Screen::Passes:
+            break;
+        }
+    }
+    if (undecided == 0)
+        return false;
     const Prepared prepared(source, translation);
     for (size_t at = 0; at < std::size(PreparedChecks); ++at) {
-        if ((on & CheckBit(QualityCheck(at))) && !PreparedChecks[at](prepared).isEmpty())
+        if ((undecided & CheckBit(QualityCheck(at))) && !PreparedChecks[at](prepared).isEmpty())
             return true;
     }
     return false;
