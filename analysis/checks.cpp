@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <optional>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Stands where a placeholder was: neither a letter, a digit, a bracket nor white space.
@@ -701,6 +705,7 @@ enum Trait : quint16 {
     SpaceSeparator = 1 << 6,   // as IsSpaceSeparator finds it
     WordChar = 1 << 7,         // as IsWordChar finds it
     WhiteSpace = 1 << 8,       // QChar::isSpace: what may stand between a repeated word
+    NonAscii = 1 << 9,         // U+0080 and beyond
 };
 
 quint16 TraitsOfUnit(char16_t u)
@@ -726,38 +731,99 @@ quint16 TraitsOfUnit(char16_t u)
         traits |= WordChar;
     if (c.isSpace())
         traits |= WhiteSpace;
+    if (u >= 0x80)
+        traits |= NonAscii;
     return traits;
 }
 
 // The traits of the characters up to U+00FF, where most texts stay.
-const std::array<quint16, 256> &NarrowTraits()
-{
-    static const std::array<quint16, 256> table = [] {
-        std::array<quint16, 256> traits{};
-        for (char16_t u = 0; u < 256; ++u)
-            traits[u] = TraitsOfUnit(u);
-        return traits;
-    }();
-    return table;
-}
+const std::array<quint16, 256> NarrowTraits = [] {
+    std::array<quint16, 256> traits{};
+    for (char16_t u = 0; u < 256; ++u)
+        traits[u] = TraitsOfUnit(u);
+    return traits;
+}();
+
+quint16 TraitsAt(char16_t u) { return u < 256 ? NarrowTraits[u] : TraitsOfUnit(u); }
 
 struct TextTraits {
     quint16 held = 0;          // every trait of some character of the text
     bool doubleSpace = false;  // HasDoubleSpace
+    quint64 white = 0;         // bit k: unit k is white space, for the first 64 units
 };
+
+// One more unit, at `at`; `previous` holds the traits of the one before.
+inline void AddUnit(TextTraits &traits, quint16 &previous, qsizetype at, char16_t u)
+{
+    const quint16 each = TraitsAt(u);
+    traits.doubleSpace = traits.doubleSpace || (each & previous & SpaceSeparator) != 0;
+    traits.held |= each;
+    if (at < 64 && (each & WhiteSpace))
+        traits.white |= quint64(1) << at;
+    previous = each;
+}
 
 TextTraits TraitsOf(QStringView text)
 {
-    const std::array<quint16, 256> &narrow = NarrowTraits();
     TextTraits traits;
     quint16 previous = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        const quint16 each = u < 256 ? narrow[u] : TraitsOfUnit(u);
-        traits.doubleSpace = traits.doubleSpace || (each & previous & SpaceSeparator);
-        traits.held |= each;
-        previous = each;
+    const char16_t *const units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Eight units at a time: ASCII letters and spaces, which most of a text
+    // is made of, take part in nothing but words and double spaces; only
+    // the other units are looked up one by one. The last eight units end
+    // the text, those of them already seen left out.
+    const __m128i caseBit = _mm_set1_epi16(0x20);
+    const __m128i a = _mm_set1_epi16(u'a');
+    const __m128i beforeA = _mm_set1_epi16(-1);
+    const __m128i letters = _mm_set1_epi16(26);
+    const __m128i space = _mm_set1_epi16(u' ');
+    const auto eightAt = [&](qsizetype at, unsigned fresh) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+        // (u | 0x20) - 'a' in [0, 26) exactly for A-Z and a-z.
+        const __m128i offset = _mm_sub_epi16(_mm_or_si128(eight, caseBit), a);
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi16(offset, beforeA), _mm_cmplt_epi16(offset, letters));
+        const __m128i spaces = _mm_cmpeq_epi16(eight, space);
+        const auto bitsOf = [](__m128i lanes) {
+            return unsigned(_mm_movemask_epi8(_mm_packs_epi16(lanes, _mm_setzero_si128())));
+        };
+        const unsigned letterBits = bitsOf(letter) & fresh;
+        const unsigned spaceBits = bitsOf(spaces) & fresh;
+        unsigned others = ~(letterBits | spaceBits) & fresh;
+        unsigned separators = spaceBits;
+        while (others) {
+            const int k = qCountTrailingZeroBits(others);
+            others &= others - 1;
+            const quint16 each = TraitsAt(units[at + k]);
+            traits.held |= each;
+            if (each & SpaceSeparator)
+                separators |= 1u << k;
+            if (at + k < 64 && (each & WhiteSpace))
+                traits.white |= quint64(1) << (at + k);
+        }
+        if (spaceBits) {
+            traits.held |= SpaceSeparator | WhiteSpace;
+            if (at < 64)
+                traits.white |= quint64(spaceBits) << at;
+        }
+        if (letterBits)
+            traits.held |= WordChar;
+        const unsigned first = fresh & (~fresh + 1);
+        const unsigned pairs = (separators & (separators >> 1)) | ((previous & SpaceSeparator) ? separators & first : 0);
+        traits.doubleSpace = traits.doubleSpace || pairs != 0;
+        previous = (separators & 0x80) ? SpaceSeparator : 0;
+    };
+    for (; i + 8 <= size; i += 8)
+        eightAt(i, 0xFF);
+    if (i < size && size >= 8) {
+        eightAt(size - 8, (0xFFu << (8 - (size - i))) & 0xFF);
+        i = size;
     }
+#endif
+    for (; i < size; ++i)
+        AddUnit(traits, previous, i, units[i]);
     return traits;
 }
 
@@ -786,9 +852,9 @@ bool EndMeetsStart(QStringView before, QStringView after)
 // neither a word's nor white space: a word that follows itself there ends a
 // word of the text as it is, the white space between stands there as well,
 // and the other begins the next word. False: RepeatedWord finds none.
-bool MayRepeatWord(QStringView text)
+bool MayRepeatAnyWord(QStringView text)
 {
-    const std::array<quint16, 256> &narrow = NarrowTraits();
+    const std::array<quint16, 256> &narrow = NarrowTraits;
     const auto isWord = [&](qsizetype i, int *units) {
         const char16_t u = text[i].unicode();
         if (u < 256) {
@@ -821,11 +887,53 @@ bool MayRepeatWord(QStringView text)
     return false;
 }
 
+// MayRepeatWord of an ASCII text of at most 64 units, whose white space
+// `white` marks: only around each run of white space.
+bool MayRepeatAsciiWord(QStringView text, quint64 white)
+{
+    const char16_t *const units = text.utf16();
+    const qsizetype size = text.size();
+    const auto isWord = [units](qsizetype i) { return (NarrowTraits[units[i]] & WordChar) != 0; };
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    while (white) {
+        const qsizetype gap = qCountTrailingZeroBits(white);
+        const quint64 rest = ~(white >> gap);
+        const qsizetype after = rest == 0 ? 64 : gap + qsizetype(qCountTrailingZeroBits(rest));
+        white = after >= 64 ? 0 : white & (~quint64(0) << after);
+        if (gap == 0 || after >= size)
+            continue;
+        // The words' ends and starts of each length, as long as both words last.
+        for (qsizetype length = 1; gap - length >= 0 && after + length <= size && isWord(gap - length)
+                                   && isWord(after + length - 1);
+             ++length) {
+            if (lower(units[gap - length]) != lower(units[after])
+                || lower(units[gap - 1]) != lower(units[after + length - 1]))
+                continue;
+            bool same = true;
+            for (qsizetype k = 1; same && k + 1 < length; ++k)
+                same = lower(units[gap - length + k]) == lower(units[after + k]);
+            if (same)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool MayRepeatWord(QStringView text, const TextTraits &traits)
+{
+    if (!(traits.held & NonAscii) && text.size() <= 64)
+        return MayRepeatAsciiWord(text, traits.white);
+    return MayRepeatAnyWord(text);
+}
+
 // FirstLetterOf the text without its placeholders, when it stands before
-// the first placeholder (which starts at or after `firstStart`); none when
-// a placeholder may come first.
+// the first character that may start a placeholder; none when a
+// placeholder may come first.
 std::optional<FirstLetter> FirstLetterBeforePlaceholders(QStringView text, bool mayHoldPlaceholders)
 {
+    // Most texts begin with their first letter.
+    if (const char16_t u = text.isEmpty() ? 0 : text.front().unicode(); (u | 0x20) >= u'a' && (u | 0x20) <= u'z')
+        return FirstLetter{u, false};
     if (!mayHoldPlaceholders)
         return FirstLetterOf(text);
     const auto start = std::find_if(text.begin(), text.end(),
@@ -871,7 +979,7 @@ Screen ScreenCheck(QualityCheck check, QStringView source, QStringView translati
     case QualityCheck::Addresses:
         return (inSource.held & AddressMark) && MayHoldAddress(source) ? Screen::Undecided : Screen::Passes;
     case QualityCheck::RepeatedWord:
-        return MayRepeatWord(translation) ? Screen::Undecided : Screen::Passes;
+        return MayRepeatWord(translation, inTranslation) ? Screen::Undecided : Screen::Passes;
     case QualityCheck::InvisibleCharacter:
         // An invisible character is one UTF-16 unit.
         return inTranslation.held & Invisible ? Screen::Undecided : Screen::Passes;

@@ -61,11 +61,26 @@ const QStringList &Pieces()
     return pieces;
 }
 
+// The pieces made of ASCII alone: most texts are.
+const QStringList &AsciiPieces()
+{
+    static const QStringList pieces = [] {
+        QStringList ascii;
+        for (const QString &piece : Pieces()) {
+            if (std::all_of(piece.begin(), piece.end(), [](QChar c) { return c.unicode() < 0x80; }))
+                ascii << piece;
+        }
+        return ascii;
+    }();
+    return pieces;
+}
+
+// Short texts, and now and then long ones, of all pieces or of ASCII alone.
 QString RandomText(QRandomGenerator &random)
 {
-    const QStringList &pieces = Pieces();
+    const QStringList &pieces = random.bounded(2) ? Pieces() : AsciiPieces();
     QString text;
-    const int count = int(random.bounded(10));
+    const int count = int(random.bounded(random.bounded(6) ? 10 : 40));
     for (int i = 0; i < count; ++i) {
         const QString &piece = pieces[random.bounded(int(pieces.size()))];
         text += piece;
@@ -97,7 +112,10 @@ QString NearText(QRandomGenerator &random, const QString &source)
         const qsizetype at = text.isEmpty() ? 0 : random.bounded(int(text.size() + 1));
         switch (random.bounded(4)) {
         case 0:
-            text.insert(at, Pieces()[random.bounded(int(Pieces().size()))]);
+            {
+            const QStringList &pieces = random.bounded(2) ? Pieces() : AsciiPieces();
+            text.insert(at, pieces[random.bounded(int(pieces.size()))]);
+        }
             break;
         case 1:
             if (at < text.size())
