@@ -763,6 +763,37 @@ inline void AddUnit(TextTraits &traits, quint16 &previous, qsizetype at, char16_
     previous = each;
 }
 
+// The traits of the units of `others` (a bit each) from `units` on.
+struct UnitTraits {
+    quint16 held = 0;
+    unsigned separators = 0;  // the space separators, a bit each
+    unsigned white = 0;       // the white space, a bit each
+};
+
+template <typename Traits>
+UnitTraits TraitsOfUnits(const char16_t *units, unsigned others, Traits traitsAt)
+{
+    UnitTraits found;
+    for (; others; others &= others - 1) {
+        const int k = qCountTrailingZeroBits(others);
+        const quint16 each = traitsAt(units[k]);
+        found.held |= each;
+        found.separators |= ((each & SpaceSeparator) ? 1u : 0u) << k;
+        found.white |= ((each & WhiteSpace) ? 1u : 0u) << k;
+    }
+    return found;
+}
+
+UnitTraits NarrowUnits(const char16_t *units, unsigned others)
+{
+    return TraitsOfUnits(units, others, [](char16_t u) { return NarrowTraits[u]; });
+}
+
+Q_NEVER_INLINE UnitTraits AnyUnits(const char16_t *units, unsigned others)
+{
+    return TraitsOfUnits(units, others, TraitsAt);
+}
+
 TextTraits TraitsOf(QStringView text)
 {
     TextTraits traits;
@@ -771,56 +802,55 @@ TextTraits TraitsOf(QStringView text)
     const qsizetype size = text.size();
     qsizetype i = 0;
 #ifdef __SSE2__
-    // Eight units at a time: ASCII letters and spaces, which most of a text
-    // is made of, take part in nothing but words and double spaces; only
-    // the other units are looked up one by one. The last eight units end
-    // the text, those of them already seen left out.
-    const __m128i caseBit = _mm_set1_epi16(0x20);
-    const __m128i a = _mm_set1_epi16(u'a');
-    const __m128i beforeA = _mm_set1_epi16(-1);
-    const __m128i letters = _mm_set1_epi16(26);
-    const __m128i space = _mm_set1_epi16(u' ');
-    const auto eightAt = [&](qsizetype at, unsigned fresh) {
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+    // Sixteen units at a time: ASCII letters and spaces, which most of a
+    // text is made of, take part in nothing but words and double spaces;
+    // only the other units are looked up one by one. The last sixteen units
+    // end the text, those of them seen already left out.
+    constexpr qsizetype Lanes = 16;
+    const auto letterAt = [](__m128i eight) {
         // (u | 0x20) - 'a' in [0, 26) exactly for A-Z and a-z.
-        const __m128i offset = _mm_sub_epi16(_mm_or_si128(eight, caseBit), a);
-        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi16(offset, beforeA), _mm_cmplt_epi16(offset, letters));
-        const __m128i spaces = _mm_cmpeq_epi16(eight, space);
-        const auto bitsOf = [](__m128i lanes) {
-            return unsigned(_mm_movemask_epi8(_mm_packs_epi16(lanes, _mm_setzero_si128())));
-        };
-        const unsigned letterBits = bitsOf(letter) & fresh;
-        const unsigned spaceBits = bitsOf(spaces) & fresh;
-        unsigned others = ~(letterBits | spaceBits) & fresh;
-        unsigned separators = spaceBits;
-        while (others) {
-            const int k = qCountTrailingZeroBits(others);
-            others &= others - 1;
-            const quint16 each = TraitsAt(units[at + k]);
-            traits.held |= each;
-            if (each & SpaceSeparator)
-                separators |= 1u << k;
-            if (at + k < 64 && (each & WhiteSpace))
-                traits.white |= quint64(1) << (at + k);
-        }
-        if (spaceBits) {
-            traits.held |= SpaceSeparator | WhiteSpace;
-            if (at < 64)
-                traits.white |= quint64(spaceBits) << at;
-        }
-        if (letterBits)
-            traits.held |= WordChar;
-        const unsigned first = fresh & (~fresh + 1);
-        const unsigned pairs = (separators & (separators >> 1)) | ((previous & SpaceSeparator) ? separators & first : 0);
-        traits.doubleSpace = traits.doubleSpace || pairs != 0;
-        previous = (separators & 0x80) ? SpaceSeparator : 0;
+        const __m128i offset = _mm_sub_epi16(_mm_or_si128(eight, _mm_set1_epi16(0x20)), _mm_set1_epi16(u'a'));
+        return _mm_and_si128(_mm_cmpgt_epi16(offset, _mm_set1_epi16(-1)), _mm_cmplt_epi16(offset, _mm_set1_epi16(26)));
     };
-    for (; i + 8 <= size; i += 8)
-        eightAt(i, 0xFF);
-    if (i < size && size >= 8) {
-        eightAt(size - 8, (0xFFu << (8 - (size - i))) & 0xFF);
-        i = size;
+    unsigned letters = 0;
+    unsigned spaced = 0;
+    unsigned pairs = 0;
+    unsigned carry = 0;  // 1: the unit before was a space separator
+    quint64 white = 0;
+    while (size >= Lanes && i < size) {
+        const qsizetype at = std::min(i, size - Lanes);
+        const unsigned fresh = (0xFFFFu << (i - at)) & 0xFFFF;
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at + 8));
+        const __m128i space = _mm_set1_epi16(u' ');
+        const unsigned letterBits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(letterAt(low), letterAt(high)))) & fresh;
+        const unsigned spaceBits =
+            unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, space), _mm_cmpeq_epi16(high, space))))
+            & fresh;
+        letters |= letterBits;
+        spaced |= spaceBits;
+        unsigned separators = spaceBits;
+        unsigned whiteBits = spaceBits;
+        if (const unsigned others = ~(letterBits | spaceBits) & fresh) {
+            const __m128i wide = _mm_srli_epi16(_mm_or_si128(low, high), 8);
+            const bool narrow = _mm_movemask_epi8(_mm_cmpeq_epi16(wide, _mm_setzero_si128())) == 0xFFFF;
+            const UnitTraits found = narrow ? NarrowUnits(units + at, others) : AnyUnits(units + at, others);
+            traits.held |= found.held;
+            separators |= found.separators;
+            whiteBits |= found.white;
+        }
+        if (at < 64)
+            white |= quint64(whiteBits) << at;
+        pairs |= (separators & (separators >> 1)) | (separators & (carry << (i - at)));
+        carry = separators >> (Lanes - 1);
+        i = at + Lanes;
     }
+    if (letters)
+        traits.held |= WordChar;
+    if (spaced)
+        traits.held |= SpaceSeparator | WhiteSpace;
+    traits.doubleSpace = pairs != 0;
+    traits.white = white;
 #endif
     for (; i < size; ++i)
         AddUnit(traits, previous, i, units[i]);

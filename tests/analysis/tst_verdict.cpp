@@ -111,12 +111,11 @@ QString NearText(QRandomGenerator &random, const QString &source)
     for (int i = 0; i < changes; ++i) {
         const qsizetype at = text.isEmpty() ? 0 : random.bounded(int(text.size() + 1));
         switch (random.bounded(4)) {
-        case 0:
-            {
+        case 0: {
             const QStringList &pieces = random.bounded(2) ? Pieces() : AsciiPieces();
             text.insert(at, pieces[random.bounded(int(pieces.size()))]);
-        }
             break;
+        }
         case 1:
             if (at < text.size())
                 text.remove(at, 1 + random.bounded(3));
