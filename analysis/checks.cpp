@@ -17,12 +17,22 @@ namespace {
 // Stands where a placeholder was: neither a letter, a digit, a bracket nor white space.
 constexpr QChar Masked = QChar(0xFFFC);
 
+// Every placeholder starts with one of these.
+bool MayStartPlaceholder(QChar c) { return c == u'%' || c == u'{' || c == u'\\'; }
+
+// What comes before the first character that may start a placeholder: no
+// placeholder takes any of it.
+QStringView BeforePlaceholders(QStringView text)
+{
+    return text.first(std::find_if(text.begin(), text.end(), MayStartPlaceholder) - text.begin());
+}
+
 // `text` with each placeholder's characters replaced by Masked; `holder`
 // keeps the copy when there is one.
 QStringView WithoutPlaceholders(QStringView text, QString &holder)
 {
-    // Every placeholder starts with one of these: one look at each character.
-    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c == u'%' || c == u'{' || c == u'\\'; }))
+    // One look at each character.
+    if (std::none_of(text.begin(), text.end(), MayStartPlaceholder))
         return text;
     if (!MaskPlaceholders(text, Masked, holder))
         return text;
@@ -716,7 +726,7 @@ quint16 TraitsOfUnit(char16_t u)
         traits |= Ampersand;
     if (c.isDigit() || c.isHighSurrogate())
         traits |= Digit;
-    if (u == u'%' || u == u'{' || u == u'\\')
+    if (MayStartPlaceholder(c))
         traits |= PlaceholderStart;
     if (u == u'(' || u == u')' || u == u'[' || u == u']' || u == u'{' || u == u'}')
         traits |= Bracket;
@@ -966,9 +976,7 @@ std::optional<FirstLetter> FirstLetterBeforePlaceholders(QStringView text, bool 
         return FirstLetter{u, false};
     if (!mayHoldPlaceholders)
         return FirstLetterOf(text);
-    const auto start = std::find_if(text.begin(), text.end(),
-                                    [](QChar c) { return c == u'%' || c == u'{' || c == u'\\'; });
-    const FirstLetter first = FirstLetterOf(text.first(start - text.begin()));
+    const FirstLetter first = FirstLetterOf(BeforePlaceholders(text));
     if (first.letter == 0)
         return std::nullopt;
     return first;
@@ -1156,10 +1164,11 @@ QString FindingsText(const QList<CheckFinding> &findings)
     return parts.join(QStringLiteral("; "));
 }
 
-bool SameTextNeedsTranslation(QStringView text)
+namespace {
+
+// Whether one of the words of `words` has two or more lower-case letters.
+bool HoldsTwoSmallLetters(QStringView words)
 {
-    QString holder;
-    const QStringView words = WithoutPlaceholders(text, holder);
     int lower = 0;
     for (qsizetype i = 0; i < words.size();) {
         int units = 1;
@@ -1171,4 +1180,19 @@ bool SameTextNeedsTranslation(QStringView text)
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool SameTextNeedsTranslation(QStringView text)
+{
+    // Up to the first character that may start a placeholder, the text is
+    // as it is without its placeholders: a word found there needs no mask.
+    const QStringView before = BeforePlaceholders(text);
+    if (HoldsTwoSmallLetters(before))
+        return true;
+    if (before.size() == text.size())
+        return false;
+    QString holder;
+    return HoldsTwoSmallLetters(WithoutPlaceholders(text, holder));
 }

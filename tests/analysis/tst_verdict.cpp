@@ -1,9 +1,11 @@
 // FailsTextChecks, the verdict without words, against FailedChecks, which
 // words each finding and is the plain reference: for every text and every
 // set of checks, a translation fails the verdict exactly when FailedChecks
-// finds something other than Inconsistent.
+// finds something other than Inconsistent. And SameTextNeedsTranslation
+// against its plain form, which masks the whole text first.
 
 #include "analysis/checks.h"
+#include "analysis/placeholders.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -132,6 +134,30 @@ QString NearText(QRandomGenerator &random, const QString &source)
     return text;
 }
 
+// SameTextNeedsTranslation as first written: the text without its
+// placeholders, then a look at each of its characters.
+bool PlainSameTextNeedsTranslation(QStringView text)
+{
+    QString masked;
+    const QStringView words = MaskPlaceholders(text, QChar(0xFFFC), masked) ? QStringView(masked) : text;
+    int lower = 0;
+    for (qsizetype i = 0; i < words.size();) {
+        char32_t c = words[i].unicode();
+        int units = 1;
+        if (words[i].isHighSurrogate() && i + 1 < words.size() && words[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(words[i], words[i + 1]);
+            units = 2;
+        }
+        i += units;
+        const bool word = QChar::isLetterOrNumber(c) || (c >= 0x80 && QChar::isMark(c));
+        if (!word)
+            lower = 0;
+        else if (QChar::isLower(c) && ++lower >= 2)
+            return true;
+    }
+    return false;
+}
+
 struct Row {
     const char *name;
     QualityCheck check;
@@ -152,6 +178,9 @@ private slots:
     void theVerdictIsTheReferencesOnRandomTexts_data();
     void theVerdictIsTheReferencesOnRandomTexts();
     void noTextCheckNoFailure();
+    void aSameTextNeedsTranslationAsItsPlainForm_data();
+    void aSameTextNeedsTranslationAsItsPlainForm();
+    void aSameTextNeedsTranslationAsItsPlainFormOnRandomTexts();
 };
 
 // Each row: a check, two texts, and whether the translation fails it; the
@@ -302,6 +331,43 @@ void tst_verdict::noTextCheckNoFailure()
     QVERIFY(!FailsTextChecks(u"&Open", u"", AllChecks));
     QVERIFY(!FailsTextChecks(u"", u"Öffnen!", AllChecks));
     QVERIFY(FailsTextChecks(u"&Open", u"Öffnen!", AllChecks));
+}
+
+// Each row: a text and whether, left as its Source has it, it needs translating.
+void tst_verdict::aSameTextNeedsTranslationAsItsPlainForm_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("needs");
+
+    QTest::newRow("a word before any placeholder") << "Save the file %s" << true;
+    QTest::newRow("a word behind a placeholder") << "%s Name" << true;
+    QTest::newRow("a placeholder's letters") << "%ld" << false;
+    QTest::newRow("a placeholder between two letters") << "a%sb" << false;
+    QTest::newRow("an escape between two letters") << "A\\nb" << false;
+    QTest::newRow("a literal percent between two letters") << "a%%b" << false;
+    QTest::newRow("a brace that starts no placeholder") << "{ab" << true;
+    QTest::newRow("capitals before a placeholder") << "USB %1" << false;
+    QTest::newRow("capitals and one small letter each") << "A b {0} C d" << false;
+    QTest::newRow("beyond the BMP") << "\U00010428\U00010429" << true;
+}
+
+void tst_verdict::aSameTextNeedsTranslationAsItsPlainForm()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, needs);
+
+    QCOMPARE(PlainSameTextNeedsTranslation(text), needs);
+    QCOMPARE(SameTextNeedsTranslation(text), needs);
+}
+
+void tst_verdict::aSameTextNeedsTranslationAsItsPlainFormOnRandomTexts()
+{
+    QRandomGenerator random(20261225);
+    for (int round = 0; round < 20000; ++round) {
+        const QString text = RandomText(random);
+        if (SameTextNeedsTranslation(text) != PlainSameTextNeedsTranslation(text))
+            QFAIL(qPrintable(u"“%1”"_s.arg(text)));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_verdict)
