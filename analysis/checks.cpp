@@ -870,12 +870,12 @@ TextTraits TraitsOf(QStringView text)
 // Whether some end of `before` equals, ignoring case, as long a start of
 // `after`: what a word that follows itself becomes once placeholders at
 // either side have been masked.
+char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
 bool EndMeetsStart(QStringView before, QStringView after)
 {
-    const auto apart = [](char16_t a, char16_t b) {
-        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-        return a < 0x80 && b < 0x80 && lower(a) != lower(b);
-    };
+    // Two ASCII characters equal ignoring case only as lower-case letters.
+    const auto apart = [](char16_t a, char16_t b) { return a < 0x80 && b < 0x80 && AsciiLower(a) != AsciiLower(b); };
     const qsizetype longest = std::min(before.size(), after.size());
     for (qsizetype length = 1; length <= longest; ++length) {
         if (apart(before[before.size() - length].unicode(), after[0].unicode())
@@ -934,7 +934,7 @@ bool MayRepeatAsciiWord(QStringView text, quint64 white)
     const char16_t *const units = text.utf16();
     const qsizetype size = text.size();
     const auto isWord = [units](qsizetype i) { return (NarrowTraits[units[i]] & WordChar) != 0; };
-    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    const auto lower = AsciiLower;
     while (white) {
         const qsizetype gap = qCountTrailingZeroBits(white);
         const quint64 rest = ~(white >> gap);
