@@ -217,11 +217,22 @@ void tst_verdict::eachScreenDecidesAsItsCheck_data()
         {"numbers: a pair that is no digit", C::Numbers, u"😀", u"😀 2", true},
         {"numbers: changed", C::Numbers, u"Wait 10 seconds", u"Warte 5 Sekunden", true},
         {"numbers: superscript is no decimal digit", C::Numbers, u"m²", u"m", false},
+        {"numbers: the last of a long text", C::Numbers, u"abcdefghijklmnopqrs", u"abcdefghijklmnopqr1", true},
+        {"numbers: the last of a long Source", C::Numbers, u"abcdefghijklmnopqr١", u"abcdefghijklmnopqrs", true},
 
         {"spaces: single", C::Spaces, u"Open file", u"Datei öffnen", false},
         {"spaces: an ideographic space beside a space", C::Spaces, u"Open file", u"Datei\u3000 öffnen", true},
         {"spaces: a tab is no space separator", C::Spaces, u"Open file", u"Datei\t öffnen", false},
         {"spaces: doubled in both", C::Spaces, u"Open\u00A0 file", u"Datei  öffnen", false},
+        // Long texts are read sixteen characters at a time: pairs across such parts, and in the last one.
+        {"spaces: two across sixteen characters", C::Spaces, u"Open file", u"abcdefghijklmno  x", true},
+        {"spaces: a no-break space across sixteen characters", C::Spaces, u"Open file", u"abcdefghijklmno \u00A0x",
+         true},
+        {"spaces: two after sixteen characters", C::Spaces, u"Open file", u"abcdefghijklmnop \u3000x", true},
+        {"spaces: apart across sixteen characters", C::Spaces, u"Open file", u"abcdefghijklmno x y", false},
+        {"spaces: two early in a long text", C::Spaces, u"Open file", u"abc  defghijklmnopqrs", true},
+        {"spaces: two in the Source's last characters", C::Spaces, u"abcdefghijklmnopqrs  t", u"abc  defghijklmnopqrs",
+         false},
 
         {"brackets: none", C::Brackets, u"Open", u"Öffnen", false},
         {"brackets: alike without placeholders", C::Brackets, u"(a) [b]", u"[b] (a)", false},
@@ -262,6 +273,7 @@ void tst_verdict::eachScreenDecidesAsItsCheck_data()
         {"invisible: a C1 control", C::InvisibleCharacter, u"Download", u"Laden\u0085", true},
         {"invisible: in the Source too", C::InvisibleCharacter, u"A\u200Bb", u"C\u200Bd", false},
         {"invisible: a tab", C::InvisibleCharacter, u"Name", u"Name\tx", false},
+        {"invisible: the last of a long text", C::InvisibleCharacter, u"Download", u"abcdefghijklmnopqrs\u200B", true},
 
         {"capital: kept", C::CapitalLetter, u"Open file", u"Datei öffnen", false},
         {"capital: lost", C::CapitalLetter, u"Open file", u"datei öffnen", true},
