@@ -1132,6 +1132,8 @@ bool FailsTextChecks(QStringView source, QStringView translation, CheckSet on)
     const TextTraits inSource = TraitsOf(source);
     const TextTraits inTranslation = TraitsOf(translation);
     CheckSet undecided = 0;
+    // Unrolled, each check's screen is code of its own: no choice made per check.
+#pragma GCC unroll 9
     for (size_t at = 0; at < std::size(PreparedChecks); ++at) {
         const QualityCheck check = QualityCheck(at);
         if (!(on & CheckBit(check)))
