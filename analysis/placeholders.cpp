@@ -51,6 +51,10 @@ bool IsPrintfPart(QChar c, PrintfPart part)
 qsizetype PrintfLength(QStringView text, qsizetype at)
 {
     qsizetype i = at + 1;
+    // Mostly the conversion follows at once ("%s"): no conversion character
+    // is a digit, a flag, a length or one of "$*.".
+    if (i < text.size() && IsPrintfPart(text[i], Conversion))
+        return 2;
     const qsizetype digitsEnd = SkipDigits(text, i);
     if (digitsEnd > i && digitsEnd < text.size() && text[digitsEnd] == u'$')
         i = digitsEnd + 1;
