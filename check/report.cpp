@@ -8,6 +8,9 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <charconv>
+#include <iterator>
+
 namespace {
 
 QString SeverityName(FindingSeverity severity)
@@ -34,22 +37,41 @@ const QString &FileOf(const Finding &finding, const QString &source, const QStri
 QByteArray TextFindings(const QString &source, const PairReport &pair)
 {
     // Put together piece by piece: a '%' and a digit in a file's name are
-    // written as they stand.
+    // written as they stand. The characters go to UTF-8 a few thousand lines
+    // at a time, each batch ending with a line; the text is never held whole.
+    constexpr qsizetype Batch = qsizetype(1) << 15;
+    const std::vector<Finding> &list = pair.findings.list;
+    qsizetype estimate = 0;
+    for (const Finding &finding : list)
+        estimate += FileOf(finding, source, pair.destination).size() + finding.message.size() + finding.kind.size() + 40;
+    QByteArray bytes;
+    bytes.reserve(estimate);
     QString text;
-    for (const Finding &finding : pair.findings.list) {
+    text.reserve(Batch + 1024);
+    const auto appendNumber = [&text](qsizetype number) {
+        char digits[24];
+        const std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), number);
+        text += QLatin1StringView(digits, written.ptr);
+    };
+    for (const Finding &finding : list) {
         text += FileOf(finding, source, pair.destination);
         text += u':';
-        text += QString::number(finding.line + 1);
+        appendNumber(finding.line + 1);
         text += u':';
-        text += QString::number(finding.column + 1);
+        appendNumber(finding.column + 1);
         text += finding.severity == FindingSeverity::Error ? QLatin1StringView(": error: ")
                                                            : QLatin1StringView(": warning: ");
         text += finding.message;
         text += QLatin1StringView(" [");
         text += finding.kind;
         text += QLatin1StringView("]\n");
+        if (text.size() >= Batch) {
+            bytes += text.toUtf8();
+            text.resize(0);
+        }
     }
-    return text.toUtf8();
+    bytes += text.toUtf8();
+    return bytes;
 }
 
 QByteArray ProgressLine(const PairReport &pair)
