@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 #include <utility>
@@ -176,6 +177,22 @@ qsizetype JsonEstimate(const CheckReport &report, qsizetype perFinding)
     return estimate;
 }
 
+// Writes the text as UTF-8 at `out`, which has room for three bytes a
+// UTF-16 unit: ASCII as it stands, from the first other character on as Qt
+// converts it. Returns the end of what it wrote.
+char *PutUtf8(char *out, QStringView text)
+{
+    const char16_t *at = text.utf16();
+    const char16_t *const end = at + text.size();
+    for (; at != end && *at < 0x80; ++at)
+        *out++ = char(*at);
+    if (at != end) {
+        const QByteArray rest = QStringView(at, end).toUtf8();
+        out = std::copy(rest.begin(), rest.end(), out);
+    }
+    return out;
+}
+
 } // namespace
 
 const QString &FileOf(const Finding &finding, const QString &source, const QString &destination)
@@ -186,40 +203,35 @@ const QString &FileOf(const Finding &finding, const QString &source, const QStri
 QByteArray TextFindings(const QString &source, const PairReport &pair)
 {
     // Put together piece by piece: a '%' and a digit in a file's name are
-    // written as they stand. The characters go to UTF-8 a few thousand lines
-    // at a time, each batch ending with a line; the text is never held whole.
-    constexpr qsizetype Batch = qsizetype(1) << 15;
-    const std::vector<Finding> &list = pair.findings.list;
-    qsizetype estimate = 0;
-    for (const Finding &finding : list)
-        estimate += FileOf(finding, source, pair.destination).size() + finding.message.size() + finding.kind.size() + 40;
+    // written as they stand. Each piece goes to UTF-8 on its own, which is
+    // what the whole would be: ASCII stands between them.
+    const QByteArray names[] = {source.toUtf8(), pair.destination.toUtf8()};
     QByteArray bytes;
-    bytes.reserve(estimate);
-    QString text;
-    text.reserve(Batch + 1024);
-    const auto appendNumber = [&text](qsizetype number) {
-        char digits[24];
-        const std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), number);
-        text += QLatin1StringView(digits, written.ptr);
-    };
-    for (const Finding &finding : list) {
-        text += FileOf(finding, source, pair.destination);
-        text += u':';
-        appendNumber(finding.line + 1);
-        text += u':';
-        appendNumber(finding.column + 1);
-        text += finding.severity == FindingSeverity::Error ? QLatin1StringView(": error: ")
-                                                           : QLatin1StringView(": warning: ");
-        text += finding.message;
-        text += QLatin1StringView(" [");
-        text += finding.kind;
-        text += QLatin1StringView("]\n");
-        if (text.size() >= Batch) {
-            bytes += text.toUtf8();
-            text.resize(0);
-        }
+    qsizetype size = 0;
+    for (const Finding &finding : pair.findings.list) {
+        const QByteArray &name = names[finding.side == Side::Source ? 0 : 1];
+        // Room enough: at most three bytes a UTF-16 unit, and two numbers.
+        const qsizetype most = name.size() + 3 * (finding.message.size() + finding.kind.size()) + 80;
+        if (bytes.size() - size < most)
+            bytes.resize(std::max(2 * bytes.size(), size + most + (qsizetype(1) << 16)));
+        char *out = bytes.data() + size;
+        out = std::copy(name.begin(), name.end(), out);
+        *out++ = ':';
+        out = std::to_chars(out, out + 24, finding.line + 1).ptr;
+        *out++ = ':';
+        out = std::to_chars(out, out + 24, finding.column + 1).ptr;
+        const QLatin1StringView severity = finding.severity == FindingSeverity::Error ? QLatin1StringView(": error: ")
+                                                                                      : QLatin1StringView(": warning: ");
+        out = std::copy(severity.begin(), severity.end(), out);
+        out = PutUtf8(out, finding.message);
+        *out++ = ' ';
+        *out++ = '[';
+        out = PutUtf8(out, finding.kind);
+        *out++ = ']';
+        *out++ = '\n';
+        size = out - bytes.data();
     }
-    bytes += text.toUtf8();
+    bytes.truncate(size);
     return bytes;
 }
 
