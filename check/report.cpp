@@ -206,14 +206,26 @@ QByteArray TextFindings(const QString &source, const PairReport &pair)
     // written as they stand. Each piece goes to UTF-8 on its own, which is
     // what the whole would be: ASCII stands between them.
     const QByteArray names[] = {source.toUtf8(), pair.destination.toUtf8()};
-    QByteArray bytes;
+    const auto nameOf = [&names](const Finding &finding) -> const QByteArray & {
+        return names[finding.side == Side::Source ? 0 : 1];
+    };
+    // Room enough for a finding: at most three bytes a UTF-16 unit, and two numbers.
+    const auto room = [&nameOf](const Finding &finding) {
+        return nameOf(finding).size() + 3 * (finding.message.size() + finding.kind.size()) + 80;
+    };
+    // Room for ASCII findings at once, so that the bytes are not moved.
+    qsizetype ascii = 0;
+    qsizetype most = 0;
+    for (const Finding &finding : pair.findings.list) {
+        ascii += nameOf(finding).size() + finding.message.size() + finding.kind.size() + 60;
+        most = std::max(most, room(finding));
+    }
+    QByteArray bytes(ascii + most, Qt::Uninitialized);
     qsizetype size = 0;
     for (const Finding &finding : pair.findings.list) {
-        const QByteArray &name = names[finding.side == Side::Source ? 0 : 1];
-        // Room enough: at most three bytes a UTF-16 unit, and two numbers.
-        const qsizetype most = name.size() + 3 * (finding.message.size() + finding.kind.size()) + 80;
-        if (bytes.size() - size < most)
-            bytes.resize(std::max(2 * bytes.size(), size + most + (qsizetype(1) << 16)));
+        const QByteArray &name = nameOf(finding);
+        if (bytes.size() - size < room(finding))
+            bytes.resize(std::max(2 * bytes.size(), size + room(finding)));
         char *out = bytes.data() + size;
         out = std::copy(name.begin(), name.end(), out);
         *out++ = ':';
