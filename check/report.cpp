@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 QString SeverityName(FindingSeverity severity)
@@ -184,6 +188,16 @@ char *PutUtf8(char *out, QStringView text)
 {
     const char16_t *at = text.utf16();
     const char16_t *const end = at + text.size();
+#ifdef __SSE2__
+    // Eight ASCII characters at a time.
+    const __m128i high = _mm_set1_epi16(short(0xFF80));
+    for (; end - at >= 8; at += 8, out += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
+    }
+#endif
     for (; at != end && *at < 0x80; ++at)
         *out++ = char(*at);
     if (at != end) {
