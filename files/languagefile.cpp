@@ -152,7 +152,8 @@ LanguageFileText ReadInPlace(const QString &path, const QString &codePage)
     qsizetype filled = 0;
     if (LanguageFileText failure = ReadWhole(path, room, filled); !failure.error.isEmpty())
         return failure;
-    const bool looksLikeUtf8 = LooksLikeUtf8(QByteArrayView(reinterpret_cast<const char *>(text.constData() + at), filled));
+    const QByteArrayView bytes(reinterpret_cast<const char *>(text.constData() + at), filled);
+    const bool looksLikeUtf8 = LooksLikeUtf8(bytes);
     const qsizetype lines = PaneTextInPlace(text, at, filled, codePage);
     if (lines > LineLimit)
         return Unopened(path, TooManyLines(lines));
