@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,6 +128,23 @@ LanguageFileText ReadWhole(const QString &path, Room &&room, qsizetype &filled)
     return {};
 }
 
+// Maps the pages of a buffer that is about to be written whole in one call,
+// rather than a page fault for each; a kernel without the call leaves them
+// to be mapped as they are written.
+void MapPagesAhead(void *begin, qsizetype size)
+{
+#ifdef MADV_POPULATE_WRITE
+    const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr first = (quintptr(begin) + page - 1) & ~(page - 1);
+    const quintptr last = (quintptr(begin) + quintptr(size)) & ~(page - 1);
+    if (last > first)
+        (void)::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(size);
+#endif
+}
+
 // The characters before the bytes of a file of `size` bytes read into the
 // buffer of its own text (PaneTextInPlace).
 qsizetype BytesAt(qsizetype size)
@@ -142,6 +160,8 @@ LanguageFileText ReadInPlace(const QString &path, const QString &codePage)
     const auto room = [&text, &at](qsizetype size, qsizetype filled) {
         const qsizetype start = BytesAt(size);
         QString larger(start + (size + 1) / 2, Qt::Uninitialized);
+        // The bytes fill the upper part, their characters the lower part.
+        MapPagesAhead(larger.data(), 2 * larger.size());
         char *const bytes = reinterpret_cast<char *>(larger.data() + start);
         if (filled > 0)
             std::memcpy(bytes, reinterpret_cast<const char *>(text.constData() + at), size_t(filled));
