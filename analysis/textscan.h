@@ -37,16 +37,26 @@ qsizetype EachOf(const char16_t *units, qsizetype from, qsizetype size, const Se
             }
             return -1;
         };
-        // _mm_movemask_epi8 gives two bits a unit; _mm_packs_epi16 makes them one.
-        const auto lanesOf = [&set](const char16_t *block) {
-            const __m128i held = set.Holds(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block)));
-            return unsigned(_mm_movemask_epi8(_mm_packs_epi16(held, _mm_setzero_si128())));
+        const auto held = [&set](const char16_t *block) {
+            return set.Holds(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block)));
         };
-        for (; from + 8 <= size; from += 8) {
+        // _mm_movemask_epi8 gives two bits a unit; _mm_packs_epi16 makes them one.
+        const auto lanesOf = [&held](const char16_t *block) {
+            return unsigned(_mm_movemask_epi8(_mm_packs_epi16(held(block), _mm_setzero_si128())));
+        };
+        // Sixteen units at a time, then eight.
+        for (; from + 16 <= size; from += 16) {
+            if (const unsigned lanes = unsigned(_mm_movemask_epi8(_mm_packs_epi16(held(units + from), held(units + from + 8))))) {
+                if (const qsizetype position = visitLanes(from, lanes); position >= 0)
+                    return position;
+            }
+        }
+        if (from + 8 <= size) {
             if (const unsigned lanes = lanesOf(units + from)) {
                 if (const qsizetype position = visitLanes(from, lanes); position >= 0)
                     return position;
             }
+            from += 8;
         }
         if (from < size) {
             // The last units: the eight that end the text, without those before `from`.

@@ -335,6 +335,10 @@ void tst_Scans::splitEntry_data()
     add("more fields after the eighth character", "abcdefgh;K;T;I;x;y", "K", "T", 11, 6);
     add("separator at the eighth character", "abcdefg;K;Text", "K", "Text", 10, 3);
     add("separator at the ninth character", "abcdefgh;K;Text", "K", "Text", 11, 3);
+    add("separators at the sixteenth and eighteenth character", "abcdefghijklmno;K;T", "K", "T", 18, 3);
+    add("line end at the seventeenth character", "abcdefghijklmnop\r;K", QString(), QString(), 16, 1);
+    add("line end in the eight after sixteen", QString(";K;abcdefghijklmnopqrst") + QChar(0x2029) + ";I", "K",
+        "abcdefghijklmnopqrst", 3, 3);
     add("separator last of sixteen", "abcdefghijklmno;", QString(), QString(), 16, 2);
     add("only separators", ";;;;;;;;;;;;;;;;;;", QString(), QString(), 2, 19);
     add("exactly eight, no separator", "abcdefgh", QString(), QString(), 8, 1);
@@ -519,6 +523,9 @@ void tst_Scans::placeholders_data()
     QTest::newRow("numbered right after numbered") << "abcdefg%1%2%3" << L{"%1", "%2", "%3"};
     QTest::newRow("percent after a digit of the prose after a placeholder") << "%1 and 5%d" << L{"%1"};
     QTest::newRow("digit of another script before a percent") << "abc\u0661%d" << L{"%d"};
+    QTest::newRow("printf across the sixteenth character") << "abcdefghijklmno%s" << L{"%s"};
+    QTest::newRow("brace in the eight after sixteen") << "abcdefghijklmnopqrstuvw{0}" << L{"{0}"};
+    QTest::newRow("escape past thirty-two characters") << QString(33, u'x') + "\\t" << L{"\\t"};
     QTest::newRow("brace in the last units") << "abcdefghij{0}" << L{"{0}"};
     QTest::newRow("literal braces on a block edge") << "abcdefg{{0}}x{1}" << L{"{1}"};
     QTest::newRow("closing braces, then a placeholder") << "abcdefg}}}{n}" << L{"{n}"};
