@@ -29,6 +29,54 @@ bool HasLetterOrDigit(QStringView text)
     return false;
 }
 
+// A set of ASCII characters, one bit each.
+struct AsciiSet {
+    quint64 low = 0;
+    quint64 high = 0;
+    constexpr AsciiSet With(char16_t from, char16_t to) const
+    {
+        AsciiSet set = *this;
+        for (char16_t c = from; c <= to; ++c)
+            (c < 64 ? set.low : set.high) |= quint64(1) << (c % 64);
+        return set;
+    }
+    constexpr bool Has(char16_t c) const { return c < 64 ? (low >> c) & 1 : c < 128 && ((high >> (c - 64)) & 1); }
+};
+
+constexpr AsciiSet LettersAndDigits = AsciiSet().With(u'0', u'9').With(u'A', u'Z').With(u'a', u'z');
+// What joins two runs of letters or digits into one word where it stands
+// between them: an apostrophe, a full stop, a comma, a colon, a semicolon,
+// a quotation mark.
+constexpr AsciiSet Joining =
+    AsciiSet().With(u'\'', u'\'').With(u'.', u'.').With(u',', u',').With(u':', u';').With(u'"', u'"');
+
+// The words of a text of printable ASCII without the word boundaries'
+// tables: its runs of letters and digits, every other character a boundary
+// on both sides. -1 for a text those tables must count: one with a
+// character outside printable ASCII, an underscore (which joins runs
+// wherever it stands) or a joining character between two runs.
+qsizetype AsciiWords(QStringView text)
+{
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype words = 0;
+    bool inRun = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = units[i];
+        if (c < 0x20 || c > 0x7E || c == u'_')
+            return -1;
+        if (LettersAndDigits.Has(c)) {
+            words += !inRun;
+            inRun = true;
+            continue;
+        }
+        if (inRun && Joining.Has(c) && i + 1 < size && LettersAndDigits.Has(units[i + 1]))
+            return -1;
+        inRun = false;
+    }
+    return words;
+}
+
 } // namespace
 
 QString StatusName(TranslationStatus status)
@@ -145,6 +193,8 @@ QString StatusReason(const TranslationStatuses &statuses, Side side, qsizetype l
 
 qsizetype CountWords(QStringView text)
 {
+    if (const qsizetype ascii = AsciiWords(text); ascii >= 0)
+        return ascii;
     qsizetype words = 0;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text.data(), int(text.size()));
     for (qsizetype start = 0, end = finder.toNextBoundary(); end > 0; start = end, end = finder.toNextBoundary()) {
