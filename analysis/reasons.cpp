@@ -6,6 +6,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -29,32 +30,42 @@ bool HasLetterOrDigit(QStringView text)
     return false;
 }
 
-// A set of ASCII characters, one bit each.
-struct AsciiSet {
-    quint64 low = 0;
-    quint64 high = 0;
-    constexpr AsciiSet With(char16_t from, char16_t to) const
-    {
-        AsciiSet set = *this;
-        for (char16_t c = from; c <= to; ++c)
-            (c < 64 ? set.low : set.high) |= quint64(1) << (c % 64);
-        return set;
-    }
-    constexpr bool Has(char16_t c) const { return c < 64 ? (low >> c) & 1 : c < 128 && ((high >> (c - 64)) & 1); }
+// What a character of printable ASCII is to a word, for counting words
+// without the word boundaries' tables.
+enum class AsciiWordPart : quint8 {
+    // Outside printable ASCII, or the underscore, which joins runs of
+    // letters and digits wherever it stands: the tables count.
+    Unknown,
+    Boundary,
+    LetterOrDigit,
+    // Joins two runs of letters or digits into one word where it stands
+    // between them: an apostrophe, a full stop, a comma, a colon, a
+    // semicolon, a quotation mark.
+    Joining,
 };
 
-constexpr AsciiSet LettersAndDigits = AsciiSet().With(u'0', u'9').With(u'A', u'Z').With(u'a', u'z');
-// What joins two runs of letters or digits into one word where it stands
-// between them: an apostrophe, a full stop, a comma, a colon, a semicolon,
-// a quotation mark.
-constexpr AsciiSet Joining =
-    AsciiSet().With(u'\'', u'\'').With(u'.', u'.').With(u',', u',').With(u':', u';').With(u'"', u'"');
+constexpr std::array<AsciiWordPart, 128> AsciiWordParts = [] {
+    std::array<AsciiWordPart, 128> parts{};
+    for (char16_t c = 0x20; c < 0x7F; ++c) {
+        const bool letterOrDigit = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+        const bool joining = c == u'\'' || c == u'.' || c == u',' || c == u':' || c == u';' || c == u'"';
+        parts[c] = letterOrDigit ? AsciiWordPart::LetterOrDigit
+            : joining            ? AsciiWordPart::Joining
+            : c == u'_'          ? AsciiWordPart::Unknown
+                                 : AsciiWordPart::Boundary;
+    }
+    return parts;
+}();
+
+constexpr AsciiWordPart PartOf(char16_t c)
+{
+    return c < 128 ? AsciiWordParts[c] : AsciiWordPart::Unknown;
+}
 
 // The words of a text of printable ASCII without the word boundaries'
 // tables: its runs of letters and digits, every other character a boundary
-// on both sides. -1 for a text those tables must count: one with a
-// character outside printable ASCII, an underscore (which joins runs
-// wherever it stands) or a joining character between two runs.
+// on both sides. -1 for a text those tables must count: one with an unknown
+// character, or a joining one between two runs.
 qsizetype AsciiWords(QStringView text)
 {
     const char16_t *units = text.utf16();
@@ -62,16 +73,20 @@ qsizetype AsciiWords(QStringView text)
     qsizetype words = 0;
     bool inRun = false;
     for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = units[i];
-        if (c < 0x20 || c > 0x7E || c == u'_')
-            return -1;
-        if (LettersAndDigits.Has(c)) {
+        switch (PartOf(units[i])) {
+        case AsciiWordPart::LetterOrDigit:
             words += !inRun;
             inRun = true;
             continue;
-        }
-        if (inRun && Joining.Has(c) && i + 1 < size && LettersAndDigits.Has(units[i + 1]))
+        case AsciiWordPart::Unknown:
             return -1;
+        case AsciiWordPart::Joining:
+            if (inRun && i + 1 < size && PartOf(units[i + 1]) == AsciiWordPart::LetterOrDigit)
+                return -1;
+            break;
+        case AsciiWordPart::Boundary:
+            break;
+        }
         inRun = false;
     }
     return words;

@@ -669,11 +669,14 @@ void TranslationStatuses::Recompute(const SideFields &fields, QStringView source
         own.counts[0] = qsizetype(lines.size());
         own.firstLineEmpty = text.isEmpty() || text.front() == separator;
     }
-    // Room for every keyword at once: the table never grows on the way.
+    // Room for every keyword at once. The slots hold the keywords of the
+    // longer side at half load: a translation holds mostly the Source's
+    // keywords, so that the table is seldom asked to grow on the way, and
+    // seldom shrinks afterwards.
     const size_t most = fields[0].size() + fields[1].size();
     m_keys.reserve(most);
     size_t slotCount = 64;
-    while (slotCount < 2 * most)
+    while (slotCount < 2 * std::max(fields[0].size(), fields[1].size()))
         slotCount *= 2;
     m_slots.assign(slotCount, 0);
 
@@ -715,8 +718,7 @@ void TranslationStatuses::Recompute(const SideFields &fields, QStringView source
         Lines(Side::Destination).key[i] = id;
         Join(id, Side::Destination, qint32(i));
     }
-    // The table had room for every line's keyword at half load, so that
-    // the lookups above met few others; the keys keep only what they need.
+    // The lookups above met few others; the keys keep only what they need.
     size_t needed = 64;
     while (MostKeysIn(needed) < m_keys.size() - m_freeKeys.size())
         needed *= 2;
