@@ -120,8 +120,7 @@ struct ReadLines {
     const TranslationStatuses::LineReader &read;
     EntryFields Fields(Side side, qsizetype line, QString &holder) const
     {
-        holder = read(side, line);
-        return SplitEntry(holder);
+        return ReadEntryFields(read, side, line, holder);
     }
     qsizetype KeywordColumn(Side, const EntryFields &fields, const QString &holder) const
     {

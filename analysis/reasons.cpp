@@ -107,8 +107,7 @@ struct ReadLines {
     const TranslationStatuses::LineReader &read;
     EntryFields Fields(Side side, qsizetype line, QString &holder) const
     {
-        holder = read(side, line);
-        return SplitEntry(holder);
+        return ReadEntryFields(read, side, line, holder);
     }
     QString Outdated(const TranslationStatuses &statuses, qsizetype line) const
     {

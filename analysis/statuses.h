@@ -484,3 +484,12 @@ private:
     Side m_addedSide = Side::Source;
     qsizetype m_addedFirst = 0;
 };
+
+// The fields of line `line` of `side` as `read` reads it; they view `holder`,
+// which keeps the line.
+inline EntryFields ReadEntryFields(const TranslationStatuses::LineReader &read, Side side, qsizetype line,
+                                   QString &holder)
+{
+    holder = read(side, line);
+    return SplitEntry(holder);
+}
