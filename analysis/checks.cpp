@@ -6,18 +6,33 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <optional>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 // Stands where a placeholder was: neither a letter, a digit, a bracket nor white space.
 constexpr QChar Masked = QChar(0xFFFC);
 
+// Every placeholder starts with one of these.
+bool MayStartPlaceholder(QChar c) { return c == u'%' || c == u'{' || c == u'\\'; }
+
+// What comes before the first character that may start a placeholder: no
+// placeholder takes any of it.
+QStringView BeforePlaceholders(QStringView text)
+{
+    return text.first(std::find_if(text.begin(), text.end(), MayStartPlaceholder) - text.begin());
+}
+
 // `text` with each placeholder's characters replaced by Masked; `holder`
 // keeps the copy when there is one.
 QStringView WithoutPlaceholders(QStringView text, QString &holder)
 {
-    // Every placeholder starts with one of these: one look at each character.
-    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c == u'%' || c == u'{' || c == u'\\'; }))
+    // One look at each character.
+    if (std::none_of(text.begin(), text.end(), MayStartPlaceholder))
         return text;
     if (!MaskPlaceholders(text, Masked, holder))
         return text;
@@ -680,6 +695,352 @@ QString Run(QStringView source, QStringView translation)
     return check(prepared);
 }
 
+// ---- The verdict without words
+//
+// FailsTextChecks answers as FailedChecks does, but most lines pass every
+// check, and most checks look at characters that most texts lack: one walk
+// over each text notes what it holds, and a check whose characters stand in
+// neither text passes there. Each screen below follows from its check's
+// rule as written above; a check a screen cannot decide runs as it is, on
+// the texts without their placeholders, masked only then.
+
+// What a character may take part in, one bit each.
+enum Trait : quint16 {
+    Ampersand = 1 << 0,        // '&': an accelerator or an entity
+    Digit = 1 << 1,            // as HoldsDigit finds one: a decimal digit or a high surrogate
+    PlaceholderStart = 1 << 2, // '%', '{', '\\': every placeholder starts with one
+    Bracket = 1 << 3,          // ( ) [ ] { }
+    AddressMark = 1 << 4,      // '@', ':', '.': MayHoldAddress needs one
+    Invisible = 1 << 5,        // as IsInvisible finds it
+    SpaceSeparator = 1 << 6,   // as IsSpaceSeparator finds it
+    WordChar = 1 << 7,         // as IsWordChar finds it
+    WhiteSpace = 1 << 8,       // QChar::isSpace: what may stand between a repeated word
+    NonAscii = 1 << 9,         // U+0080 and beyond
+};
+
+quint16 TraitsOfUnit(char16_t u)
+{
+    const QChar c(u);
+    quint16 traits = 0;
+    if (u == u'&')
+        traits |= Ampersand;
+    if (c.isDigit() || c.isHighSurrogate())
+        traits |= Digit;
+    if (MayStartPlaceholder(c))
+        traits |= PlaceholderStart;
+    if (u == u'(' || u == u')' || u == u'[' || u == u']' || u == u'{' || u == u'}')
+        traits |= Bracket;
+    if (u == u'@' || u == u':' || u == u'.')
+        traits |= AddressMark;
+    if (IsInvisible(u))
+        traits |= Invisible;
+    if (IsSpaceSeparator(c))
+        traits |= SpaceSeparator;
+    // A surrogate is part of a code point beyond the BMP: asked of the code point.
+    if (!c.isSurrogate() && IsWordChar(u))
+        traits |= WordChar;
+    if (c.isSpace())
+        traits |= WhiteSpace;
+    if (u >= 0x80)
+        traits |= NonAscii;
+    return traits;
+}
+
+// The traits of the characters up to U+00FF, where most texts stay.
+const std::array<quint16, 256> NarrowTraits = [] {
+    std::array<quint16, 256> traits{};
+    for (char16_t u = 0; u < 256; ++u)
+        traits[u] = TraitsOfUnit(u);
+    return traits;
+}();
+
+quint16 TraitsAt(char16_t u) { return u < 256 ? NarrowTraits[u] : TraitsOfUnit(u); }
+
+struct TextTraits {
+    quint16 held = 0;          // every trait of some character of the text
+    bool doubleSpace = false;  // HasDoubleSpace
+    quint64 white = 0;         // bit k: unit k is white space, for the first 64 units
+};
+
+// One more unit, at `at`; `previous` holds the traits of the one before.
+inline void AddUnit(TextTraits &traits, quint16 &previous, qsizetype at, char16_t u)
+{
+    const quint16 each = TraitsAt(u);
+    traits.doubleSpace = traits.doubleSpace || (each & previous & SpaceSeparator) != 0;
+    traits.held |= each;
+    if (at < 64 && (each & WhiteSpace))
+        traits.white |= quint64(1) << at;
+    previous = each;
+}
+
+// The traits of the units of `others` (a bit each) from `units` on.
+struct UnitTraits {
+    quint16 held = 0;
+    unsigned separators = 0;  // the space separators, a bit each
+    unsigned white = 0;       // the white space, a bit each
+};
+
+template <typename Traits>
+UnitTraits TraitsOfUnits(const char16_t *units, unsigned others, Traits traitsAt)
+{
+    UnitTraits found;
+    for (; others; others &= others - 1) {
+        const int k = qCountTrailingZeroBits(others);
+        const quint16 each = traitsAt(units[k]);
+        found.held |= each;
+        found.separators |= ((each & SpaceSeparator) ? 1u : 0u) << k;
+        found.white |= ((each & WhiteSpace) ? 1u : 0u) << k;
+    }
+    return found;
+}
+
+UnitTraits NarrowUnits(const char16_t *units, unsigned others)
+{
+    return TraitsOfUnits(units, others, [](char16_t u) { return NarrowTraits[u]; });
+}
+
+Q_NEVER_INLINE UnitTraits AnyUnits(const char16_t *units, unsigned others)
+{
+    return TraitsOfUnits(units, others, TraitsAt);
+}
+
+TextTraits TraitsOf(QStringView text)
+{
+    TextTraits traits;
+    quint16 previous = 0;
+    const char16_t *const units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Sixteen units at a time: ASCII letters and spaces, which most of a
+    // text is made of, take part in nothing but words and double spaces;
+    // only the other units are looked up one by one. The last sixteen units
+    // end the text, those of them seen already left out.
+    constexpr qsizetype Lanes = 16;
+    const auto letterAt = [](__m128i eight) {
+        // (u | 0x20) - 'a' in [0, 26) exactly for A-Z and a-z.
+        const __m128i offset = _mm_sub_epi16(_mm_or_si128(eight, _mm_set1_epi16(0x20)), _mm_set1_epi16(u'a'));
+        return _mm_and_si128(_mm_cmpgt_epi16(offset, _mm_set1_epi16(-1)), _mm_cmplt_epi16(offset, _mm_set1_epi16(26)));
+    };
+    unsigned letters = 0;
+    unsigned spaced = 0;
+    unsigned pairs = 0;
+    unsigned carry = 0;  // 1: the unit before was a space separator
+    quint64 white = 0;
+    while (size >= Lanes && i < size) {
+        const qsizetype at = std::min(i, size - Lanes);
+        const unsigned fresh = (0xFFFFu << (i - at)) & 0xFFFF;
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at + 8));
+        const __m128i space = _mm_set1_epi16(u' ');
+        const unsigned letterBits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(letterAt(low), letterAt(high)))) & fresh;
+        const unsigned spaceBits =
+            unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, space), _mm_cmpeq_epi16(high, space))))
+            & fresh;
+        letters |= letterBits;
+        spaced |= spaceBits;
+        unsigned separators = spaceBits;
+        unsigned whiteBits = spaceBits;
+        if (const unsigned others = ~(letterBits | spaceBits) & fresh) {
+            const __m128i wide = _mm_srli_epi16(_mm_or_si128(low, high), 8);
+            const bool narrow = _mm_movemask_epi8(_mm_cmpeq_epi16(wide, _mm_setzero_si128())) == 0xFFFF;
+            const UnitTraits found = narrow ? NarrowUnits(units + at, others) : AnyUnits(units + at, others);
+            traits.held |= found.held;
+            separators |= found.separators;
+            whiteBits |= found.white;
+        }
+        if (at < 64)
+            white |= quint64(whiteBits) << at;
+        pairs |= (separators & (separators >> 1)) | (separators & (carry << (i - at)));
+        carry = separators >> (Lanes - 1);
+        i = at + Lanes;
+    }
+    if (letters)
+        traits.held |= WordChar;
+    if (spaced)
+        traits.held |= SpaceSeparator | WhiteSpace;
+    traits.doubleSpace = pairs != 0;
+    traits.white = white;
+#endif
+    for (; i < size; ++i)
+        AddUnit(traits, previous, i, units[i]);
+    return traits;
+}
+
+// Whether some end of `before` equals, ignoring case, as long a start of
+// `after`: what a word that follows itself becomes once placeholders at
+// either side have been masked.
+char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+bool EndMeetsStart(QStringView before, QStringView after)
+{
+    // Two ASCII characters equal ignoring case only as lower-case letters.
+    const auto apart = [](char16_t a, char16_t b) { return a < 0x80 && b < 0x80 && AsciiLower(a) != AsciiLower(b); };
+    const qsizetype longest = std::min(before.size(), after.size());
+    for (qsizetype length = 1; length <= longest; ++length) {
+        if (apart(before[before.size() - length].unicode(), after[0].unicode())
+            || apart(before.back().unicode(), after[length - 1].unicode()))
+            continue;
+        if (before.last(length).compare(after.first(length), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether RepeatedWord may find a word in `text` without its placeholders,
+// asked of the text as it is. Masking only turns characters into Masked,
+// neither a word's nor white space: a word that follows itself there ends a
+// word of the text as it is, the white space between stands there as well,
+// and the other begins the next word. False: RepeatedWord finds none.
+bool MayRepeatAnyWord(QStringView text)
+{
+    const std::array<quint16, 256> &narrow = NarrowTraits;
+    const auto isWord = [&](qsizetype i, int *units) {
+        const char16_t u = text[i].unicode();
+        if (u < 256) {
+            *units = 1;
+            return (narrow[u] & WordChar) != 0;
+        }
+        return IsWordChar(CodePointAt(text, i, units));
+    };
+    qsizetype previousStart = -1;
+    qsizetype previousEnd = -1;
+    bool spaced = false;  // only white space since the previous word
+    for (qsizetype i = 0; i < text.size();) {
+        int units = 1;
+        if (!isWord(i, &units)) {
+            const char16_t u = text[i].unicode();
+            spaced = spaced && (u < 256 ? (narrow[u] & WhiteSpace) != 0 : text[i].isSpace());
+            i += units;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < text.size() && isWord(i, &units))
+            i += units;
+        if (spaced && previousEnd >= 0 && start > previousEnd
+            && EndMeetsStart(text.sliced(previousStart, previousEnd - previousStart), text.sliced(start, i - start)))
+            return true;
+        previousStart = start;
+        previousEnd = i;
+        spaced = true;
+    }
+    return false;
+}
+
+// MayRepeatWord of an ASCII text of at most 64 units, whose white space
+// `white` marks: only around each run of white space.
+bool MayRepeatAsciiWord(QStringView text, quint64 white)
+{
+    const char16_t *const units = text.utf16();
+    const qsizetype size = text.size();
+    const auto isWord = [units](qsizetype i) { return (NarrowTraits[units[i]] & WordChar) != 0; };
+    const auto lower = AsciiLower;
+    while (white) {
+        const qsizetype gap = qCountTrailingZeroBits(white);
+        const quint64 rest = ~(white >> gap);
+        const qsizetype after = rest == 0 ? 64 : gap + qsizetype(qCountTrailingZeroBits(rest));
+        white = after >= 64 ? 0 : white & (~quint64(0) << after);
+        if (gap == 0 || after >= size)
+            continue;
+        // The words' ends and starts of each length, as long as both words last.
+        for (qsizetype length = 1; gap - length >= 0 && after + length <= size && isWord(gap - length)
+                                   && isWord(after + length - 1);
+             ++length) {
+            if (lower(units[gap - length]) != lower(units[after])
+                || lower(units[gap - 1]) != lower(units[after + length - 1]))
+                continue;
+            bool same = true;
+            for (qsizetype k = 1; same && k + 1 < length; ++k)
+                same = lower(units[gap - length + k]) == lower(units[after + k]);
+            if (same)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool MayRepeatWord(QStringView text, const TextTraits &traits)
+{
+    if (!(traits.held & NonAscii) && text.size() <= 64)
+        return MayRepeatAsciiWord(text, traits.white);
+    return MayRepeatAnyWord(text);
+}
+
+// FirstLetterOf the text without its placeholders, when it stands before
+// the first character that may start a placeholder; none when a
+// placeholder may come first.
+std::optional<FirstLetter> FirstLetterBeforePlaceholders(QStringView text, bool mayHoldPlaceholders)
+{
+    // Most texts begin with their first letter.
+    if (const char16_t u = text.isEmpty() ? 0 : text.front().unicode(); (u | 0x20) >= u'a' && (u | 0x20) <= u'z')
+        return FirstLetter{u, false};
+    if (!mayHoldPlaceholders)
+        return FirstLetterOf(text);
+    const FirstLetter first = FirstLetterOf(BeforePlaceholders(text));
+    if (first.letter == 0)
+        return std::nullopt;
+    return first;
+}
+
+enum class Screen { Passes, Fails, Undecided };
+
+Screen Decided(bool fails) { return fails ? Screen::Fails : Screen::Passes; }
+
+Screen ScreenCheck(QualityCheck check, QStringView source, QStringView translation, const TextTraits &inSource,
+                   const TextTraits &inTranslation)
+{
+    const quint16 either = inSource.held | inTranslation.held;
+    const bool placeholders = (either & PlaceholderStart) != 0;
+    switch (check) {
+    case QualityCheck::Accelerator:
+        // Accelerators start at an '&'.
+        return either & Ampersand ? Screen::Undecided : Screen::Passes;
+    case QualityCheck::EndPunctuation:
+        return Decided(EndingOf(translation, [translation] { return IsGreek(translation); })
+                       != EndingOf(source, [] { return false; }));
+    case QualityCheck::Numbers:
+        // Masking adds no digit; without placeholders the texts are compared as they are.
+        if (!(either & Digit))
+            return Screen::Passes;
+        if (!placeholders && ValuesOf(source) == ValuesOf(translation))
+            return Screen::Passes;
+        return Screen::Undecided;
+    case QualityCheck::Spaces:
+        return Decided(inTranslation.doubleSpace && !inSource.doubleSpace);
+    case QualityCheck::Brackets:
+        // Masking only takes brackets away.
+        if (!(either & Bracket))
+            return Screen::Passes;
+        if (!placeholders)
+            return Decided(BracketCounts(source) != BracketCounts(translation));
+        return Screen::Undecided;
+    case QualityCheck::Addresses:
+        return (inSource.held & AddressMark) && MayHoldAddress(source) ? Screen::Undecided : Screen::Passes;
+    case QualityCheck::RepeatedWord:
+        return MayRepeatWord(translation, inTranslation) ? Screen::Undecided : Screen::Passes;
+    case QualityCheck::InvisibleCharacter:
+        // An invisible character is one UTF-16 unit.
+        return inTranslation.held & Invisible ? Screen::Undecided : Screen::Passes;
+    case QualityCheck::CapitalLetter: {
+        const std::optional<FirstLetter> own =
+            FirstLetterBeforePlaceholders(translation, inTranslation.held & PlaceholderStart);
+        if (!own)
+            return Screen::Undecided;
+        if (!QChar::isLower(own->letter))
+            return Screen::Passes;
+        const std::optional<FirstLetter> theirs =
+            FirstLetterBeforePlaceholders(source, inSource.held & PlaceholderStart);
+        if (!theirs)
+            return Screen::Undecided;
+        return Decided((QChar::isUpper(theirs->letter) || QChar::isTitleCase(theirs->letter))
+                       && !(own->behindToken && !theirs->behindToken));
+    }
+    case QualityCheck::Inconsistent:
+        break;
+    }
+    return Screen::Passes;
+}
+
 } // namespace
 
 QString CheckAccelerator(QStringView source, QStringView translation) { return Run<AcceleratorOf>(source, translation); }
@@ -768,9 +1129,30 @@ bool FailsTextChecks(QStringView source, QStringView translation, CheckSet on)
 {
     if (source.isEmpty() || translation.isEmpty() || (on & ~CheckBit(QualityCheck::Inconsistent)) == 0)
         return false;
+    const TextTraits inSource = TraitsOf(source);
+    const TextTraits inTranslation = TraitsOf(translation);
+    CheckSet undecided = 0;
+    // Unrolled, each check's screen is code of its own: no choice made per check.
+#pragma GCC unroll 9
+    for (size_t at = 0; at < std::size(PreparedChecks); ++at) {
+        const QualityCheck check = QualityCheck(at);
+        if (!(on & CheckBit(check)))
+            continue;
+        switch (ScreenCheck(check, source, translation, inSource, inTranslation)) {
+        case Screen::Fails:
+            return true;
+        case Screen::Undecided:
+            undecided |= CheckBit(check);
+            break;
+        case Screen::Passes:
+            break;
+        }
+    }
+    if (undecided == 0)
+        return false;
     const Prepared prepared(source, translation);
     for (size_t at = 0; at < std::size(PreparedChecks); ++at) {
-        if ((on & CheckBit(QualityCheck(at))) && !PreparedChecks[at](prepared).isEmpty())
+        if ((undecided & CheckBit(QualityCheck(at))) && !PreparedChecks[at](prepared).isEmpty())
             return true;
     }
     return false;
@@ -784,10 +1166,11 @@ QString FindingsText(const QList<CheckFinding> &findings)
     return parts.join(QStringLiteral("; "));
 }
 
-bool SameTextNeedsTranslation(QStringView text)
+namespace {
+
+// Whether one of the words of `words` has two or more lower-case letters.
+bool HoldsTwoSmallLetters(QStringView words)
 {
-    QString holder;
-    const QStringView words = WithoutPlaceholders(text, holder);
     int lower = 0;
     for (qsizetype i = 0; i < words.size();) {
         int units = 1;
@@ -799,4 +1182,19 @@ bool SameTextNeedsTranslation(QStringView text)
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool SameTextNeedsTranslation(QStringView text)
+{
+    // Up to the first character that may start a placeholder, the text is
+    // as it is without its placeholders: a word found there needs no mask.
+    const QStringView before = BeforePlaceholders(text);
+    if (HoldsTwoSmallLetters(before))
+        return true;
+    if (before.size() == text.size())
+        return false;
+    QString holder;
+    return HoldsTwoSmallLetters(WithoutPlaceholders(text, holder));
 }
