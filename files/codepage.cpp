@@ -10,8 +10,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -141,6 +146,9 @@ struct ByteTable
     // Whether a byte decodes to a line end other than CR and LF (see EndsLine
     // in the analysis), which a pane takes as a line end too.
     bool otherLineEnds = false;
+    // Whether every byte below 0x80 decodes to the ASCII character of its
+    // value, so that runs of them are copied without the table.
+    bool asciiAsItIs = false;
 };
 
 // Whether the code page's name is one of the families of single-byte code
@@ -187,6 +195,9 @@ std::unique_ptr<const ByteTable> MakeByteTable(const QByteArray &codePage)
         if (c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1)
             table->otherLineEnds = true;
     }
+    table->asciiAsItIs = true;
+    for (int byte = 0; byte < 0x80; ++byte)
+        table->asciiAsItIs = table->asciiAsItIs && table->characters[size_t(byte)] == char16_t(byte);
     return table;
 }
 
@@ -203,38 +214,74 @@ const ByteTable *ByteTableOf(const QString &codePage)
     return found->get();
 }
 
-// DecodeBytes and NormalizeInPlace in one pass through the table, into one
-// allocation; returns the number of lines as NormalizeInPlace counts them.
-qsizetype DecodeLinesByTable(QByteArrayView bytes, const ByteTable &table, QString &text)
+// One byte through the table, its line end settled as NormalizeInPlace
+// settles it: LF becomes CR, and the LF of a CR LF is passed over.
+inline void DecodeOneByte(const uchar *&in, const uchar *end, char16_t *&out, qsizetype &lineEnds,
+                          const char16_t *characters)
 {
-    text = QString(bytes.size(), Qt::Uninitialized);
-    if (bytes.isEmpty())
-        return 0;
-    const char16_t *const characters = table.characters.data();
-    const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
-    const uchar *const end = in + bytes.size();
-    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
-    char16_t *out = begin;
-    qsizetype lineEnds = 0;
-    while (in != end) {
-        char16_t c = characters[*in++];
-        // Most characters lie above both line ends.
-        if (c > u'\r') [[likely]] {
-            *out++ = c;
-            continue;
-        }
-        if (c == u'\n') {
-            c = u'\r';
-            ++lineEnds;
-        } else if (c == u'\r') {
-            if (in != end && characters[*in] == u'\n')
-                ++in;
-            ++lineEnds;
-        }
+    char16_t c = characters[*in++];
+    // Most characters lie above both line ends.
+    if (c > u'\r') [[likely]] {
         *out++ = c;
+        return;
     }
-    text.truncate(out - begin);
-    return lineEnds + (out[-1] == u'\r' ? 0 : 1);
+    if (c == u'\n') {
+        c = u'\r';
+        ++lineEnds;
+    } else if (c == u'\r') {
+        if (in != end && characters[*in] == u'\n')
+            ++in;
+        ++lineEnds;
+    }
+    *out++ = c;
+}
+
+struct DecodedLines
+{
+    qsizetype size = 0;
+    qsizetype lineEnds = 0;
+};
+
+// DecodeBytes and NormalizeInPlace in one pass through the table. The output
+// may lie in the same memory as the input only below it, with at least
+// InPlaceRoom bytes more between their starts than there are bytes: a run of
+// sixteen bytes is written whole, a little past the characters it makes.
+DecodedLines DecodeLinesByTable(const uchar *in, qsizetype size, const ByteTable &table, char16_t *out)
+{
+    const uchar *const end = in + size;
+    char16_t *const begin = out;
+    const char16_t *const characters = table.characters.data();
+    qsizetype lineEnds = 0;
+#ifdef __SSE2__
+    if (table.asciiAsItIs) {
+        // Sixteen bytes at a time: ASCII without CR and LF is widened as it
+        // stands; up to the first other byte, which goes through the table.
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i zero = _mm_setzero_si128();
+        while (end - in >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+            // The high bit of each byte from 0x80 on, and of each CR and LF.
+            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf));
+            const unsigned others = unsigned(_mm_movemask_epi8(_mm_or_si128(bytes, ends)));
+            if (others == 0) {
+                in += 16;
+                out += 16;
+                continue;
+            }
+            const int plain = std::countr_zero(others);
+            in += plain;
+            out += plain;
+            DecodeOneByte(in, end, out, lineEnds, characters);
+        }
+    }
+#endif
+    while (in != end)
+        DecodeOneByte(in, end, out, lineEnds, characters);
+    const qsizetype written = out - begin;
+    return {written, written == 0 ? 0 : lineEnds + (out[-1] == u'\r' ? 0 : 1)};
 }
 
 UnencodableCharacter Locate(QStringView text, qsizetype index)
@@ -537,7 +584,11 @@ QString PaneTextFromFile(QByteArrayView bytes, const QString &codePage, qsizetyp
     QString text;
     qsizetype count = 0;
     if (const ByteTable *table = ByteTableOf(codePage)) {
-        count = DecodeLinesByTable(bytes, *table, text);
+        text = QString(bytes.size(), Qt::Uninitialized);
+        const DecodedLines decoded = DecodeLinesByTable(reinterpret_cast<const uchar *>(bytes.data()), bytes.size(),
+                                                        *table, reinterpret_cast<char16_t *>(text.data()));
+        text.truncate(decoded.size);
+        count = decoded.lineEnds;
     } else {
         text = DecodeBytes(bytes, codePage);
         count = NormalizeInPlace(text);
@@ -564,6 +615,24 @@ EncodedText FileBytesFromPane(QStringView paneText, const QString &codePage)
     return EncodeText(text, codePage);
 }
 
+bool DecodesInPlace(const QString &codePage)
+{
+    return ByteTableOf(codePage) != nullptr;
+}
+
+qsizetype PaneTextInPlace(QString &text, qsizetype at, qsizetype size, const QString &codePage)
+{
+    const ByteTable *table = ByteTableOf(codePage);
+    Q_ASSERT(table);
+    Q_ASSERT(at >= 0 && size >= 0 && 2 * at >= size + InPlaceRoom);
+    Q_ASSERT(2 * text.size() >= 2 * at + size);
+    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
+    const uchar *const bytes = reinterpret_cast<const uchar *>(begin + at);
+    const DecodedLines decoded = DecodeLinesByTable(bytes, size, *table, begin);
+    text.truncate(decoded.size);
+    return decoded.lineEnds;
+}
+
 bool DecodesOtherLineEnds(const QString &codePage)
 {
     const ByteTable *table = ByteTableOf(codePage);
@@ -572,8 +641,16 @@ bool DecodesOtherLineEnds(const QString &codePage)
 
 bool LooksLikeUtf8(QByteArrayView bytes)
 {
-    // Eight bytes at a time up to the first byte above ASCII.
+    // Many bytes at a time up to the first byte above ASCII.
     qsizetype start = 0;
+#ifdef __SSE2__
+    for (; start + 32 <= bytes.size(); start += 32) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes.data() + start));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes.data() + start + 16));
+        if (_mm_movemask_epi8(_mm_or_si128(first, second)) != 0)
+            break;
+    }
+#endif
     for (; start + 8 <= bytes.size(); start += 8) {
         quint64 word;
         std::memcpy(&word, bytes.data() + start, sizeof word);

@@ -62,6 +62,21 @@ EncodedText EncodeText(QStringView text, const QString &codePage);
 // line end, and one for a last line without a line end.
 QString PaneTextFromFile(QByteArrayView bytes, const QString &codePage, qsizetype *lines = nullptr);
 
+// Whether PaneTextInPlace decodes with the code page: one that decodes byte
+// by byte.
+bool DecodesInPlace(const QString &codePage);
+
+// The room in bytes that PaneTextInPlace needs between the start of a text's
+// buffer and the bytes, beyond the bytes' own number.
+inline constexpr qsizetype InPlaceRoom = 32;
+
+// PaneTextFromFile for bytes that stand in the buffer of `text` itself,
+// `size` of them from the character `at` on (2 * at >= size + InPlaceRoom),
+// so that a file is read where its text goes and never held twice: `text`
+// becomes what PaneTextFromFile makes of the bytes. Returns the number of
+// lines. Only for a code page that DecodesInPlace.
+qsizetype PaneTextInPlace(QString &text, qsizetype at, qsizetype size, const QString &codePage);
+
 // The bytes written for a pane's text: the text, then CR LF, which takes the
 // place of the text's own last line end (CR LF, CR or LF) where it has one.
 EncodedText FileBytesFromPane(QStringView paneText, const QString &codePage);

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,9 +80,12 @@ QString Unencodable(const QString &path, const QString &codePage, const Unencoda
                                 .arg(codePage));
 }
 
-// The whole file into `bytes`, or why not. Reads to the end rather than
-// trusting the size, and stops once the limit is passed.
-LanguageFileText ReadWhole(const QString &path, QByteArray &bytes)
+// The whole file, or why not. Reads to the end rather than trusting the
+// size, and stops once the limit is passed. `room(size, filled)` gives room
+// for `size` bytes that starts with the `filled` bytes read so far; `filled`
+// ends as the number of bytes read.
+template <typename Room>
+LanguageFileText ReadWhole(const QString &path, Room &&room, qsizetype &filled)
 {
     // Opened without blocking and checked once open: a file swapped for a
     // pipe after the existence test must not hang the window.
@@ -104,12 +108,15 @@ LanguageFileText ReadWhole(const QString &path, QByteArray &bytes)
         ::close(fd);
         return Unopened(path, file.errorString());
     }
-    bytes.resize(qMin(file.size(), LoadLimit) + 1);
-    qint64 filled = 0;
+    filled = 0;
+    qsizetype size = qMin(file.size(), LoadLimit) + 1;
+    char *bytes = room(size, filled);
     for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(qMin(bytes.size() * 2, LoadLimit + 1));
-        const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (filled == size) {
+            size = qMin(size * 2, LoadLimit + 1);
+            bytes = room(size, filled);
+        }
+        const qint64 got = file.read(bytes + filled, size - filled);
         if (got < 0 || file.error() != QFileDevice::NoError)
             return Unread(QLatin1StringView("Cannot read"), path, file.errorString());
         if (got == 0)
@@ -118,8 +125,61 @@ LanguageFileText ReadWhole(const QString &path, QByteArray &bytes)
         if (filled > LoadLimit)
             return Unopened(path, TooLarge(qMax(file.size(), filled)));
     }
-    bytes.truncate(filled);
     return {};
+}
+
+// Maps the pages of a buffer that is about to be written whole in one call,
+// rather than a page fault for each; a kernel without the call leaves them
+// to be mapped as they are written.
+void MapPagesAhead(void *begin, qsizetype size)
+{
+#ifdef MADV_POPULATE_WRITE
+    const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr first = (quintptr(begin) + page - 1) & ~(page - 1);
+    const quintptr last = (quintptr(begin) + quintptr(size)) & ~(page - 1);
+    if (last > first)
+        (void)::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(size);
+#endif
+}
+
+// The characters before the bytes of a file of `size` bytes read into the
+// buffer of its own text (PaneTextInPlace).
+qsizetype BytesAt(qsizetype size)
+{
+    return (size + InPlaceRoom + 1) / 2;
+}
+
+// A file read straight into the buffer of its text and decoded there.
+LanguageFileText ReadInPlace(const QString &path, const QString &codePage)
+{
+    QString text;
+    qsizetype at = 0;
+    const auto room = [&text, &at](qsizetype size, qsizetype filled) {
+        const qsizetype start = BytesAt(size);
+        QString larger(start + (size + 1) / 2, Qt::Uninitialized);
+        // The bytes fill the upper part, their characters the lower part.
+        MapPagesAhead(larger.data(), 2 * larger.size());
+        char *const bytes = reinterpret_cast<char *>(larger.data() + start);
+        if (filled > 0)
+            std::memcpy(bytes, reinterpret_cast<const char *>(text.constData() + at), size_t(filled));
+        text = std::move(larger);
+        at = start;
+        return bytes;
+    };
+    qsizetype filled = 0;
+    if (LanguageFileText failure = ReadWhole(path, room, filled); !failure.error.isEmpty())
+        return failure;
+    const QByteArrayView bytes(reinterpret_cast<const char *>(text.constData() + at), filled);
+    const bool looksLikeUtf8 = LooksLikeUtf8(bytes);
+    const qsizetype lines = PaneTextInPlace(text, at, filled, codePage);
+    if (lines > LineLimit)
+        return Unopened(path, TooManyLines(lines));
+    LanguageFileText read{std::move(text), {}, {}};
+    read.looksLikeUtf8 = looksLikeUtf8;
+    return read;
 }
 
 bool IsCharacterDevice(const QString &path)
@@ -222,9 +282,17 @@ LanguageFileText ReadLanguageFile(const QString &path, const QString &codePage)
 {
     if (!CodePageAvailable(codePage))
         return Unopened(path, CodePageMissing(codePage));
+    if (DecodesInPlace(codePage))
+        return ReadInPlace(path, codePage);
     QByteArray bytes;
-    if (LanguageFileText failure = ReadWhole(path, bytes); !failure.error.isEmpty())
+    const auto room = [&bytes](qsizetype size, qsizetype) {
+        bytes.resize(size);
+        return bytes.data();
+    };
+    qsizetype filled = 0;
+    if (LanguageFileText failure = ReadWhole(path, room, filled); !failure.error.isEmpty())
         return failure;
+    bytes.truncate(filled);
     qsizetype lines = 0;
     QString text = PaneTextFromFile(bytes, codePage, &lines);
     if (lines > LineLimit)
