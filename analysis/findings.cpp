@@ -7,6 +7,7 @@
 #include <array>
 #include <iterator>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -111,33 +112,126 @@ const FindingKind *FindingOfKind(QStringView name)
     return nullptr;
 }
 
+namespace {
+
+// Where the findings take the fields of a line and the column of its
+// keyword from: the line read and split ...
+struct ReadLines {
+    const TranslationStatuses::LineReader &read;
+    EntryFields Fields(Side side, qsizetype line, QString &holder) const
+    {
+        return ReadEntryFields(read, side, line, holder);
+    }
+    qsizetype KeywordColumn(Side, const EntryFields &fields, const QString &holder) const
+    {
+        return fields.keyword.isNull() ? 0 : fields.keyword.data() - holder.constData();
+    }
+    QString Reason(const TranslationStatuses &statuses, Side side, qsizetype line) const
+    {
+        return StatusReason(statuses, side, line, read);
+    }
+    QList<CheckFinding> Warnings(const TranslationStatuses &statuses, qsizetype line) const
+    {
+        return LineWarnings(statuses, line, read);
+    }
+};
+
+// ... or the fields of every line, kept, which view the sides' whole texts.
+struct KeptLines {
+    const SideFields &fields;
+    const std::array<QStringView, 2> &texts;
+    QChar separator;
+    EntryFields Fields(Side side, qsizetype line, QString &) const { return fields[size_t(side)][size_t(line)]; }
+    // The line starts right after the separator before its keyword: the
+    // field before the keyword holds none.
+    qsizetype KeywordColumn(Side side, const EntryFields &entry, const QString &) const
+    {
+        if (entry.keyword.isNull())
+            return 0;
+        const QStringView text = texts[size_t(side)];
+        const qsizetype keyword = entry.keyword.data() - text.data();
+        qsizetype start = keyword - 1;
+        while (start > 0 && text[start - 1] != separator)
+            --start;
+        return keyword - start;
+    }
+    QString Reason(const TranslationStatuses &statuses, Side side, qsizetype line) const
+    {
+        return StatusReason(statuses, side, line, fields);
+    }
+    QList<CheckFinding> Warnings(const TranslationStatuses &statuses, qsizetype line) const
+    {
+        return LineWarnings(statuses, line, fields);
+    }
+};
+
+// The findings of every line with a status, as the work list orders them.
+template <typename Lines>
+std::vector<Finding> FindingsList(const TranslationStatuses &statuses, const Lines &lines)
+{
+    std::vector<Finding> list;
+    // Each status's entry and kind, and each check's kind, made once.
+    std::array<const StatusFinding *, TranslationStatusCount> entries{};
+    std::array<QString, TranslationStatusCount> kinds;
+    for (int status = 0; status < TranslationStatusCount; ++status) {
+        entries[size_t(status)] = FindingOfStatus(TranslationStatus(status));
+        if (entries[size_t(status)])
+            kinds[size_t(status)] = QString(entries[size_t(status)]->kind);
+    }
+    std::array<QString, QualityCheckCount> checkKinds;
+    size_t most = 0;
+    for (Side side : {Side::Destination, Side::Source})
+        most += size_t(statuses.LineCount(side) - statuses.Count(side, None));
+    list.reserve(most);
+    for (Side side : {Side::Destination, Side::Source}) {
+        const qsizetype count = statuses.LineCount(side);
+        for (qsizetype line = statuses.FirstMarked(side, 0, count); line >= 0;
+             line = statuses.FirstMarked(side, line + 1, count)) {
+            const TranslationStatus status = statuses.Status(side, line);
+            const StatusFinding *entry = entries[size_t(status)];
+            if (!entry)
+                continue;
+            QString holder;
+            const EntryFields fields = lines.Fields(side, line, holder);
+            const qsizetype column =
+                entry->field == FindingField::Keyword ? lines.KeywordColumn(side, fields, holder) : fields.textStart;
+            if (!entry->kind.isEmpty()) {
+                list.push_back({side, line, column, status, kinds[size_t(status)], entry->severity,
+                                fields.keyword.toString(), lines.Reason(statuses, side, line)});
+                continue;
+            }
+            for (const CheckFinding &failed : lines.Warnings(statuses, line)) {
+                QString &kind = checkKinds[size_t(failed.check)];
+                if (kind.isNull())
+                    kind = KindOfCheck(failed.check);
+                list.push_back({side, line, column, status, kind, entry->severity, fields.keyword.toString(),
+                                FindingsText({failed})});
+            }
+        }
+    }
+    return list;
+}
+
+} // namespace
+
 Findings ListFindings(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
                       QStringView source, QChar separator)
 {
     Findings findings;
-    for (Side side : {Side::Destination, Side::Source}) {
-        const std::vector<TranslationStatus> &lines = statuses.Statuses(side);
-        for (qsizetype line = 0; line < qsizetype(lines.size()); ++line) {
-            const StatusFinding *entry = FindingOfStatus(lines[size_t(line)]);
-            if (!entry)
-                continue;
-            const QString text = read(side, line);
-            const EntryFields fields = SplitEntry(text);
-            const qsizetype keywordStart = fields.keyword.isNull() ? 0 : fields.keyword.data() - text.constData();
-            const qsizetype column = entry->field == FindingField::Keyword ? keywordStart : fields.textStart;
-            if (!entry->kind.isEmpty()) {
-                findings.list.push_back({side, line, column, entry->status, QString(entry->kind), entry->severity,
-                                         fields.keyword.toString(), StatusReason(statuses, side, line, read)});
-                continue;
-            }
-            for (const CheckFinding &failed : LineWarnings(statuses, line, read)) {
-                findings.list.push_back({side, line, column, entry->status, KindOfCheck(failed.check),
-                                         entry->severity, fields.keyword.toString(), FindingsText({failed})});
-            }
-        }
-    }
+    findings.list = FindingsList(statuses, ReadLines{read});
     ProgressTally tally;
     tally.Build(statuses, read, source, separator);
+    findings.progress = tally.Figures();
+    return findings;
+}
+
+Findings ListFindings(const TranslationStatuses &statuses, const SideFields &fields,
+                      const std::array<QStringView, 2> &texts, QChar separator)
+{
+    Findings findings;
+    findings.list = FindingsList(statuses, KeptLines{fields, texts, separator});
+    ProgressTally tally;
+    tally.Build(statuses, fields[size_t(Side::Source)]);
     findings.progress = tally.Figures();
     return findings;
 }
@@ -145,9 +239,14 @@ Findings ListFindings(const TranslationStatuses &statuses, const TranslationStat
 Findings FindingsOf(QStringView source, QStringView destination, QChar separator, const QString *earlierSource)
 {
     const std::array<QStringView, 2> texts = {source, destination};
-    const std::array<std::vector<qsizetype>, 2> starts = {LineStarts(source, separator),
-                                                          LineStarts(destination, separator)};
-    const TranslationStatuses::LineReader read = [&texts, &starts](Side side, qsizetype line) {
+    // The lines are split once; the statuses, their reasons and the tally
+    // take the fields as they are. A line is read whole only if the
+    // statuses ask for one, and then each side's line starts are found once.
+    const SideFields fields = TranslationStatuses::Split(source, destination, separator);
+    std::array<std::vector<qsizetype>, 2> starts;
+    std::array<std::once_flag, 2> found;
+    const TranslationStatuses::LineReader read = [&texts, &starts, &found, separator](Side side, qsizetype line) {
+        std::call_once(found[size_t(side)], [&] { starts[size_t(side)] = LineStarts(texts[size_t(side)], separator); });
         const std::vector<qsizetype> &at = starts[size_t(side)];
         const qsizetype start = at[size_t(line)];
         return texts[size_t(side)].sliced(start, at[size_t(line) + 1] - 1 - start).toString();
@@ -161,8 +260,8 @@ Findings FindingsOf(QStringView source, QStringView destination, QChar separator
         statuses.SetEarlier(earlier.get());
         earlier->BeginTaking();
     }
-    statuses.Recompute(source, destination, separator);
+    statuses.Recompute(fields, source, destination, separator);
     if (earlier)
         earlier->EndTaking();
-    return ListFindings(statuses, read, source, separator);
+    return ListFindings(statuses, fields, texts, separator);
 }

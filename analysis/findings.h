@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <vector>
 
 // An error breaks the program that reads the file; a warning is work left.
@@ -83,6 +84,11 @@ struct Findings {
 // whole text, lines separated by `separator`, and `read` reads any line.
 Findings ListFindings(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
                       QStringView source, QChar separator);
+// The same from the fields of every line of both sides, which the statuses
+// were computed from (TranslationStatuses::Split of `texts`, the Source's
+// and the Destination's whole texts): no line is read or split again.
+Findings ListFindings(const TranslationStatuses &statuses, const SideFields &fields,
+                      const std::array<QStringView, 2> &texts, QChar separator);
 
 // The findings of a Source and a Destination given as whole texts, lines
 // separated by `separator`. With `earlierSource` the Destination is compared

@@ -6,12 +6,15 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 // A Source text longer than this is tallied in parts, on threads.
 constexpr qsizetype WorthAThread = 1 << 16;
 constexpr qsizetype PartsOfABuild = 4;
+// The same for a Source given as its lines' fields.
+constexpr qsizetype LinesWorthAThread = 1 << 11;
 
 bool HasLetterOrDigit(QStringView text)
 {
@@ -27,6 +30,68 @@ bool HasLetterOrDigit(QStringView text)
     return false;
 }
 
+// What a character of printable ASCII is to a word, for counting words
+// without the word boundaries' tables.
+enum class AsciiWordPart : quint8 {
+    // Outside printable ASCII, or the underscore, which joins runs of
+    // letters and digits wherever it stands: the tables count.
+    Unknown,
+    Boundary,
+    LetterOrDigit,
+    // Joins two runs of letters or digits into one word where it stands
+    // between them: an apostrophe, a full stop, a comma, a colon, a
+    // semicolon, a quotation mark.
+    Joining,
+};
+
+constexpr std::array<AsciiWordPart, 128> AsciiWordParts = [] {
+    std::array<AsciiWordPart, 128> parts{};
+    for (char16_t c = 0x20; c < 0x7F; ++c) {
+        const bool letterOrDigit = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+        const bool joining = c == u'\'' || c == u'.' || c == u',' || c == u':' || c == u';' || c == u'"';
+        parts[c] = letterOrDigit ? AsciiWordPart::LetterOrDigit
+            : joining            ? AsciiWordPart::Joining
+            : c == u'_'          ? AsciiWordPart::Unknown
+                                 : AsciiWordPart::Boundary;
+    }
+    return parts;
+}();
+
+constexpr AsciiWordPart PartOf(char16_t c)
+{
+    return c < 128 ? AsciiWordParts[c] : AsciiWordPart::Unknown;
+}
+
+// The words of a text of printable ASCII without the word boundaries'
+// tables: its runs of letters and digits, every other character a boundary
+// on both sides. -1 for a text those tables must count: one with an unknown
+// character, or a joining one between two runs.
+qsizetype AsciiWords(QStringView text)
+{
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype words = 0;
+    bool inRun = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        switch (PartOf(units[i])) {
+        case AsciiWordPart::LetterOrDigit:
+            words += !inRun;
+            inRun = true;
+            continue;
+        case AsciiWordPart::Unknown:
+            return -1;
+        case AsciiWordPart::Joining:
+            if (inRun && i + 1 < size && PartOf(units[i + 1]) == AsciiWordPart::LetterOrDigit)
+                return -1;
+            break;
+        case AsciiWordPart::Boundary:
+            break;
+        }
+        inRun = false;
+    }
+    return words;
+}
+
 } // namespace
 
 QString StatusName(TranslationStatus status)
@@ -34,23 +99,57 @@ QString StatusName(TranslationStatus status)
     return status == TranslationStatus::None ? QString() : RuleOf(status).name.toString();
 }
 
-QList<CheckFinding> LineWarnings(const TranslationStatuses &statuses, qsizetype line,
-                                 const TranslationStatuses::LineReader &read)
+namespace {
+
+// Where a reason takes the fields of the lines it needs from: the lines read
+// and split ...
+struct ReadLines {
+    const TranslationStatuses::LineReader &read;
+    EntryFields Fields(Side side, qsizetype line, QString &holder) const
+    {
+        return ReadEntryFields(read, side, line, holder);
+    }
+    QString Outdated(const TranslationStatuses &statuses, qsizetype line) const
+    {
+        return OutdatedReason(statuses, line, read);
+    }
+};
+
+// ... or the fields of every line, kept.
+struct KeptLines {
+    const SideFields &fields;
+    const EntryFields &Of(Side side, qsizetype line) const { return fields[size_t(side)][size_t(line)]; }
+    EntryFields Fields(Side side, qsizetype line, QString &) const { return Of(side, line); }
+    QString Outdated(const TranslationStatuses &statuses, qsizetype line) const
+    {
+        // The earlier Source's text of the keyword, and the Source's text now.
+        const EarlierTexts *earlier = statuses.Earlier();
+        const qsizetype source = statuses.FirstWithKeyword(Side::Destination, line, Side::Source);
+        QStringView before;
+        if (!earlier || source < 0 || !earlier->EarlierText(Of(Side::Destination, line).keyword, before))
+            return QString();
+        return OutdatedReason(before, Of(Side::Source, source).text);
+    }
+};
+
+template <typename Lines>
+QList<CheckFinding> WarningsOf(const TranslationStatuses &statuses, qsizetype line, const Lines &lines)
 {
     if (statuses.Status(Side::Destination, line) != TranslationStatus::Warning)
         return {};
-    const QString own = read(Side::Destination, line);
-    const QString source =
-        read(Side::Source, statuses.FirstWithKeyword(Side::Destination, line, Side::Source));
+    QString ownHolder;
+    QString sourceHolder;
+    const EntryFields own = lines.Fields(Side::Destination, line, ownHolder);
+    const EntryFields source =
+        lines.Fields(Side::Source, statuses.FirstWithKeyword(Side::Destination, line, Side::Source), sourceHolder);
     std::vector<qsizetype> others = statuses.InconsistentWith(line);
     for (qsizetype &other : others)
         ++other;
-    return FailedChecks(SplitEntry(source).text, SplitEntry(own).text, statuses.Checks(), others,
-                        statuses.InconsistentCount(line));
+    return FailedChecks(source.text, own.text, statuses.Checks(), others, statuses.InconsistentCount(line));
 }
 
-QString StatusReason(const TranslationStatuses &statuses, Side side, qsizetype line,
-                     const TranslationStatuses::LineReader &read)
+template <typename Lines>
+QString ReasonOf(const TranslationStatuses &statuses, Side side, qsizetype line, const Lines &lines)
 {
     switch (statuses.Status(side, line)) {
     case TranslationStatus::Duplicate:
@@ -59,26 +158,57 @@ QString StatusReason(const TranslationStatuses &statuses, Side side, qsizetype l
         return QStringLiteral("The Source has no line with this keyword");
     case TranslationStatus::Missing:
         return QStringLiteral("The Destination has no line with this keyword");
-    case TranslationStatus::Untranslated:
-        return SplitEntry(read(side, line)).text.isEmpty() ? QStringLiteral("The text is empty")
-                                                           : QStringLiteral("The text is the Source's text");
+    case TranslationStatus::Untranslated: {
+        QString holder;
+        return lines.Fields(side, line, holder).text.isEmpty() ? QStringLiteral("The text is empty")
+                                                               : QStringLiteral("The text is the Source's text");
+    }
     case TranslationStatus::Outdated:
-        return OutdatedReason(statuses, line, read);
+        return lines.Outdated(statuses, line);
     case TranslationStatus::Mismatched: {
-        const QString own = read(side, line);
-        const QString source = read(Side::Source, statuses.FirstWithKeyword(side, line, Side::Source));
-        return EntryDifferences(SplitEntry(own), SplitEntry(source)).join(QStringLiteral("; "));
+        QString ownHolder;
+        QString sourceHolder;
+        const EntryFields own = lines.Fields(side, line, ownHolder);
+        const EntryFields source =
+            lines.Fields(Side::Source, statuses.FirstWithKeyword(side, line, Side::Source), sourceHolder);
+        return EntryDifferences(own, source).join(QStringLiteral("; "));
     }
     case TranslationStatus::Warning:
-        return FindingsText(LineWarnings(statuses, line, read));
+        return FindingsText(WarningsOf(statuses, line, lines));
     case TranslationStatus::None:
         break;
     }
     return QString();
 }
 
+} // namespace
+
+QList<CheckFinding> LineWarnings(const TranslationStatuses &statuses, qsizetype line,
+                                 const TranslationStatuses::LineReader &read)
+{
+    return WarningsOf(statuses, line, ReadLines{read});
+}
+
+QList<CheckFinding> LineWarnings(const TranslationStatuses &statuses, qsizetype line, const SideFields &fields)
+{
+    return WarningsOf(statuses, line, KeptLines{fields});
+}
+
+QString StatusReason(const TranslationStatuses &statuses, Side side, qsizetype line,
+                     const TranslationStatuses::LineReader &read)
+{
+    return ReasonOf(statuses, side, line, ReadLines{read});
+}
+
+QString StatusReason(const TranslationStatuses &statuses, Side side, qsizetype line, const SideFields &fields)
+{
+    return ReasonOf(statuses, side, line, KeptLines{fields});
+}
+
 qsizetype CountWords(QStringView text)
 {
+    if (const qsizetype ascii = AsciiWords(text); ascii >= 0)
+        return ascii;
     qsizetype words = 0;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text.data(), int(text.size()));
     for (qsizetype start = 0, end = finder.toNextBoundary(); end > 0; start = end, end = finder.toNextBoundary()) {
@@ -125,9 +255,8 @@ ProgressFigures ComputeProgress(const TranslationStatuses &statuses, const Trans
     return figures;
 }
 
-ProgressTally::SourceLine ProgressTally::Read(QStringView line)
+ProgressTally::SourceLine ProgressTally::Read(const EntryFields &fields)
 {
-    const EntryFields fields = SplitEntry(line);
     if (fields.keyword.isEmpty() || fields.text.isEmpty())
         return {};
     return {Uncounted, false, false};
@@ -138,8 +267,9 @@ void ProgressTally::Build(const TranslationStatuses &statuses, const Translation
     Start(statuses);
     for (qsizetype line = 0; line < qsizetype(m_source.size()); ++line) {
         const QString text = read(Side::Source, line);
-        m_source[size_t(line)] = Read(text);
-        Settle(statuses, read, line, text);
+        const EntryFields fields = SplitEntry(text);
+        m_source[size_t(line)] = Read(fields);
+        Settle(statuses, read, line, &fields);
     }
 }
 
@@ -172,8 +302,9 @@ void ProgressTally::Build(const TranslationStatuses &statuses, const Translation
             if (line >= qsizetype(m_source.size()))
                 return true;
             SourceLine &own = m_source[size_t(line)];
-            own = Read(text);
-            Decide(statuses, read, line, text, own);
+            const EntryFields fields = SplitEntry(text);
+            own = Read(fields);
+            Decide(statuses, &read, line, &fields, own);
             figures.lines += own.counted;
             figures.translated += own.counted && !own.left;
             figures.wordsLeft += own.left ? own.words : 0;
@@ -184,6 +315,33 @@ void ProgressTally::Build(const TranslationStatuses &statuses, const Translation
     std::vector<ProgressFigures> partFigures(firstLines.size());
     RunInParts(qsizetype(partFigures.size()),
                [&partFigures, &walk](qsizetype part) { partFigures[size_t(part)] = walk(size_t(part)); });
+    for (const ProgressFigures &figures : partFigures) {
+        m_figures.lines += figures.lines;
+        m_figures.translated += figures.translated;
+        m_figures.wordsLeft += figures.wordsLeft;
+    }
+}
+
+void ProgressTally::Build(const TranslationStatuses &statuses, const std::vector<EntryFields> &source)
+{
+    Start(statuses);
+    const qsizetype count = std::min(qsizetype(source.size()), qsizetype(m_source.size()));
+    // In parts on threads, as from the text: the words of the lines left
+    // are most of the work.
+    const qsizetype parts = count > LinesWorthAThread ? PartsOfABuild : 1;
+    std::vector<ProgressFigures> partFigures(static_cast<size_t>(parts));
+    RunInParts(parts, [&](qsizetype part) {
+        ProgressFigures &figures = partFigures[size_t(part)];
+        for (qsizetype line = count * part / parts; line < count * (part + 1) / parts; ++line) {
+            const EntryFields &fields = source[size_t(line)];
+            SourceLine &own = m_source[size_t(line)];
+            own = Read(fields);
+            Decide(statuses, nullptr, line, &fields, own);
+            figures.lines += own.counted;
+            figures.translated += own.counted && !own.left;
+            figures.wordsLeft += own.left ? own.words : 0;
+        }
+    });
     for (const ProgressFigures &figures : partFigures) {
         m_figures.lines += figures.lines;
         m_figures.translated += figures.translated;
@@ -211,8 +369,10 @@ void ProgressTally::ReplaceSource(const TranslationStatuses &statuses, const Tra
     m_source.erase(m_source.begin() + first, m_source.begin() + first + removed);
     m_source.insert(m_source.begin() + first, size_t(added), SourceLine());
     // The added lines count once they are touched.
-    for (qsizetype line = first; line < first + added; ++line)
-        m_source[size_t(line)] = Read(read(Side::Source, line));
+    for (qsizetype line = first; line < first + added; ++line) {
+        const QString text = read(Side::Source, line);
+        m_source[size_t(line)] = Read(SplitEntry(text));
+    }
     if (statuses.HoldsText(Side::Source) != m_figures.hasSource) {
         m_figures.hasSource = !m_figures.hasSource;
         SettleAll(statuses, read);
@@ -243,20 +403,20 @@ void ProgressTally::SettleAll(const TranslationStatuses &statuses, const Transla
 }
 
 void ProgressTally::Settle(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
-                           qsizetype line, QStringView text)
+                           qsizetype line, const EntryFields *fields)
 {
     SourceLine &own = m_source[size_t(line)];
     m_figures.lines -= own.counted;
     m_figures.translated -= own.counted && !own.left;
     m_figures.wordsLeft -= own.left ? own.words : 0;
-    Decide(statuses, read, line, text, own);
+    Decide(statuses, &read, line, fields, own);
     m_figures.lines += own.counted;
     m_figures.translated += own.counted && !own.left;
     m_figures.wordsLeft += own.left ? own.words : 0;
 }
 
-void ProgressTally::Decide(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
-                           qsizetype line, QStringView text, SourceLine &own) const
+void ProgressTally::Decide(const TranslationStatuses &statuses, const TranslationStatuses::LineReader *read,
+                           qsizetype line, const EntryFields *fields, SourceLine &own) const
 {
     own.counted = m_figures.hasSource && own.words != NoText
         && statuses.Status(Side::Source, line) != TranslationStatus::Duplicate;
@@ -265,7 +425,11 @@ void ProgressTally::Decide(const TranslationStatuses &statuses, const Translatio
         && (!m_destinationHoldsText || translation < 0
             || IsLeftToTranslate(statuses.Status(Side::Destination, translation)));
     if (own.left && own.words == Uncounted) {
-        const QString holder = text.isNull() ? read(Side::Source, line) : QString();
-        own.words = qint32(CountWords(SplitEntry(text.isNull() ? QStringView(holder) : text).text));
+        if (fields) {
+            own.words = qint32(CountWords(fields->text));
+        } else {
+            const QString text = (*read)(Side::Source, line);
+            own.words = qint32(CountWords(SplitEntry(text).text));
+        }
     }
 }

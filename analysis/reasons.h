@@ -25,6 +25,11 @@ QList<CheckFinding> LineWarnings(const TranslationStatuses &statuses, qsizetype 
 QString StatusReason(const TranslationStatuses &statuses, Side side, qsizetype line,
                      const TranslationStatuses::LineReader &read);
 
+// The same two from the fields of every line of both sides, which the
+// statuses were computed from (TranslationStatuses::Split): no line is read.
+QList<CheckFinding> LineWarnings(const TranslationStatuses &statuses, qsizetype line, const SideFields &fields);
+QString StatusReason(const TranslationStatuses &statuses, Side side, qsizetype line, const SideFields &fields);
+
 // Words as a reader counts them: the runs between Unicode word boundaries
 // that hold a letter or a digit.
 qsizetype CountWords(QStringView text);
@@ -54,6 +59,9 @@ public:
     // The same from the Source's whole text, lines separated by `separator`.
     void Build(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read, QStringView source,
                QChar separator);
+    // The same from the fields of every Source line, as the statuses were
+    // computed from (TranslationStatuses::Split): no line is read or split.
+    void Build(const TranslationStatuses &statuses, const std::vector<EntryFields> &source);
     // Source lines [first, first + removed) have become `added` lines; call
     // after the statuses took the edit, then Touch() the lines it changed.
     void ReplaceSource(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
@@ -72,14 +80,18 @@ private:
         bool counted = false;
         bool left = false;
     };
-    // The line's part in the figures anew; `text` is the line's, or null to read it.
+    // The line's part in the figures anew; `fields` are the line's, or null to read it.
     void Settle(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read, qsizetype line,
-                QStringView text = QStringView());
+                const EntryFields *fields = nullptr);
     // Whether the line counts and is left, its words counted if it is and
-    // they were not; the figures stay as they are.
-    void Decide(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read, qsizetype line,
-                QStringView text, SourceLine &own) const;
-    static SourceLine Read(QStringView line);
+    // they were not; the figures stay as they are. `read` is asked only
+    // without `fields`.
+    void Decide(const TranslationStatuses &statuses, const TranslationStatuses::LineReader *read, qsizetype line,
+                const EntryFields *fields, SourceLine &own) const;
+    static SourceLine Read(const EntryFields &fields);
+    // The figures of lines [first, end) of the Source, each line's part set.
+    ProgressFigures Walk(const TranslationStatuses &statuses, const std::vector<EntryFields> &source,
+                         qsizetype first, qsizetype end);
     // Figures, flags and lines emptied for a Build.
     void Start(const TranslationStatuses &statuses);
     // Every Source line's part anew, when whether a side holds text changed.

@@ -266,10 +266,8 @@ QStringView TranslationStatuses::LineText(Side side, qsizetype line, QString &ho
     return holder;
 }
 
-EntryFields TranslationStatuses::FieldsOf(Side side, qsizetype line, QString &holder) const
+EntryFields TranslationStatuses::ReadFields(Side side, qsizetype line, QString &holder) const
 {
-    if (const std::vector<EntryFields> *fields = m_fields[size_t(side)])
-        return (*fields)[size_t(line)];
     return SplitEntry(LineText(side, line, holder));
 }
 
@@ -638,14 +636,24 @@ void TranslationStatuses::Judge(Side side, qsizetype line)
     SetStatus(side, line, status);
 }
 
+SideFields TranslationStatuses::Split(QStringView source, QStringView destination, QChar separator)
+{
+    return SplitBoth(source, destination, separator);
+}
+
 void TranslationStatuses::Recompute(QStringView source, QStringView destination, QChar separator)
+{
+    Recompute(SplitBoth(source, destination, separator), source, destination, separator);
+}
+
+void TranslationStatuses::Recompute(const SideFields &fields, QStringView source, QStringView destination,
+                                    QChar separator)
 {
     m_keys.clear();
     m_freeKeys.clear();
     m_slots.clear();
     for (Side side : Sides)
         ClearShifts(side);
-    const std::array<std::vector<EntryFields>, 2> fields = SplitBoth(source, destination, separator);
     const QStringView texts[] = {source, destination};
     std::array<std::vector<TranslationStatus>, 2> before;
     for (Side side : Sides) {
@@ -661,11 +669,14 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
         own.counts[0] = qsizetype(lines.size());
         own.firstLineEmpty = text.isEmpty() || text.front() == separator;
     }
-    // Room for every keyword at once: the table never grows on the way.
+    // Room for every keyword at once. The slots hold the keywords of the
+    // longer side at half load: a translation holds mostly the Source's
+    // keywords, so that the table is seldom asked to grow on the way, and
+    // seldom shrinks afterwards.
     const size_t most = fields[0].size() + fields[1].size();
     m_keys.reserve(most);
     size_t slotCount = 64;
-    while (slotCount < 2 * most)
+    while (slotCount < 2 * std::max(fields[0].size(), fields[1].size()))
         slotCount *= 2;
     m_slots.assign(slotCount, 0);
 
@@ -707,8 +718,7 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
         Lines(Side::Destination).key[i] = id;
         Join(id, Side::Destination, qint32(i));
     }
-    // The table had room for every line's keyword at half load, so that
-    // the lookups above met few others; the keys keep only what they need.
+    // The lookups above met few others; the keys keep only what they need.
     size_t needed = 64;
     while (MostKeysIn(needed) < m_keys.size() - m_freeKeys.size())
         needed *= 2;
@@ -716,19 +726,26 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
         Rehash(needed);
     // Judging reads the keys and the fields only: a long text is judged in
     // parts at once, each writing its own lines and counting on its own.
+    // A part starts at a word of the marked bits, so that the words it
+    // sets are its own too.
     for (Side side : Sides) {
         SideLines &own = Lines(side);
         const qsizetype count = LineCount(side);
         const qsizetype parts = count > WorthAThread / 4 ? 4 : 1;
-        const auto judgePart = [this, side, count, parts, &own](qsizetype part) {
+        own.marked.assign(WordsFor(count), 0);
+        const auto partStart = [count, parts](qsizetype part) {
+            return part == parts ? count : count * part / parts / WordBits * WordBits;
+        };
+        const auto judgePart = [this, side, &partStart, &own](qsizetype part) {
             std::array<qsizetype, TranslationStatusCount> counts{};
-            for (qsizetype i = count * part / parts; i < count * (part + 1) / parts; ++i) {
+            for (qsizetype i = partStart(part), end = partStart(part + 1); i < end; ++i) {
                 bool textFails = false;
                 const TranslationStatus status = Judged(side, i, &textFails);
                 // Each part writes the keys of its own first lines only.
                 if (side == Side::Destination && own.key[size_t(i)] >= 0 && IsTranslated(status))
                     m_keys[size_t(own.key[size_t(i)])].textFails = textFails;
                 own.status[size_t(i)] = status;
+                own.marked[size_t(i / WordBits)] |= quint64(status != TranslationStatus::None) << (i % WordBits);
                 ++counts[size_t(status)];
             }
             return counts;
@@ -741,22 +758,16 @@ void TranslationStatuses::Recompute(QStringView source, QStringView destination,
                 own.counts[status] += counts[status];
         }
     }
-    // The groups need every line's status; what they change is compared
-    // with the statuses before as a whole, below.
-    Lines(Side::Destination).marked.assign(WordsFor(LineCount(Side::Destination)), 0);
+    // The groups need every line's status (their changes keep the marked
+    // bits); what they change is compared with the statuses before as a
+    // whole, below.
     const size_t logged = Lines(Side::Destination).changes.size();
     RegroupAll();
     Lines(Side::Destination).changes.resize(logged);
     m_changed = false;
     m_fields[0] = m_fields[1] = nullptr;
     for (Side side : Sides) {
-        SideLines &own = Lines(side);
-        own.marked.assign(WordsFor(LineCount(side)), 0);
-        for (size_t line = 0; line < own.status.size(); ++line) {
-            if (own.status[line] != TranslationStatus::None)
-                own.marked[line / WordBits] |= quint64(1) << (line % WordBits);
-        }
-        if (own.status != before[size_t(side)])
+        if (Lines(side).status != before[size_t(side)])
             ForgetChanges(side);
     }
     if (m_changed)
@@ -945,9 +956,22 @@ qsizetype TranslationStatuses::FirstLineWith(Side side, QStringView keyword) con
 
 namespace {
 
+// The hash of a Source text, which groups the keys of its lines.
+size_t SourceTextHash(QStringView source)
+{
+    return qHash(source, size_t(1));
+}
+
+// The hash of a translation and its Source text, from the hash of that text,
+// so that a grouped key's texts are each hashed once.
+size_t PairHash(QStringView own, size_t sourceHash)
+{
+    return qHashMulti(sourceHash, own);
+}
+
 size_t TextsHash(QStringView own, QStringView source)
 {
-    return qHashMulti(size_t(0), own, source);
+    return PairHash(own, SourceTextHash(source));
 }
 
 } // namespace
@@ -1007,8 +1031,8 @@ void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
         if (!source.text.isEmpty()) {
             const EntryFields own = FieldsOf(Side::Destination, First(id, Side::Destination), ownHolder);
             grouped = true;
-            sourceHash = qHash(source.text, size_t(1));
-            pairHash = TextsHash(own.text, source.text);
+            sourceHash = SourceTextHash(source.text);
+            pairHash = PairHash(own.text, sourceHash);
         }
     }
     // What it had: no hashes while not grouped.
@@ -1157,15 +1181,17 @@ void TranslationStatuses::RegroupAll()
     for (Key &key : m_keys)
         key.grouping = -1;
     const qsizetype count = LineCount(Side::Destination);
-    const auto mayGroup = [this](qint32 id, qsizetype line) {
-        return id >= 0 && First(id, Side::Destination) == line && IsTranslated(Status(Side::Destination, line))
-               && First(id, Side::Source) >= 0;
-    };
+    // The first lines of their keys that hold a translation of a Source line.
+    std::vector<qint32> mayGroup;
+    for (qsizetype line = 0; line < count; ++line) {
+        const qint32 id = KeyOf(Side::Destination, line);
+        if (id >= 0 && IsTranslated(Status(Side::Destination, line)) && First(id, Side::Destination) == line
+            && First(id, Side::Source) >= 0)
+            mayGroup.push_back(qint32(line));
+    }
     // Room for as many as may join a group, and no more: cleared, the
     // tables would keep the buckets a longer text needed.
-    size_t most = 0;
-    for (qsizetype line = 0; line < count; ++line)
-        most += mayGroup(KeyOf(Side::Destination, line), line);
+    const size_t most = mayGroup.size();
     decltype(m_groups)().swap(m_groups);
     decltype(m_pairs)().swap(m_pairs);
     m_groups.reserve(most);
@@ -1175,16 +1201,15 @@ void TranslationStatuses::RegroupAll()
     m_groupings.reserve(most);
     m_freeGroupings.clear();
     std::vector<size_t> touched;
-    for (qsizetype line = 0; line < count; ++line) {
+    for (const qint32 line : mayGroup) {
         const qint32 id = KeyOf(Side::Destination, line);
-        if (!mayGroup(id, line))
-            continue;
         QString ownHolder, sourceHolder;
         const EntryFields source = FieldsOf(Side::Source, First(id, Side::Source), sourceHolder);
         if (source.text.isEmpty())
             continue;
         const EntryFields own = FieldsOf(Side::Destination, line, ownHolder);
-        JoinGroup(id, qHash(source.text, size_t(1)), TextsHash(own.text, source.text));
+        const size_t sourceHash = SourceTextHash(source.text);
+        JoinGroup(id, sourceHash, PairHash(own.text, sourceHash));
     }
     for (const auto &[hash, group] : m_groups) {
         if (group.pairs.size() > 1)

@@ -205,6 +205,10 @@ constexpr bool IsLeftToTranslate(TranslationStatus status)
     return (left >> int(status)) & 1;
 }
 
+// The fields of every line of both sides' whole texts, indexed by Side; their
+// views point into the texts (see TranslationStatuses::Split).
+using SideFields = std::array<std::vector<EntryFields>, 2>;
+
 class TranslationStatuses
 {
 public:
@@ -220,6 +224,13 @@ public:
 
     // Both sides anew from their whole texts, lines separated by `separator`.
     void Recompute(QStringView source, QStringView destination, QChar separator);
+    // The fields of every line of both texts, lines separated by `separator`,
+    // a long text split in parts at once.
+    static SideFields Split(QStringView source, QStringView destination, QChar separator);
+    // The same as Recompute(source, destination, separator), from what
+    // Split(source, destination, separator) gave, which a caller may keep
+    // for what it reads of the lines afterwards.
+    void Recompute(const SideFields &fields, QStringView source, QStringView destination, QChar separator);
     // Lines [first, first + removed) of `side` have become the lines `added`;
     // every other line is as before. False (and nothing changed) when the
     // range does not lie in the side's lines or nothing replaces them.
@@ -374,7 +385,15 @@ private:
     const SideLines &Lines(Side side) const { return m_sides[size_t(side)]; }
 
     QStringView LineText(Side side, qsizetype line, QString &holder) const;
-    EntryFields FieldsOf(Side side, qsizetype line, QString &holder) const;
+    // The fields of a line: kept ones while a computation has them, else
+    // split from the line read into `holder`.
+    EntryFields FieldsOf(Side side, qsizetype line, QString &holder) const
+    {
+        if (const std::vector<EntryFields> *fields = m_fields[size_t(side)])
+            return (*fields)[size_t(line)];
+        return ReadFields(side, line, holder);
+    }
+    EntryFields ReadFields(Side side, qsizetype line, QString &holder) const;
     qint32 FindKey(QStringView keyword, size_t hash) const;
     qint32 Intern(QStringView keyword, size_t hash);
     void PlaceSlot(size_t hash, qint32 key);
@@ -465,3 +484,12 @@ private:
     Side m_addedSide = Side::Source;
     qsizetype m_addedFirst = 0;
 };
+
+// The fields of line `line` of `side` as `read` reads it; they view `holder`,
+// which keeps the line.
+inline EntryFields ReadEntryFields(const TranslationStatuses::LineReader &read, Side side, qsizetype line,
+                                   QString &holder)
+{
+    holder = read(side, line);
+    return SplitEntry(holder);
+}

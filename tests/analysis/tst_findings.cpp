@@ -3,7 +3,12 @@
 
 #include "analysis/findings.h"
 
+#include "analysis/outdated.h"
+#include "random_pairs.h"
+
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -21,6 +26,52 @@ QStringList Told(const Findings &findings)
     return told;
 }
 
+// The findings the plain way: each line with a status read through a reader
+// of the lines and split anew, its reason read so too, the progress
+// computed anew from the lines read one by one.
+Findings PlainFindings(const QString &source, const QString &destination, const QString *earlierSource)
+{
+    const QStringList lines[2] = {source.split(u'\r'), destination.split(u'\r')};
+    const TranslationStatuses::LineReader read = [&lines](Side side, qsizetype line) {
+        return lines[int(side)].at(line);
+    };
+    TranslationStatuses statuses(read);
+    statuses.SetChecks(AllChecks);
+    std::unique_ptr<EarlierSource> earlier;
+    if (earlierSource) {
+        earlier = std::make_unique<EarlierSource>(*earlierSource, QChar(13));
+        statuses.SetEarlier(earlier.get());
+        earlier->BeginTaking();
+    }
+    statuses.Recompute(source, destination, QChar(13));
+    if (earlier)
+        earlier->EndTaking();
+    Findings findings;
+    for (Side side : {Side::Destination, Side::Source}) {
+        for (qsizetype line = 0; line < statuses.LineCount(side); ++line) {
+            const StatusFinding *entry = FindingOfStatus(statuses.Status(side, line));
+            if (!entry)
+                continue;
+            const QString text = read(side, line);
+            const EntryFields fields = SplitEntry(text);
+            const qsizetype keywordStart = fields.keyword.isNull() ? 0 : fields.keyword.data() - text.constData();
+            const qsizetype column = entry->field == FindingField::Keyword ? keywordStart : fields.textStart;
+            if (!entry->kind.isEmpty()) {
+                findings.list.push_back({side, line, column, entry->status, QString(entry->kind), entry->severity,
+                                         fields.keyword.toString(), StatusReason(statuses, side, line, read)});
+                continue;
+            }
+            for (const CheckFinding &failed : LineWarnings(statuses, line, read)) {
+                findings.list.push_back({side, line, column, entry->status,
+                                         CheckName(failed.check).toString().toLower().replace(u' ', u'-'),
+                                         entry->severity, fields.keyword.toString(), FindingsText({failed})});
+            }
+        }
+    }
+    findings.progress = ComputeProgress(statuses, read);
+    return findings;
+}
+
 } // namespace
 
 class tst_findings : public QObject
@@ -34,6 +85,8 @@ private slots:
     void translationsForAnEarlierSourceAreOutdated();
     void everyStatusHasOneKind();
     void progressIsTheWorkListsFigures();
+    void theFieldsSplitOnceFindWhatTheLinesReadFind_data();
+    void theFieldsSplitOnceFindWhatTheLinesReadFind();
 };
 
 void tst_findings::eachMarkedLineIsOneFinding_data()
@@ -152,6 +205,61 @@ void tst_findings::progressIsTheWorkListsFigures()
     QCOMPARE(findings.progress.translated, 1);
     QCOMPARE(findings.progress.wordsLeft, 5);
     QCOMPARE(FindingsOf(u"", u";A;x", QChar(13)).progress.hasSource, false);
+}
+
+void tst_findings::theFieldsSplitOnceFindWhatTheLinesReadFind_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("earlier");
+
+    const QString none;
+    QTest::newRow("every status") << ";A;Open %s\r;B;b\r;B;c\r;C;d\r;E;Help" << ";X;x\rpre;A;Auf\r;X;z\r;E;Help\r;A;y"
+                                  << none;
+    QTest::newRow("columns after prefixes of every length")
+        << ";A;Open;info\r;B;Close" << "x;A;;info\rlong prefix;X;y\r;B\rno fields\r\r;;z" << none;
+    QTest::newRow("keywords' columns on the first lines, after prefixes")
+        << "pre;A;Open\r;B;x" << "long prefix;X;y\r;B;z\rp;X;w" << none;
+    QTest::newRow("warnings and inconsistent translations")
+        << ";A;&Open 1 file\r;B;Close\r;C;Help\r;D;Help" << ";A;Open 2 files.\r;B;Zu\r;C;Hilfe\r;D;Helfer" << none;
+    QTest::newRow("outdated against an earlier Source")
+        << ";A;Open\r;B;Close all\r;C;Quit now\r;D;Help" << ";A;Auf\rx;B;Zu\r;C;Quit now\r;D;Hilfe"
+        << ";A;Open\r;B;Close\r;C;Quit";
+    QTest::newRow("no Source") << "" << ";A;x\r;A;y" << none;
+    QTest::newRow("no Destination") << ";A;x\r;B;y" << "" << none;
+    for (quint32 seed = 1; seed <= 12; ++seed) {
+        QRandomGenerator random(seed);
+        const auto [source, destination] = RandomPair(random, 60);
+        QTest::addRow("random pair %u", seed) << source << destination << none;
+        // An earlier Source with the same keywords and other texts.
+        QTest::addRow("random pair %u and an earlier Source", seed)
+            << source << destination << RandomPair(random, 60)[0];
+    }
+    // Long enough to be split, judged and tallied in parts.
+    QRandomGenerator random(99);
+    const auto [source, destination] = RandomPair(random, 6000);
+    QTest::newRow("a long random pair") << source << destination << RandomPair(random, 3000)[0];
+}
+
+// Each line split once, its fields kept for the reasons, the columns and the
+// tally: the findings of the lines read and split one by one.
+void tst_findings::theFieldsSplitOnceFindWhatTheLinesReadFind()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    QFETCH(QString, earlier);
+
+    const QString *earlierSource = earlier.isNull() ? nullptr : &earlier;
+    const Findings plain = PlainFindings(source, destination, earlierSource);
+    const Findings found = FindingsOf(source, destination, QChar(13), earlierSource);
+    const QStringList expected = Told(plain);
+    const QStringList told = Told(found);
+    for (qsizetype i = 0; i < std::min(told.size(), expected.size()); ++i)
+        QCOMPARE(told[i], expected[i]);
+    QCOMPARE(told.size(), expected.size());
+    QVERIFY(found.list == plain.list);
+    QCOMPARE(ProgressText(found.progress), ProgressText(plain.progress));
+    QVERIFY(found.progress == plain.progress);
 }
 
 QTEST_GUILESS_MAIN(tst_findings)

@@ -1,9 +1,12 @@
 #include "analysis/reasons.h"
 
+#include "random_pairs.h"
+
 #include <QRandomGenerator>
 #include <QSet>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -80,6 +83,39 @@ ProgressFigures ReferenceProgress(const QStringList &source, const QStringList &
     return figures;
 }
 
+// The words of a text as the word boundaries give them, each run between
+// two read for a letter or a digit: the plain count, without shortcuts.
+qsizetype BoundaryWords(QStringView text)
+{
+    qsizetype words = 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text.data(), int(text.size()));
+    for (qsizetype start = 0, end = finder.toNextBoundary(); end > 0; start = end, end = finder.toNextBoundary()) {
+        const QStringView run = text.sliced(start, end - start);
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            char32_t c = run[i].unicode();
+            if (run[i].isHighSurrogate() && i + 1 < run.size() && run[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(run[i], run[i + 1]);
+                ++i;
+            }
+            if (QChar::isLetter(c) || QChar::isDigit(c)) {
+                ++words;
+                break;
+            }
+        }
+    }
+    return words;
+}
+
+// Every line of both sides touched, as after any change: the tally then
+// holds what its lines say, whatever changed.
+void TouchAll(ProgressTally &tally, const TranslationStatuses &model, const TranslationStatuses::LineReader &read)
+{
+    for (Side side : {Side::Source, Side::Destination}) {
+        for (qsizetype line = 0; line < model.LineCount(side); ++line)
+            tally.Touch(model, read, side, line);
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ProgressFigures)
@@ -101,6 +137,13 @@ private slots:
     void theTallyFollowsEditsAsAComputationAnew();
     void aLongSourceIsTalliedAsAWhole_data();
     void aLongSourceIsTalliedAsAWhole();
+    void wordsAreCountedAsTheirBoundariesCountThem_data();
+    void wordsAreCountedAsTheirBoundariesCountThem();
+    void randomTextsHaveTheWordsOfTheirBoundaries_data();
+    void randomTextsHaveTheWordsOfTheirBoundaries();
+    void everyShortAsciiTextHasTheWordsOfItsBoundaries();
+    void theTallyOfKeptFieldsIsTheTallyOfTheLines_data();
+    void theTallyOfKeptFieldsIsTheTallyOfTheLines();
 };
 
 void tst_reasons::everyStatusHasItsReason_data()
@@ -381,6 +424,162 @@ void tst_reasons::aLongSourceIsTalliedAsAWhole()
     QVERIFY(expected.wordsLeft > 0 && expected.translated > 0);
     QVERIFY2(tally.Figures() == expected,
              qPrintable(QString("%1 instead of %2").arg(ProgressText(tally.Figures()), ProgressText(expected))));
+}
+
+void tst_reasons::wordsAreCountedAsTheirBoundariesCountThem_data()
+{
+    QTest::addColumn<QString>("text");
+
+    // Where a character between two runs of letters or digits may join them, and where it does not.
+    for (const char *text : {"a.b", "a. b", "a .b", "end.", ".start", "e.g. this", "3.14", "2,000", "1,a", "a,1",
+                             "it's", "'quoted'", "rock 'n' roll", "a:b", "a;b", "1;2", "\"a\"b", "a\"", "x--y"})
+        QTest::newRow(text) << QString::fromLatin1(text);
+    // The underscore joins wherever it stands.
+    for (const char *text : {"a_b", "_a", "a_", "a__b", "1_2", "_", "a _ b"})
+        QTest::newRow(text) << QString::fromLatin1(text);
+    // Signs that part words, placeholders, controls and the edges of printable ASCII.
+    for (const char *text : {"%1$s of %2$s", "{0}{1}", "&File", "a@b.de", "http://x.org/a-b", "tab\tbetween", "~a~",
+                             " a ", "", "   ", "A1b2", "\x7f a"})
+        QTest::newRow(text) << QString::fromLatin1(text);
+    // Beyond ASCII, right after ASCII that would be counted alone.
+    QTest::newRow("a letter with a combining mark") << QString::fromUtf8("cafe\xCC\x81 open");
+    QTest::newRow("a no-break space") << QString::fromUtf8("a\xC2\xA0" "b");
+    QTest::newRow("a letter beyond the first plane") << QString::fromUcs4(U"a\U0001D400b");
+    QTest::newRow("a zero-width joiner") << QString::fromUtf8("a\xE2\x80\x8D" "b");
+}
+
+void tst_reasons::wordsAreCountedAsTheirBoundariesCountThem()
+{
+    QFETCH(QString, text);
+    QCOMPARE(CountWords(text), BoundaryWords(text));
+}
+
+void tst_reasons::randomTextsHaveTheWordsOfTheirBoundaries_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 8; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void tst_reasons::randomTextsHaveTheWordsOfTheirBoundaries()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    for (int i = 0; i < 3000; ++i) {
+        const QString text = HardText(random, 12);
+        QVERIFY2(CountWords(text) == BoundaryWords(text),
+                 qPrintable(QString("%1 words in \"%2\" instead of %3").arg(CountWords(text)).arg(text).arg(BoundaryWords(text))));
+    }
+}
+
+// Every text of up to three printable ASCII characters or tabs: each pair
+// and each character between two others, as the shortcut for ASCII reads them.
+void tst_reasons::everyShortAsciiTextHasTheWordsOfItsBoundaries()
+{
+    QString alphabet = QStringLiteral("\t");
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        alphabet += QChar(c);
+    QString text;
+    int differ = 0;
+    for (qsizetype length = 1; length <= 3; ++length) {
+        std::vector<qsizetype> at(size_t(length), 0);
+        text.resize(length);
+        for (;;) {
+            for (qsizetype i = 0; i < length; ++i)
+                text[i] = alphabet[at[size_t(i)]];
+            if (CountWords(text) != BoundaryWords(text) && ++differ <= 10)
+                qWarning() << text << CountWords(text) << BoundaryWords(text);
+            qsizetype digit = 0;
+            while (digit < length && ++at[size_t(digit)] == alphabet.size())
+                at[size_t(digit++)] = 0;
+            if (digit == length)
+                break;
+        }
+    }
+    QCOMPARE(differ, 0);
+}
+
+void tst_reasons::theTallyOfKeptFieldsIsTheTallyOfTheLines_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+
+    QTest::newRow("untranslated and missing") << ";A;Open the file\r;B;Close it\r;C;Quit" << ";A;Open the file\r;C;Ende";
+    QTest::newRow("no text, no keyword, duplicates")
+        << ";A;\rTitle\r;;Close\r;B;Close all\r;B;Quit\r;C" << ";B;Zu\r;B;Close all";
+    QTest::newRow("an empty Destination") << ";A;Open the file\r;B;Close" << "";
+    QTest::newRow("no Source") << "" << ";A;Auf";
+    QTest::newRow("words past ASCII") << QString::fromUtf8(";A;Größe ändern — it's 3,5 %s\r;B;e.g. snake_case")
+                                      << ";C;x";
+    for (quint32 seed = 1; seed <= 10; ++seed) {
+        QRandomGenerator random(seed);
+        const auto [source, destination] = RandomPair(random, 40);
+        QTest::addRow("random pair %u", seed) << source << destination;
+    }
+    // Long enough to be tallied in parts.
+    QRandomGenerator random(77);
+    const auto [source, destination] = RandomPair(random, 5000);
+    QTest::newRow("a long random pair") << source << destination;
+}
+
+// The tally built from the fields the statuses were computed from has the
+// figures of the lines read one by one, and follows edits as one built so.
+void tst_reasons::theTallyOfKeptFieldsIsTheTallyOfTheLines()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+
+    Texts texts;
+    texts.lines[0] = source.split(u'\r');
+    texts.lines[1] = destination.split(u'\r');
+    const SideFields fields = TranslationStatuses::Split(source, destination, QChar(13));
+    QCOMPARE(qsizetype(fields[0].size()), texts.lines[0].size());
+    QCOMPARE(qsizetype(fields[1].size()), texts.lines[1].size());
+    TranslationStatuses kept(texts.Reader());
+    kept.SetChecks(AllChecks);
+    kept.Recompute(fields, source, destination, QChar(13));
+    TranslationStatuses read(texts.Reader());
+    read.SetChecks(AllChecks);
+    read.Recompute(source, destination, QChar(13));
+    for (Side side : {Side::Source, Side::Destination})
+        QVERIFY(kept.Statuses(side) == read.Statuses(side));
+
+    ProgressTally fromFields;
+    fromFields.Build(kept, fields[0]);
+    ProgressTally fromLines;
+    fromLines.Build(read, texts.Reader());
+    const ProgressFigures expected = ComputeProgress(read, texts.Reader());
+    QVERIFY2(fromFields.Figures() == expected,
+             qPrintable(QString("%1 instead of %2").arg(ProgressText(fromFields.Figures()), ProgressText(expected))));
+    QVERIFY(fromLines.Figures() == expected);
+    if (texts.lines[0].size() > 100)
+        return;
+
+    // The same edits of both: what each line holds in either tally is the same.
+    QRandomGenerator random(qHash(source));
+    for (int step = 0; step < 40; ++step) {
+        const Side side = random.bounded(2) ? Side::Source : Side::Destination;
+        QStringList &lines = texts.lines[int(side)];
+        const qsizetype first = random.bounded(int(lines.size()));
+        const qsizetype removed = std::min<qsizetype>(random.bounded(3), lines.size() - first);
+        const QStringList added = RandomPair(random, 2)[int(side)].split(u'\r');
+        lines.remove(first, removed);
+        for (qsizetype i = 0; i < added.size(); ++i)
+            lines.insert(first + i, added[i]);
+        QVERIFY(kept.Replace(side, first, removed, added));
+        QVERIFY(read.Replace(side, first, removed, added));
+        if (side == Side::Source) {
+            fromFields.ReplaceSource(kept, texts.Reader(), first, removed, added.size());
+            fromLines.ReplaceSource(read, texts.Reader(), first, removed, added.size());
+        }
+        TouchAll(fromFields, kept, texts.Reader());
+        TouchAll(fromLines, read, texts.Reader());
+        const ProgressFigures now = ComputeProgress(read, texts.Reader());
+        QVERIFY2(fromFields.Figures() == now, qPrintable(QString("step %1: %2 instead of %3")
+                                                             .arg(step)
+                                                             .arg(ProgressText(fromFields.Figures()), ProgressText(now))));
+        QVERIFY(fromLines.Figures() == now);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_reasons)
