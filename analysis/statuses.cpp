@@ -21,18 +21,10 @@ constexpr qsizetype SplitParts = 4;
 constexpr qsizetype PartLength = 1 << 20;
 
 // The fields of every line of both texts, split once; a long text in parts
-// at once, each part a run of whole lines.
+// at once, each part a run of whole lines written straight into its place,
+// so that no line's fields are copied or their memory touched twice.
 std::array<std::vector<EntryFields>, 2> SplitBoth(QStringView source, QStringView destination, QChar separator)
 {
-    const auto split = [separator](QStringView text) {
-        std::vector<EntryFields> lines;
-        lines.reserve(size_t(text.size() / 32 + 1));
-        EachLine(text, separator, [&lines](qsizetype, qsizetype, QStringView line) {
-            lines.push_back(SplitEntry(line));
-            return false;
-        });
-        return lines;
-    };
     // Each text's parts start right after a separator; the first at 0.
     const auto starts = [separator](QStringView text) {
         const qsizetype parts = std::clamp<qsizetype>(text.size() / PartLength, 1, SplitParts);
@@ -48,37 +40,50 @@ std::array<std::vector<EntryFields>, 2> SplitBoth(QStringView source, QStringVie
     };
     const QStringView texts[] = {source, destination};
     std::array<std::vector<qsizetype>, 2> at = {starts(source), starts(destination)};
-    // The pieces of both texts in one list, each split into its own slot.
+    // The pieces of both texts in one list; each knows its first line once
+    // the lines before it are counted.
     struct Piece {
         size_t side;
         QStringView text;
-        std::vector<EntryFields> fields;
+        qsizetype lines = 0;
+        qsizetype firstLine = 0;
     };
     std::vector<Piece> pieces;
     for (size_t side = 0; side < 2; ++side) {
         const QStringView text = texts[side];
         for (size_t part = 0; part + 1 < at[side].size(); ++part) {
             const qsizetype from = at[side][part];
-            pieces.push_back({side, text.sliced(from, at[side][part + 1] - 1 - from), {}});
+            pieces.push_back({side, text.sliced(from, at[side][part + 1] - 1 - from)});
         }
     }
-    const auto splitPiece = [&pieces, &split](qsizetype piece) {
-        pieces[size_t(piece)].fields = split(pieces[size_t(piece)].text);
+    const bool threads = source.size() > WorthAThread || destination.size() > WorthAThread;
+    const auto inParts = [threads, &pieces](const auto &work) {
+        if (threads) {
+            RunInParts(qsizetype(pieces.size()), work);
+        } else {
+            for (qsizetype piece = 0; piece < qsizetype(pieces.size()); ++piece)
+                work(piece);
+        }
     };
-    if (source.size() > WorthAThread || destination.size() > WorthAThread) {
-        RunInParts(qsizetype(pieces.size()), splitPiece);
-    } else {
-        for (qsizetype piece = 0; piece < qsizetype(pieces.size()); ++piece)
-            splitPiece(piece);
-    }
+    inParts([&pieces, separator](qsizetype piece) {
+        pieces[size_t(piece)].lines = pieces[size_t(piece)].text.count(separator) + 1;
+    });
     std::array<std::vector<EntryFields>, 2> fields;
+    std::array<qsizetype, 2> lines{};
     for (Piece &piece : pieces) {
-        std::vector<EntryFields> &own = fields[piece.side];
-        if (own.empty())
-            own = std::move(piece.fields);
-        else
-            own.insert(own.end(), piece.fields.begin(), piece.fields.end());
+        piece.firstLine = lines[piece.side];
+        lines[piece.side] += piece.lines;
     }
+    for (size_t side = 0; side < 2; ++side)
+        fields[side].resize(size_t(lines[side]));
+    inParts([&pieces, &fields, separator](qsizetype number) {
+        const Piece &piece = pieces[size_t(number)];
+        EntryFields *to = fields[piece.side].data() + piece.firstLine;
+        EachLine(piece.text, separator, [to](qsizetype line, qsizetype, QStringView text) {
+            to[line] = SplitEntry(text);
+            return false;
+        });
+    });
     return fields;
 }
 
