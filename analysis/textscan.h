@@ -1,6 +1,6 @@
 #pragma once
 
-// Searches of UTF-16 text for the first of a few characters, eight units at a
+// Searches of UTF-16 text for the first of a few characters, sixteen units at a
 // time where the machine has SSE2, one at a time elsewhere. The scans of every
 // line (its fields, its placeholders, its end) are the most frequent work of
 // the statuses and checks; these keep them to a few instructions a character.
