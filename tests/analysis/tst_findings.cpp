@@ -239,6 +239,11 @@ void tst_findings::theFieldsSplitOnceFindWhatTheLinesReadFind_data()
     QRandomGenerator random(99);
     const auto [source, destination] = RandomPair(random, 6000);
     QTest::newRow("a long random pair") << source << destination << RandomPair(random, 3000)[0];
+    // Long enough for each text to be split in several parts, lines of
+    // every part counted before their fields are written in their places.
+    QRandomGenerator many(7);
+    const auto [longSource, longDestination] = RandomPair(many, 120000);
+    QTest::newRow("a pair split in parts") << longSource << longDestination << none;
 }
 
 // Each line split once, its fields kept for the reasons, the columns and the
