@@ -5,6 +5,8 @@
 // translation statuses, spelling, the marks. Pure text logic; nothing here
 // touches a widget.
 
+#include "analysis/textscan.h"
+
 #include <QChar>
 #include <QStringView>
 
@@ -53,7 +55,7 @@ qsizetype EachLine(QStringView text, QChar separator, Visit visit)
 {
     qsizetype start = 0;
     for (qsizetype number = 0;; ++number) {
-        const qsizetype found = text.indexOf(separator, start);
+        const qsizetype found = IndexOfUnit(text, separator.unicode(), start);
         const qsizetype end = found < 0 ? text.size() : found;
         if (visit(number, start, text.sliced(start, end - start)))
             return number;

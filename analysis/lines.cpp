@@ -17,7 +17,7 @@ LineTarget TargetOf(qsizetype number, qsizetype start, QStringView line)
 
 qsizetype LineCount(QStringView text)
 {
-    return text.count(LineSeparator) + 1;
+    return CountUnit(text, LineSeparator.unicode()) + 1;
 }
 
 LineTarget LineByNumber(QStringView text, qsizetype number)

@@ -1,6 +1,12 @@
 #include "analysis/placeholders.h"
 
+#include "analysis/textscan.h"
+
+#include <QVarLengthArray>
+
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace {
 
@@ -18,40 +24,50 @@ qsizetype SkipDigits(QStringView text, qsizetype i)
     return i;
 }
 
-// Whether `c` is one of the ASCII characters of `set`; a test of a few
-// compares, where a search of the set would be a call per character.
-template <size_t N>
-constexpr bool IsOneOf(QChar c, const char16_t (&set)[N])
+// The ASCII characters that may stand in a printf conversion, by what they
+// may be there: one look into a table where a search of each set would take
+// a compare per member.
+enum PrintfPart : quint8 { Flag = 1, LengthModifier = 2, Conversion = 4 };
+
+constexpr std::array<quint8, 128> PrintfParts = [] {
+    std::array<quint8, 128> parts{};
+    // No space flag: "50% and" is prose, not the conversion "% a".
+    for (char16_t c : std::u16string_view(u"-+#0"))
+        parts[c] |= Flag;
+    for (char16_t c : std::u16string_view(u"hlLqjzt"))
+        parts[c] |= LengthModifier;
+    for (char16_t c : std::u16string_view(u"diouxXeEfFgGaAcspn"))
+        parts[c] |= Conversion;
+    return parts;
+}();
+
+bool IsPrintfPart(QChar c, PrintfPart part)
 {
-    for (size_t i = 0; i + 1 < N; ++i) {
-        if (c.unicode() == set[i])
-            return true;
-    }
-    return false;
+    return c.unicode() < PrintfParts.size() && (PrintfParts[c.unicode()] & part);
 }
 
 // Length of the printf conversion at `at` (a '%'), or 0 when there is none:
 // %[argument$][flags][width][.precision][length]conversion
 qsizetype PrintfLength(QStringView text, qsizetype at)
 {
-    // No space flag: "50% and" is prose, not the conversion "% a".
-    static constexpr char16_t flags[] = u"-+#0";
-    static constexpr char16_t lengths[] = u"hlLqjzt";
-    static constexpr char16_t conversions[] = u"diouxXeEfFgGaAcspn";
     qsizetype i = at + 1;
+    // Mostly the conversion follows at once ("%s"): no conversion character
+    // is a digit, a flag, a length or one of "$*.".
+    if (i < text.size() && IsPrintfPart(text[i], Conversion))
+        return 2;
     const qsizetype digitsEnd = SkipDigits(text, i);
     if (digitsEnd > i && digitsEnd < text.size() && text[digitsEnd] == u'$')
         i = digitsEnd + 1;
-    while (i < text.size() && IsOneOf(text[i], flags))
+    while (i < text.size() && IsPrintfPart(text[i], Flag))
         ++i;
     i = (i < text.size() && text[i] == u'*') ? i + 1 : SkipDigits(text, i);
     if (i < text.size() && text[i] == u'.') {
         ++i;
         i = (i < text.size() && text[i] == u'*') ? i + 1 : SkipDigits(text, i);
     }
-    while (i < text.size() && IsOneOf(text[i], lengths))
+    while (i < text.size() && IsPrintfPart(text[i], LengthModifier))
         ++i;
-    if (i < text.size() && IsOneOf(text[i], conversions))
+    if (i < text.size() && IsPrintfPart(text[i], Conversion))
         return i + 1 - at;
     return 0;
 }
@@ -84,63 +100,73 @@ qsizetype BraceLength(QStringView text, qsizetype at)
 
 namespace {
 
-// Whether `c` is '%', '{', '}' or '\\', by one test of a bit.
-bool StartsToken(QChar c)
+// Every placeholder and every literal pair that hides one starts with '%', '{'
+// or '\\'. A '}' starts none: a literal "}}" needs no skipping, since the '}'
+// it would skip starts none either.
+struct TokenStart {
+    bool Holds(char16_t u) const { return u == u'%' || u == u'{' || u == u'\\'; }
+#ifdef __SSE2__
+    __m128i Holds(__m128i block) const
+    {
+        const __m128i percent = _mm_cmpeq_epi16(block, _mm_set1_epi16(short(u'%')));
+        const __m128i open = _mm_cmpeq_epi16(block, _mm_set1_epi16(short(u'{')));
+        const __m128i backslash = _mm_cmpeq_epi16(block, _mm_set1_epi16(short(u'\\')));
+        return _mm_or_si128(_mm_or_si128(percent, open), backslash);
+    }
+#endif
+};
+
+// The next character at or after `from` that may start a placeholder, or the text's size.
+qsizetype NextTokenStart(QStringView text, qsizetype from)
 {
-    constexpr auto bit = [](char16_t u) { return quint64(1) << (u - 64); };
-    constexpr quint64 low = quint64(1) << u'%';
-    constexpr quint64 high = bit(u'{') | bit(u'}') | bit(u'\\');
-    const char16_t u = c.unicode();
-    if (u < 64)
-        return (low >> u) & 1;
-    return u < 128 && ((high >> (u - 64)) & 1);
+    return FindFirstOf(text.utf16(), from, text.size(), TokenStart());
 }
 
 // The next placeholder at or after `from`, or {text.size(), 0} when there is
 // none. What stands before `from` is a placeholder or nothing.
 Placeholder NextPlaceholder(QStringView text, qsizetype from)
 {
-    qsizetype i = from;
-    while (i < text.size()) {
+    for (qsizetype i = NextTokenStart(text, from); i < text.size();) {
         const QChar c = text[i];
-        // Every placeholder and every literal pair starts with one of these.
-        if (!StartsToken(c)) {
-            ++i;
-            continue;
-        }
+        // How far the scan goes on when no placeholder starts at `i`.
+        qsizetype step = 1;
         qsizetype length = 0;
         if (c == u'%') {
-            if (i + 1 < text.size() && text[i + 1] == u'%') {
-                i += 2; // a literal percent
-                continue;
-            }
             // After a number of the prose, a percent sign: "100%ige", "50%off".
-            if (i > from && IsDigit(text[i - 1])) {
-                ++i;
-                continue;
+            const bool percentSign = i > from && IsDigit(text[i - 1]);
+            if (i + 1 < text.size() && text[i + 1] == u'%') {
+                step = 2; // a literal percent
+            } else if (!percentSign) {
+                length = PrintfLength(text, i);
+                if (length == 0)
+                    length = NumberedLength(text, i);
             }
-            length = PrintfLength(text, i);
-            if (length == 0)
-                length = NumberedLength(text, i);
-        } else if ((c == u'{' || c == u'}') && i + 1 < text.size() && text[i + 1] == c) {
-            i += 2; // a literal brace
-            continue;
+        } else if (c == u'{' && i + 1 < text.size() && text[i + 1] == u'{') {
+            step = 2; // a literal brace
         } else if (c == u'{') {
             length = BraceLength(text, i);
         } else if (c == u'\\' && i + 1 < text.size()) {
             const QChar next = text[i + 1];
-            if (next == u'\\') {
-                i += 2; // a literal backslash
-                continue;
-            }
-            if (next == u'n' || next == u't' || next == u'r')
+            if (next == u'\\')
+                step = 2; // a literal backslash
+            else if (next == u'n' || next == u't' || next == u'r')
                 length = 2;
         }
         if (length > 0)
             return {i, length};
-        ++i;
+        i = NextTokenStart(text, i + step);
     }
     return {text.size(), 0};
+}
+
+// The texts of the placeholders of `text` at and after `first`, sorted.
+QVarLengthArray<QStringView, 16> SortedPlaceholders(QStringView text, Placeholder first)
+{
+    QVarLengthArray<QStringView, 16> tokens;
+    for (Placeholder p = first; p.length > 0; p = NextPlaceholder(text, p.start + p.length))
+        tokens.append(text.sliced(p.start, p.length));
+    std::sort(tokens.begin(), tokens.end());
+    return tokens;
 }
 
 } // namespace
@@ -177,7 +203,8 @@ bool SamePlaceholders(QStringView a, QStringView b)
     }
     if (inA.length == 0 && inB.length == 0)
         return true;
-    return PlaceholderMultiset(a) == PlaceholderMultiset(b);
+    // The ones before stand alike in both; the rest must be alike in any order.
+    return SortedPlaceholders(a, inA) == SortedPlaceholders(b, inB);
 }
 
 QStringList PlaceholderMultiset(QStringView text)
