@@ -2,6 +2,7 @@
 
 #include "analysis/outdated.h"
 #include "analysis/parts.h"
+#include "analysis/textscan.h"
 
 #include <QTextBoundaryFinder>
 
@@ -294,7 +295,7 @@ void ProgressTally::Build(const TranslationStatuses &statuses, const Translation
     // The number of each part's first line.
     std::vector<qsizetype> firstLines(starts.size() - 1, 0);
     for (size_t part = 1; part < firstLines.size(); ++part)
-        firstLines[part] = firstLines[part - 1] + partText(part - 1).count(separator) + 1;
+        firstLines[part] = firstLines[part - 1] + CountUnit(partText(part - 1), separator.unicode()) + 1;
     const auto walk = [&](size_t part) {
         ProgressFigures figures;
         EachLine(partText(part), separator, [&](qsizetype number, qsizetype, QStringView text) {

@@ -2,6 +2,7 @@
 
 #include "analysis/parts.h"
 #include "analysis/placeholders.h"
+#include "analysis/textscan.h"
 
 #include <algorithm>
 #include <bit>
@@ -66,7 +67,7 @@ std::array<std::vector<EntryFields>, 2> SplitBoth(QStringView source, QStringVie
         }
     };
     inParts([&pieces, separator](qsizetype piece) {
-        pieces[size_t(piece)].lines = pieces[size_t(piece)].text.count(separator) + 1;
+        pieces[size_t(piece)].lines = CountUnit(pieces[size_t(piece)].text, separator.unicode()) + 1;
     });
     std::array<std::vector<EntryFields>, 2> fields;
     std::array<qsizetype, 2> lines{};
