@@ -17,22 +17,15 @@ namespace {
 // Stands where a placeholder was: neither a letter, a digit, a bracket nor white space.
 constexpr QChar Masked = QChar(0xFFFC);
 
-// Every placeholder starts with one of these.
-bool MayStartPlaceholder(QChar c) { return c == u'%' || c == u'{' || c == u'\\'; }
-
 // What comes before the first character that may start a placeholder: no
 // placeholder takes any of it.
-QStringView BeforePlaceholders(QStringView text)
-{
-    return text.first(std::find_if(text.begin(), text.end(), MayStartPlaceholder) - text.begin());
-}
+QStringView BeforePlaceholders(QStringView text) { return text.first(FirstPlaceholderStart(text)); }
 
 // `text` with each placeholder's characters replaced by Masked; `holder`
 // keeps the copy when there is one.
 QStringView WithoutPlaceholders(QStringView text, QString &holder)
 {
-    // One look at each character.
-    if (std::none_of(text.begin(), text.end(), MayStartPlaceholder))
+    if (FirstPlaceholderStart(text) == text.size())
         return text;
     if (!MaskPlaceholders(text, Masked, holder))
         return text;

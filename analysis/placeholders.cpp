@@ -104,7 +104,7 @@ namespace {
 // or '\\'. A '}' starts none: a literal "}}" needs no skipping, since the '}'
 // it would skip starts none either.
 struct TokenStart {
-    bool Holds(char16_t u) const { return u == u'%' || u == u'{' || u == u'\\'; }
+    bool Holds(char16_t u) const { return MayStartPlaceholder(QChar(u)); }
 #ifdef __SSE2__
     __m128i Holds(__m128i block) const
     {
@@ -170,6 +170,8 @@ QVarLengthArray<QStringView, 16> SortedPlaceholders(QStringView text, Placeholde
 }
 
 } // namespace
+
+qsizetype FirstPlaceholderStart(QStringView text) { return NextTokenStart(text, 0); }
 
 QList<Placeholder> FindPlaceholders(QStringView text)
 {

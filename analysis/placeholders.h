@@ -13,6 +13,13 @@
 #include <QStringList>
 #include <QStringView>
 
+// Whether a placeholder may start at `c`: each of them starts with '%', '{' or '\\'.
+inline bool MayStartPlaceholder(QChar c) { return c == u'%' || c == u'{' || c == u'\\'; }
+
+// Where the first character that may start a placeholder stands, or the
+// text's size: no placeholder takes anything before it.
+qsizetype FirstPlaceholderStart(QStringView text);
+
 struct Placeholder {
     qsizetype start;
     qsizetype length;

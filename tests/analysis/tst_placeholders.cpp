@@ -14,6 +14,8 @@ private slots:
     void masked();
     void sameInAnyOrder_data();
     void sameInAnyOrder();
+    void firstStart_data();
+    void firstStart();
 };
 
 void tst_Placeholders::tokens_data()
@@ -124,6 +126,28 @@ void tst_Placeholders::masked()
     QString out = QStringLiteral("untouched");
     QCOMPARE(MaskPlaceholders(text, u'#', out), !masked.isEmpty());
     QCOMPARE(out, masked.isEmpty() ? QStringLiteral("untouched") : masked);
+}
+
+void tst_Placeholders::firstStart_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("start");
+    QTest::newRow("none") << QStringLiteral("Open the file") << qsizetype(13);
+    QTest::newRow("empty") << QString() << qsizetype(0);
+    QTest::newRow("a percent sign") << QStringLiteral("Open %s") << qsizetype(5);
+    QTest::newRow("a brace first") << QStringLiteral("{0} files") << qsizetype(0);
+    QTest::newRow("a backslash") << QStringLiteral("Line\\nnext %d") << qsizetype(4);
+    // A closing brace starts nothing; one far in a long text is still found.
+    QTest::newRow("a closing brace") << QStringLiteral("a} b") << qsizetype(4);
+    QTest::newRow("after forty characters") << QString(40, u'x') + QStringLiteral("%1") << qsizetype(40);
+}
+
+// Where the first '%', '{' or '\\' stands: nothing before it is a placeholder.
+void tst_Placeholders::firstStart()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, start);
+    QCOMPARE(FirstPlaceholderStart(text), start);
 }
 
 QTEST_GUILESS_MAIN(tst_Placeholders)
