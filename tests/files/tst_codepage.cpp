@@ -115,6 +115,20 @@ QString InPlaceText(const QByteArray &bytes, const QString &codePage, qsizetype 
     return text;
 }
 
+// Decodes `bytes` both ways, apart and in place (`roomier` as for
+// InPlaceText), and compares each with the reference, text and lines.
+void DecodesAsTheReference(const QByteArray &bytes, const QString &codePage, bool roomier = false)
+{
+    qsizetype expectedLines = -1;
+    const QString expected = ReferencePaneText(bytes, codePage, &expectedLines);
+    qsizetype lines = -1;
+    QCOMPARE(PaneTextFromFile(bytes, codePage, &lines), expected);
+    QCOMPARE(lines, expectedLines);
+    lines = -1;
+    QCOMPARE(InPlaceText(bytes, codePage, &lines, roomier), expected);
+    QCOMPARE(lines, expectedLines);
+}
+
 // Random bytes from an alphabet of the hard ones: ASCII letters, spaces and
 // the field separator, CR and LF, NUL, and bytes from 0x80 on, undefined
 // ones among them; ASCII runs long and short.
@@ -292,14 +306,9 @@ void tst_CodePage::hardBytesAtEveryPlaceOfARun()
             QList<QByteArray> inputs = {run.left(at) + hard + run.sliced(at),
                                         run.left(at) + hard + run.sliced(at) + hard};
             for (const QByteArray &bytes : inputs) {
-                qsizetype expectedLines = -1;
-                const QString expected = ReferencePaneText(bytes, codePage, &expectedLines);
-                qsizetype lines = -1;
-                QCOMPARE(PaneTextFromFile(bytes, codePage, &lines), expected);
-                QCOMPARE(lines, expectedLines);
-                lines = -1;
-                QCOMPARE(InPlaceText(bytes, codePage, &lines), expected);
-                QCOMPARE(lines, expectedLines);
+                DecodesAsTheReference(bytes, codePage);
+                if (QTest::currentTestFailed())
+                    return;
             }
         }
     }
@@ -320,15 +329,9 @@ void tst_CodePage::randomBytesDecodeAsQtDecodesThem()
     QRandomGenerator random(qHash(codePage) ^ 0x5EED);
     for (int round = 0; round < 1500; ++round) {
         const qsizetype size = round < 1000 ? random.bounded(120) : random.bounded(5000);
-        const QByteArray bytes = RandomBytes(random, size);
-        qsizetype expectedLines = -1;
-        const QString expected = ReferencePaneText(bytes, codePage, &expectedLines);
-        qsizetype lines = -1;
-        QCOMPARE(PaneTextFromFile(bytes, codePage, &lines), expected);
-        QCOMPARE(lines, expectedLines);
-        lines = -1;
-        QCOMPARE(InPlaceText(bytes, codePage, &lines, round % 2 == 1), expected);
-        QCOMPARE(lines, expectedLines);
+        DecodesAsTheReference(RandomBytes(random, size), codePage, round % 2 == 1);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
