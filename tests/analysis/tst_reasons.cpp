@@ -1,5 +1,6 @@
 #include "analysis/reasons.h"
 
+#include "edited_texts.h"
 #include "random_pairs.h"
 
 #include <QRandomGenerator>
@@ -9,16 +10,6 @@
 #include <QTextBoundaryFinder>
 
 namespace {
-
-// Both sides as lists of lines, read by the model as a pane's lines are.
-struct Texts {
-    QStringList lines[2] = {{QString()}, {QString()}};
-
-    TranslationStatuses::LineReader Reader()
-    {
-        return [this](Side side, qsizetype line) { return lines[int(side)].at(line); };
-    }
-};
 
 ProgressFigures Figures(bool hasSource, qsizetype lines, qsizetype translated, qsizetype wordsLeft)
 {
@@ -334,20 +325,10 @@ void tst_reasons::theTallyFollowsEditsAsAComputationAnew()
     ProgressTally tally;
     tally.Build(model, texts.Reader());
     for (int step = 0; step < 1500; ++step) {
-        const Side side = random.bounded(2) ? Side::Source : Side::Destination;
-        QStringList &lines = texts.lines[int(side)];
-        const qsizetype first = random.bounded(int(lines.size()));
-        const qsizetype removed = random.bounded(int(std::min<qsizetype>(3, lines.size() - first + 1)));
-        QStringList added;
-        for (int i = random.bounded(3); i > 0; --i)
-            added << randomLine();
-        if (lines.size() - removed + added.size() < 1)
-            added << QString();
+        // The statuses before the edit, taken before they hear of it.
         const std::vector<TranslationStatus> before[] = {model.Statuses(Side::Source),
                                                          model.Statuses(Side::Destination)};
-        lines.remove(first, removed);
-        for (qsizetype i = 0; i < added.size(); ++i)
-            lines.insert(first + i, added[i]);
+        const auto [side, first, removed, added] = EditAtRandom(random, texts, randomLine);
         QVERIFY(model.Replace(side, first, removed, added));
         if (side == Side::Source)
             tally.ReplaceSource(model, texts.Reader(), first, removed, added.size());

@@ -3,20 +3,12 @@
 
 #include "analysis/session.h"
 
+#include "edited_texts.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 
 namespace {
-
-// Both sides as lists of lines, read by the statuses as a pane's lines are.
-struct Texts {
-    QStringList lines[2] = {{QString()}, {QString()}};
-
-    TranslationStatuses::LineReader Reader()
-    {
-        return [this](Side side, qsizetype line) { return lines[int(side)].at(line); };
-    }
-};
 
 QString Describe(const std::vector<LineChange> &changes)
 {
@@ -118,20 +110,10 @@ void tst_session::randomEditsRecordWhatChangedAndKeepTheProgress()
     SessionProgress progress;
     progress.Build(statuses, texts.Reader(), TextSnapshot{QString(), 1});
     for (int step = 0; step < 1500; ++step) {
-        const Side side = random.bounded(2) ? Side::Source : Side::Destination;
-        QStringList &lines = texts.lines[int(side)];
-        const qsizetype first = random.bounded(int(lines.size()));
-        const qsizetype removed = random.bounded(int(std::min<qsizetype>(3, lines.size() - first + 1)));
-        QStringList added;
-        for (int i = random.bounded(3); i > 0; --i)
-            added << randomLine();
-        if (lines.size() - removed + added.size() < 1)
-            added << QString();
+        // The statuses before the edit, taken before they hear of it.
         const std::vector<TranslationStatus> before[] = {statuses.Statuses(Side::Source),
                                                          statuses.Statuses(Side::Destination)};
-        lines.remove(first, removed);
-        for (qsizetype i = 0; i < added.size(); ++i)
-            lines.insert(first + i, added[i]);
+        const auto [side, first, removed, added] = EditAtRandom(random, texts, randomLine);
         QVERIFY(statuses.Replace(side, first, removed, added));
         records.Settle();
         progress.Follow(statuses, texts.Reader(), side, first, removed, added.size(), records);
