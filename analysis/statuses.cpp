@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -297,6 +298,12 @@ qint32 IdOf(quint64 slot)
     return qint32(slot & IdBits) - 1;
 }
 
+// Whether two texts are the same, unit for unit (as QStringView's ==, inline).
+bool SameText(QStringView one, QStringView other)
+{
+    return one.size() == other.size() && std::memcmp(one.data(), other.data(), size_t(one.size()) * sizeof(QChar)) == 0;
+}
+
 // Whether a slot may hold `hash`: its high half is the slot's.
 bool MayHold(quint64 slot, size_t hash)
 {
@@ -570,12 +577,6 @@ qint32 TranslationStatuses::Moved(Side side, qint32 line, quint32 stamp) const
     return line;
 }
 
-qint32 TranslationStatuses::First(qint32 id, Side side) const
-{
-    const Key &key = m_keys[size_t(id)];
-    return Moved(side, key.first[size_t(side)], key.stamp[size_t(side)]);
-}
-
 void TranslationStatuses::SetFirst(qint32 id, Side side, qint32 line)
 {
     Key &key = m_keys[size_t(id)];
@@ -768,43 +769,91 @@ void TranslationStatuses::Recompute(const SideFields &fields, QStringView source
         slotCount *= 2;
     m_slots.assign(slotCount, 0);
 
-    // The Source's keywords, looked up a batch at a time so that the memory
-    // fetches of their slots overlap.
-    constexpr size_t Batch = 16;
+    // The Source's keywords: each hashed `Lead` lines before it is looked
+    // up, its slot fetched meanwhile, and its text fetched as long again
+    // before it is hashed, so that the memory fetches overlap. The table has
+    // room for them all: a new key is placed in the free slot that its probe
+    // ends at. While the keys are made no line has moved, so a key's first
+    // lines are as they were set.
+    constexpr size_t Lead = 32;
     const std::vector<EntryFields> &sourceLines = fields[0];
-    size_t hashes[Batch];
-    for (size_t from = 0; from < sourceLines.size(); from += Batch) {
-        const size_t to = std::min(sourceLines.size(), from + Batch);
-        for (size_t i = from; i < to; ++i) {
-            hashes[i - from] = KeywordHash(sourceLines[i].keyword);
-            __builtin_prefetch(&m_slots[hashes[i - from] & (m_slots.size() - 1)]);
+    std::vector<qint32> &sourceKeys = Lines(Side::Source).key;
+    const size_t mask = m_slots.size() - 1;
+    std::array<size_t, 2 * Lead> hashes;
+    for (size_t ahead = 0; ahead < sourceLines.size() + Lead; ++ahead) {
+        if (ahead < sourceLines.size()) {
+            if (ahead + Lead < sourceLines.size()) {
+                const QStringView keyword = sourceLines[ahead + Lead].keyword;
+                __builtin_prefetch(keyword.data());
+                __builtin_prefetch(keyword.data() + keyword.size());
+            }
+            const size_t hash = KeywordHash(sourceLines[ahead].keyword);
+            hashes[ahead % hashes.size()] = hash;
+            __builtin_prefetch(&m_slots[hash & mask]);
         }
-        for (size_t i = from; i < to; ++i) {
-            if (sourceLines[i].keyword.isEmpty())
-                continue;
-            const qint32 id = Intern(sourceLines[i].keyword, hashes[i - from]);
-            Lines(Side::Source).key[i] = id;
+        if (ahead < Lead)
+            continue;
+        const size_t i = ahead - Lead;
+        const QStringView keyword = sourceLines[i].keyword;
+        if (keyword.isEmpty())
+            continue;
+        const size_t hash = hashes[i % hashes.size()];
+        size_t slot = hash & mask;
+        qint32 id = -1;
+        for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+            if (MayHold(m_slots[slot], hash)
+                && SameText(sourceLines[size_t(m_keys[size_t(IdOf(m_slots[slot]))].first[0])].keyword, keyword)) {
+                id = IdOf(m_slots[slot]);
+                break;
+            }
+        }
+        if (id >= 0) {
+            sourceKeys[i] = id;
             Join(id, Side::Source, qint32(i));
+            continue;
         }
+        sourceKeys[i] = qint32(m_keys.size());
+        m_slots[slot] = SlotOf(hash, qint32(m_keys.size()));
+        m_keys.push_back({.hash = quint32(hash), .first = {qint32(i), -1}, .count = {1, 0}, .stamp = {0, 0}});
     }
     // A translation mostly keeps the Source's order: the Source line after
-    // the last one found is tried before the table.
+    // the last one found is tried before the table. The keywords of both
+    // sides a little ahead are fetched meanwhile.
+    constexpr size_t Ahead = 64;
     const std::vector<EntryFields> &destinationLines = fields[1];
+    std::vector<qint32> &destinationKeys = Lines(Side::Destination).key;
     size_t next = 0;
     for (size_t i = 0; i < destinationLines.size(); ++i) {
+        if (i + Ahead < destinationLines.size()) {
+            const QStringView keyword = destinationLines[i + Ahead].keyword;
+            __builtin_prefetch(keyword.data());
+            __builtin_prefetch(keyword.data() + keyword.size());
+        }
+        if (next + Ahead < sourceLines.size()) {
+            const QStringView keyword = sourceLines[next + Ahead].keyword;
+            __builtin_prefetch(keyword.data());
+            __builtin_prefetch(keyword.data() + keyword.size());
+        }
         const QStringView keyword = destinationLines[i].keyword;
         if (keyword.isEmpty())
             continue;
         qint32 id;
-        if (next < sourceLines.size() && sourceLines[next].keyword == keyword) {
-            id = Lines(Side::Source).key[next++];
+        if (next < sourceLines.size() && SameText(sourceLines[next].keyword, keyword)) {
+            id = sourceKeys[next++];
         } else {
             id = Intern(keyword, KeywordHash(keyword));
             if (const qint32 inSource = First(id, Side::Source); inSource >= 0)
                 next = size_t(inSource) + 1;
         }
-        Lines(Side::Destination).key[i] = id;
-        Join(id, Side::Destination, qint32(i));
+        destinationKeys[i] = id;
+        // A key's first Destination line, set as Join sets it.
+        if (Key &key = m_keys[size_t(id)]; key.count[1] == 0) {
+            key.first[1] = qint32(i);
+            key.stamp[1] = 0;
+            key.count[1] = 1;
+        } else {
+            Join(id, Side::Destination, qint32(i));
+        }
     }
     // The lookups above met few others; the keys keep only what they need.
     size_t needed = 64;
@@ -1050,11 +1099,12 @@ size_t SourceTextHash(QStringView source)
     return TextHash(source, 1);
 }
 
-// The hash of a translation and its Source text, from the hash of that text
-// as the seed, so that a grouped key's texts are each hashed once.
+// The hash of a translation and its Source text, from the hash of that
+// text, so that a grouped key's texts are each hashed once (and apart, at
+// the same time). For either hash the mix of both is a bijection of the other.
 size_t PairHash(QStringView own, size_t sourceHash)
 {
-    return TextHash(own, sourceHash);
+    return texthash::Finish(sourceHash ^ (TextHash(own, 2) * texthash::StepFactor));
 }
 
 size_t TextsHash(QStringView own, QStringView source)
@@ -1270,6 +1320,20 @@ void TranslationStatuses::RegroupAll()
     // text, in order.
     const qsizetype count = LineCount(Side::Destination);
     for (qsizetype line = 0; line < count; ++line) {
+        // The texts of a line a little ahead are fetched meanwhile, where
+        // the fields are at hand.
+        constexpr qsizetype Ahead = 96;
+        if (m_fields[0] && line + Ahead < count) {
+            const EntryFields &ahead = (*m_fields[1])[size_t(line + Ahead)];
+            const qint32 key = KeyOf(Side::Destination, line + Ahead);
+            __builtin_prefetch(ahead.text.data());
+            __builtin_prefetch(ahead.text.data() + ahead.text.size());
+            if (const qint32 source = key < 0 ? -1 : First(key, Side::Source); source >= 0) {
+                const QStringView text = (*m_fields[0])[size_t(source)].text;
+                __builtin_prefetch(text.data());
+                __builtin_prefetch(text.data() + text.size());
+            }
+        }
         const qint32 id = KeyOf(Side::Destination, line);
         if (id < 0 || !IsTranslated(Status(Side::Destination, line)) || First(id, Side::Destination) != line
             || First(id, Side::Source) < 0)

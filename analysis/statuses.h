@@ -429,7 +429,16 @@ private:
     void LeaveRange(qint32 key, Side side, qint32 from, qint32 to);
     void Shift(Side side, qint32 from, qint32 delta);
     qint32 Moved(Side side, qint32 line, quint32 stamp) const;
-    qint32 First(qint32 key, Side side) const;
+    // A key's first line of `side` where it stands now: as it was set
+    // while no line has shifted since (as in a computation anew).
+    qint32 First(qint32 key, Side side) const
+    {
+        const Key &entry = m_keys[size_t(key)];
+        const quint16 stamp = entry.stamp[size_t(side)];
+        if (stamp >= Lines(side).shifts.log.size())
+            return entry.first[size_t(side)];
+        return Moved(side, entry.first[size_t(side)], stamp);
+    }
     void SetFirst(qint32 key, Side side, qint32 line);
     std::vector<qint32> &RepeatedLines(Side side, Repeated &repeated);
     void SettleShifts(Side side);
