@@ -1317,7 +1317,21 @@ void TranslationStatuses::RegroupAll()
     m_groups.Clear();
     m_pairs.Clear();
     // The first lines of their keys that hold a translation of a Source
-    // text, in order.
+    // text, in order, a batch at a time: the texts of a batch are hashed
+    // together, so that the hashes overlap, and the batch joins after.
+    struct Joining {
+        qint32 key;
+        size_t sourceHash;
+        size_t pairHash;
+    };
+    constexpr size_t Batch = 32;
+    std::array<Joining, Batch> batch;
+    size_t batched = 0;
+    const auto join = [this, &batch, &batched]() {
+        for (size_t i = 0; i < batched; ++i)
+            JoinGroup(batch[i].key, batch[i].sourceHash, batch[i].pairHash);
+        batched = 0;
+    };
     const qsizetype count = LineCount(Side::Destination);
     for (qsizetype line = 0; line < count; ++line) {
         // The texts of a line a little ahead are fetched meanwhile, where
@@ -1344,8 +1358,11 @@ void TranslationStatuses::RegroupAll()
             continue;
         const EntryFields own = FieldsOf(Side::Destination, line, ownHolder);
         const size_t sourceHash = SourceTextHash(source.text);
-        JoinGroup(id, sourceHash, PairHash(own.text, sourceHash));
+        batch[batched++] = {id, sourceHash, PairHash(own.text, sourceHash)};
+        if (batched == Batch)
+            join();
     }
+    join();
     std::vector<size_t> touched;
     for (const Group &group : m_groups.records) {
         if (group.pairs.size() > 1)
