@@ -1278,7 +1278,7 @@ void TranslationStatuses::JoinGroup(qint32 id, size_t sourceHash, size_t pairHas
     QVarLengthArray<qint32, 1> &keys = m_pairs[pair].keys;
     Key &key = m_keys[size_t(id)];
     key.pair = pair;
-    key.pairIndex = qint32(keys.size());
+    key.pairIndex = quint32(keys.size());
     keys.push_back(id);
 }
 
@@ -1310,8 +1310,11 @@ void TranslationStatuses::JudgeGroups(std::vector<size_t> &touched)
 
 void TranslationStatuses::RegroupAll()
 {
-    for (Key &key : m_keys)
-        key.pair = -1;
+    // Every grouped key is in a pair: while there is none, no key is grouped.
+    if (m_pairs.count != 0) {
+        for (Key &key : m_keys)
+            key.pair = -1;
+    }
     // The tables grow as the groups come: cleared, they would keep the
     // room a longer text needed.
     m_groups.Clear();

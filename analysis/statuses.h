@@ -328,10 +328,12 @@ private:
         // translated pair with a Source text, else -1, and its place among
         // the keys of that pair.
         qint32 pair = -1;
-        qint32 pairIndex = 0;
+        quint32 pairIndex : 31 = 0;
         // Whether the first Destination line fails a text check, as last judged.
-        bool textFails = false;
+        quint32 textFails : 1 = 0;
     };
+    // Two keys to a cache line.
+    static_assert(sizeof(Key) == 32);
     // Records found by a 64-bit hash, which is their identity (see
     // statuses.cpp): each keeps its index until it is erased, and an erased
     // one is made empty.
