@@ -758,6 +758,7 @@ inline void AddUnit(TextTraits &traits, quint16 &previous, qsizetype at, char16_
     if (at < 64) {
         traits.white |= quint64((each & WhiteSpace) != 0) << at;
         traits.starts |= quint64((each & PlaceholderStart) != 0) << at;
+        traits.words |= quint64((each & WordChar) != 0) << at;
     }
     previous = each;
 }
@@ -810,6 +811,7 @@ TextTraits TraitsOf(QStringView text)
         quint64 separators = spaces;
         quint64 white = spaces;
         quint64 starts = 0;
+        quint64 words = letters;
         for (quint64 others = ~(letters | spaces) & window; others; others &= others - 1) {
             const int k = std::countr_zero(others);
             const quint16 each = TraitsAt(units[from + k]);
@@ -817,6 +819,7 @@ TextTraits TraitsOf(QStringView text)
             separators |= quint64((each & SpaceSeparator) != 0) << k;
             white |= quint64((each & WhiteSpace) != 0) << k;
             starts |= quint64((each & PlaceholderStart) != 0) << k;
+            words |= quint64((each & WordChar) != 0) << k;
         }
         if (letters)
             traits.held |= WordChar;
@@ -827,6 +830,7 @@ TextTraits TraitsOf(QStringView text)
         if (from == 0) {
             traits.white = white;
             traits.starts = starts;
+            traits.words = words;
         }
     }
     return traits;
@@ -896,29 +900,26 @@ bool MayRepeatAnyWord(QStringView text)
 }
 
 // MayRepeatWord of an ASCII text of at most 64 units, whose white space
-// `white` marks: only around each run of white space.
-bool MayRepeatAsciiWord(QStringView text, quint64 white)
+// `white` and word characters `words` mark: only around each run of white
+// space between two words.
+bool MayRepeatAsciiWord(QStringView text, quint64 white, quint64 words)
 {
     const char16_t *const units = text.utf16();
-    const qsizetype size = text.size();
-    const auto isWord = [units](qsizetype i) { return (NarrowTraits[units[i]] & WordChar) != 0; };
     const auto lower = AsciiLower;
-    while (white) {
-        const qsizetype gap = qCountTrailingZeroBits(white);
-        const quint64 rest = ~(white >> gap);
-        const qsizetype after = rest == 0 ? 64 : gap + qsizetype(qCountTrailingZeroBits(rest));
-        white = after >= 64 ? 0 : white & (~quint64(0) << after);
-        if (gap == 0 || after >= size)
+    // The runs of white space that follow a word.
+    for (quint64 gaps = white & ~(white << 1) & (words << 1); gaps; gaps &= gaps - 1) {
+        const int gap = std::countr_zero(gaps);
+        const int after = gap + std::countr_one(white >> gap);
+        if (after >= 64 || !((words >> after) & 1))
             continue;
         // The words' ends and starts of each length, as long as both words last.
-        for (qsizetype length = 1; gap - length >= 0 && after + length <= size && isWord(gap - length)
-                                   && isWord(after + length - 1);
-             ++length) {
+        const int longest = std::min(std::countl_one(words << (64 - gap)), std::countr_one(words >> after));
+        for (int length = 1; length <= longest; ++length) {
             if (lower(units[gap - length]) != lower(units[after])
                 || lower(units[gap - 1]) != lower(units[after + length - 1]))
                 continue;
             bool same = true;
-            for (qsizetype k = 1; same && k + 1 < length; ++k)
+            for (int k = 1; same && k + 1 < length; ++k)
                 same = lower(units[gap - length + k]) == lower(units[after + k]);
             if (same)
                 return true;
@@ -930,7 +931,7 @@ bool MayRepeatAsciiWord(QStringView text, quint64 white)
 bool MayRepeatWord(QStringView text, const TextTraits &traits)
 {
     if (!(traits.held & NonAscii) && text.size() <= 64)
-        return MayRepeatAsciiWord(text, traits.white);
+        return MayRepeatAsciiWord(text, traits.white, traits.words);
     return MayRepeatAnyWord(text);
 }
 

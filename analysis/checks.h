@@ -85,11 +85,13 @@ bool FailsTextChecks(QStringView source, QStringView translation, CheckSet on);
 // line is asked (see TranslatedPair): the traits of its characters that the
 // checks look at, one bit each (see checks.cpp), whether two space
 // separators follow each other, and which of its first 64 units are white
-// space and which may start a placeholder (bit k for unit k).
+// space, which word characters and which may start a placeholder (bit k
+// for unit k).
 struct TextTraits {
     quint16 held = 0;
     bool doubleSpace = false;
     quint64 white = 0;
+    quint64 words = 0;
     quint64 starts = 0;
 };
 
