@@ -1291,6 +1291,11 @@ void TranslationStatuses::JoinGroup(qint32 id, size_t sourceHash, size_t pairHas
         m_pairs[pair].group = group;
         m_groups[group].pairs.push_back(pair);
     }
+    JoinPair(id, pair);
+}
+
+void TranslationStatuses::JoinPair(qint32 id, qint32 pair)
+{
     QVarLengthArray<qint32, 1> &keys = m_pairs[pair].keys;
     Key &key = m_keys[size_t(id)];
     key.pair = pair;
@@ -1346,9 +1351,18 @@ void TranslationStatuses::RegroupAll()
     constexpr size_t Batch = 32;
     std::array<Joining, Batch> batch;
     size_t batched = 0;
-    const auto join = [this, &batch, &batched]() {
-        for (size_t i = 0; i < batched; ++i)
+    // Keys that come together often share their texts: the pair of the
+    // last one is tried first.
+    qint32 lastPair = -1;
+    const auto join = [this, &batch, &batched, &lastPair]() {
+        for (size_t i = 0; i < batched; ++i) {
+            if (lastPair >= 0 && m_pairs[lastPair].hash == batch[i].pairHash) {
+                JoinPair(batch[i].key, lastPair);
+                continue;
+            }
             JoinGroup(batch[i].key, batch[i].sourceHash, batch[i].pairHash);
+            lastPair = m_keys[size_t(batch[i].key)].pair;
+        }
         batched = 0;
     };
     const qsizetype count = LineCount(Side::Destination);

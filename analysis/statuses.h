@@ -481,6 +481,8 @@ private:
     bool InconsistentGroup(size_t hash) const;
     void LeaveGroup(qint32 key);
     void JoinGroup(qint32 key, size_t sourceHash, size_t pairHash);
+    // The key joins pair `pair`, which is in its group.
+    void JoinPair(qint32 key, qint32 pair);
     // The first Destination lines of the groups' keys judged again.
     void JudgeGroups(std::vector<size_t> &touched);
     // The statuses of lines [first, first + count) of the Destination as
