@@ -329,7 +329,10 @@ private:
         // the keys of that pair.
         qint32 pair = -1;
         quint32 pairIndex : 31 = 0;
-        // Whether the first Destination line fails a text check, as last judged.
+        // Whether the first Destination line fails a text check, as last
+        // judged. It shares a word with pairIndex: the parts of a judgement
+        // at once write it for the keys of their own lines, and nothing reads
+        // pairIndex meanwhile.
         quint32 textFails : 1 = 0;
     };
     // Two keys to a cache line.
