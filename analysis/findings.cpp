@@ -4,6 +4,7 @@
 #include "analysis/entry.h"
 #include "analysis/outdated.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <memory>
@@ -105,26 +106,83 @@ QStringList FindingKindNames()
 
 const FindingKind *FindingOfKind(QStringView name)
 {
-    for (const FindingKind &kind : FindingKinds()) {
-        if (kind.name == name)
-            return &kind;
+    const int index = KindIndexOf(name);
+    return index < 0 ? nullptr : &FindingKinds()[size_t(index)];
+}
+
+namespace {
+
+// Where each status's own kind and each check's stand in FindingKinds().
+struct KindPlaces {
+    std::array<FindingKindIndex, TranslationStatusCount> ofStatus{};
+    std::array<FindingKindIndex, QualityCheckCount> ofCheck{};
+};
+
+const KindPlaces &Places()
+{
+    static const KindPlaces places = [] {
+        KindPlaces made;
+        const std::vector<FindingKind> &kinds = FindingKinds();
+        for (size_t at = 0; at < kinds.size(); ++at) {
+            const FindingKind &kind = kinds[at];
+            if (kind.status != Warning) {
+                made.ofStatus[size_t(kind.status)] = FindingKindIndex(at);
+                continue;
+            }
+            for (const QualityCheckEntry &check : QualityChecks()) {
+                if (kind.name == KindOfCheck(check.check))
+                    made.ofCheck[size_t(check.check)] = FindingKindIndex(at);
+            }
+        }
+        return made;
+    }();
+    return places;
+}
+
+} // namespace
+
+FindingKindIndex KindIndexOfStatus(TranslationStatus status)
+{
+    return Places().ofStatus[size_t(status)];
+}
+
+FindingKindIndex KindIndexOfCheck(QualityCheck check)
+{
+    return Places().ofCheck[size_t(check)];
+}
+
+int KindIndexOf(QStringView name)
+{
+    const std::vector<FindingKind> &kinds = FindingKinds();
+    for (size_t at = 0; at < kinds.size(); ++at) {
+        if (kinds[at].name == name)
+            return int(at);
     }
-    return nullptr;
+    return -1;
+}
+
+FindingKindSet AllFindingKinds()
+{
+    static_assert(sizeof(FindingKindSet) * 8 >= std::size(StatusFindings) - 1 + QualityCheckCount);
+    return (FindingKindSet(1) << FindingKinds().size()) - 1;
 }
 
 namespace {
 
 // Where the findings take the fields of a line and the column of its
-// keyword from: the line read and split ...
+// keyword from: the line read and split, each line kept while the list is
+// made (its keyword is copied at the end) ...
 struct ReadLines {
     const TranslationStatuses::LineReader &read;
-    EntryFields Fields(Side side, qsizetype line, QString &holder) const
+    std::vector<QString> &held;
+    EntryFields Fields(Side side, qsizetype line) const
     {
-        return ReadEntryFields(read, side, line, holder);
+        held.emplace_back();
+        return ReadEntryFields(read, side, line, held.back());
     }
-    qsizetype KeywordColumn(Side, const EntryFields &fields, const QString &holder) const
+    qsizetype KeywordColumn(Side, const EntryFields &fields) const
     {
-        return fields.keyword.isNull() ? 0 : fields.keyword.data() - holder.constData();
+        return fields.keyword.isNull() ? 0 : fields.keyword.data() - held.back().constData();
     }
     QString Reason(const TranslationStatuses &statuses, Side side, qsizetype line) const
     {
@@ -141,10 +199,10 @@ struct KeptLines {
     const SideFields &fields;
     const std::array<QStringView, 2> &texts;
     QChar separator;
-    EntryFields Fields(Side side, qsizetype line, QString &) const { return fields[size_t(side)][size_t(line)]; }
+    const EntryFields &Fields(Side side, qsizetype line) const { return fields[size_t(side)][size_t(line)]; }
     // The line starts right after the separator before its keyword: the
     // field before the keyword holds none.
-    qsizetype KeywordColumn(Side side, const EntryFields &entry, const QString &) const
+    qsizetype KeywordColumn(Side side, const EntryFields &entry) const
     {
         if (entry.keyword.isNull())
             return 0;
@@ -165,20 +223,16 @@ struct KeptLines {
     }
 };
 
-// The findings of every line with a status, as the work list orders them.
+// The findings of every line with a status, as the work list orders them;
+// their keywords view the lines.
 template <typename Lines>
 std::vector<Finding> FindingsList(const TranslationStatuses &statuses, const Lines &lines)
 {
     std::vector<Finding> list;
-    // Each status's entry and kind, and each check's kind, made once.
+    // Each status's entry, made once.
     std::array<const StatusFinding *, TranslationStatusCount> entries{};
-    std::array<QString, TranslationStatusCount> kinds;
-    for (int status = 0; status < TranslationStatusCount; ++status) {
+    for (int status = 0; status < TranslationStatusCount; ++status)
         entries[size_t(status)] = FindingOfStatus(TranslationStatus(status));
-        if (entries[size_t(status)])
-            kinds[size_t(status)] = QString(entries[size_t(status)]->kind);
-    }
-    std::array<QString, QualityCheckCount> checkKinds;
     size_t most = 0;
     for (Side side : {Side::Destination, Side::Source})
         most += size_t(statuses.LineCount(side) - statuses.Count(side, None));
@@ -191,25 +245,41 @@ std::vector<Finding> FindingsList(const TranslationStatuses &statuses, const Lin
             const StatusFinding *entry = entries[size_t(status)];
             if (!entry)
                 continue;
-            QString holder;
-            const EntryFields fields = lines.Fields(side, line, holder);
+            const EntryFields &fields = lines.Fields(side, line);
             const qsizetype column =
-                entry->field == FindingField::Keyword ? lines.KeywordColumn(side, fields, holder) : fields.textStart;
+                entry->field == FindingField::Keyword ? lines.KeywordColumn(side, fields) : fields.textStart;
             if (!entry->kind.isEmpty()) {
-                list.push_back({side, line, column, status, kinds[size_t(status)], entry->severity,
-                                fields.keyword.toString(), lines.Reason(statuses, side, line)});
+                list.push_back({side, status, entry->severity, KindIndexOfStatus(status), line, column, fields.keyword,
+                                lines.Reason(statuses, side, line)});
                 continue;
             }
             for (const CheckFinding &failed : lines.Warnings(statuses, line)) {
-                QString &kind = checkKinds[size_t(failed.check)];
-                if (kind.isNull())
-                    kind = KindOfCheck(failed.check);
-                list.push_back({side, line, column, status, kind, entry->severity, fields.keyword.toString(),
-                                FindingsText({failed})});
+                list.push_back({side, status, entry->severity, KindIndexOfCheck(failed.check), line, column,
+                                fields.keyword, FindingsText({failed})});
             }
         }
     }
     return list;
+}
+
+// The findings' keywords copied one after the other into characters the
+// findings hold, and viewed there.
+void KeepKeywords(Findings &findings)
+{
+    qsizetype total = 0;
+    for (const Finding &finding : findings.list)
+        total += finding.keyword.size();
+    QString kept(total, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(kept.data());
+    for (Finding &finding : findings.list) {
+        if (finding.keyword.isNull())
+            continue;
+        const qsizetype size = finding.keyword.size();
+        std::copy_n(finding.keyword.utf16(), size, out);
+        finding.keyword = QStringView(out, size);
+        out += size;
+    }
+    findings.keywords = std::move(kept);
 }
 
 } // namespace
@@ -218,7 +288,10 @@ Findings ListFindings(const TranslationStatuses &statuses, const TranslationStat
                       QStringView source, QChar separator)
 {
     Findings findings;
-    findings.list = FindingsList(statuses, ReadLines{read});
+    std::vector<QString> held;
+    findings.list = FindingsList(statuses, ReadLines{read, held});
+    KeepKeywords(findings);
+    held = {};
     ProgressTally tally;
     tally.Build(statuses, read, source, separator);
     findings.progress = tally.Figures();
@@ -230,6 +303,7 @@ Findings ListFindings(const TranslationStatuses &statuses, const SideFields &fie
 {
     Findings findings;
     findings.list = FindingsList(statuses, KeptLines{fields, texts, separator});
+    KeepKeywords(findings);
     ProgressTally tally;
     tally.Build(statuses, fields[size_t(Side::Source)]);
     findings.progress = tally.Figures();

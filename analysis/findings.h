@@ -7,6 +7,7 @@
 // same lines from the same statuses and reasons.
 // Pure text logic; nothing here touches a widget.
 
+#include "analysis/checks.h"
 #include "analysis/reasons.h"
 #include "analysis/statuses.h"
 
@@ -58,18 +59,39 @@ QStringList FindingKindNames();
 // The kind of a name; nullptr for a name that is no kind.
 const FindingKind *FindingOfKind(QStringView name);
 
+// A kind's place in FindingKinds().
+using FindingKindIndex = quint8;
+// The place of a status's own kind (not Warning's, not None's) ...
+FindingKindIndex KindIndexOfStatus(TranslationStatus status);
+// ... and of a quality check's.
+FindingKindIndex KindIndexOfCheck(QualityCheck check);
+// The place of a name; -1 for a name that is no kind.
+int KindIndexOf(QStringView name);
+
+// A set of kinds, one bit each by their place.
+using FindingKindSet = quint32;
+constexpr FindingKindSet KindBit(FindingKindIndex kind) { return FindingKindSet(1) << kind; }
+// Every kind.
+FindingKindSet AllFindingKinds();
+
 struct Finding {
     Side side;
+    TranslationStatus status;
+    FindingSeverity severity;
+    // Its place in FindingKinds().
+    FindingKindIndex kind;
     // The line of its side, from 0.
     qsizetype line;
     // Where the field concerned starts in the line, from 0.
     qsizetype column;
-    TranslationStatus status;
-    QString kind;
-    FindingSeverity severity;
-    QString keyword;
+    // The line's keyword; it views characters that the findings hold
+    // (Findings::keywords) or, for a finding put together by hand, a string
+    // that outlives it.
+    QStringView keyword;
     // The reason, as the work list words it.
     QString message;
+    // The kind's name: "untranslated", "end-punctuation".
+    const QString &KindName() const { return FindingKinds()[kind].name; }
     friend bool operator==(const Finding &, const Finding &) = default;
 };
 
@@ -78,6 +100,10 @@ struct Findings {
     // the Source's, each side by line.
     std::vector<Finding> list;
     ProgressFigures progress;
+    // The characters of the findings' keywords, one after the other, which
+    // the findings view. Never changed once the list is made: a copy of the
+    // findings shares them, and their views stay valid in it.
+    QString keywords;
 };
 
 // The findings of statuses computed for two texts; `source` is the Source's

@@ -154,7 +154,8 @@ QString ReasonOf(const TranslationStatuses &statuses, Side side, qsizetype line,
 {
     switch (statuses.Status(side, line)) {
     case TranslationStatus::Duplicate:
-        return QStringLiteral("The keyword is already on line %1").arg(statuses.FirstWithKeyword(side, line, side) + 1);
+        return QStringLiteral("The keyword is already on line ")
+            + QString::number(statuses.FirstWithKeyword(side, line, side) + 1);
     case TranslationStatus::Unknown:
         return QStringLiteral("The Source has no line with this keyword");
     case TranslationStatus::Missing:
