@@ -169,6 +169,16 @@ FindingKindSet AllFindingKinds()
 
 namespace {
 
+// Asks for the memory at `at` to be fetched, where the compiler can.
+inline void PrefetchAt(const void *at)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(at);
+#else
+    Q_UNUSED(at);
+#endif
+}
+
 // Where the findings take the fields of a line and the column of its
 // keyword from: the line read and split, each line kept while the list is
 // made (its keyword is copied at the end) ...
@@ -180,6 +190,7 @@ struct ReadLines {
         held.emplace_back();
         return ReadEntryFields(read, side, line, held.back());
     }
+    static void Prefetch(Side, qsizetype) {}
     qsizetype KeywordColumn(Side, const EntryFields &fields) const
     {
         return fields.keyword.isNull() ? 0 : fields.keyword.data() - held.back().constData();
@@ -194,24 +205,25 @@ struct ReadLines {
     }
 };
 
-// ... or the fields of every line, kept, which view the sides' whole texts.
+// ... or the fields of every line, kept.
 struct KeptLines {
     const SideFields &fields;
-    const std::array<QStringView, 2> &texts;
-    QChar separator;
     const EntryFields &Fields(Side side, qsizetype line) const { return fields[size_t(side)][size_t(line)]; }
-    // The line starts right after the separator before its keyword: the
-    // field before the keyword holds none.
-    qsizetype KeywordColumn(Side side, const EntryFields &entry) const
+    void Prefetch(Side side, qsizetype line) const
+    {
+        // Its first and last byte: an entry may span two cache lines.
+        const char *entry = reinterpret_cast<const char *>(&Fields(side, line));
+        PrefetchAt(entry);
+        PrefetchAt(entry + sizeof(EntryFields) - 1);
+    }
+    // The keyword is the second field: it ends where the text starts, less
+    // the ';' between them, or at the line's end (where the text would
+    // start) without one. No character of the line is read.
+    static qsizetype KeywordColumn(Side, const EntryFields &entry)
     {
         if (entry.keyword.isNull())
             return 0;
-        const QStringView text = texts[size_t(side)];
-        const qsizetype keyword = entry.keyword.data() - text.data();
-        qsizetype start = keyword - 1;
-        while (start > 0 && text[start - 1] != separator)
-            --start;
-        return keyword - start;
+        return entry.textStart - entry.keyword.size() - (entry.fieldCount > 2 ? 1 : 0);
     }
     QString Reason(const TranslationStatuses &statuses, Side side, qsizetype line) const
     {
@@ -239,23 +251,35 @@ std::vector<Finding> FindingsList(const TranslationStatuses &statuses, const Lin
     list.reserve(most);
     for (Side side : {Side::Destination, Side::Source}) {
         const qsizetype count = statuses.LineCount(side);
-        for (qsizetype line = statuses.FirstMarked(side, 0, count); line >= 0;
-             line = statuses.FirstMarked(side, line + 1, count)) {
-            const TranslationStatus status = statuses.Status(side, line);
-            const StatusFinding *entry = entries[size_t(status)];
-            if (!entry)
-                continue;
-            const EntryFields &fields = lines.Fields(side, line);
-            const qsizetype column =
-                entry->field == FindingField::Keyword ? lines.KeywordColumn(side, fields) : fields.textStart;
-            if (!entry->kind.isEmpty()) {
-                list.push_back({side, status, entry->severity, KindIndexOfStatus(status), line, column, fields.keyword,
-                                lines.Reason(statuses, side, line)});
-                continue;
+        // The marked lines a batch at a time: the fields of a batch's lines
+        // are asked for before the first is used, so that their fetches from
+        // memory overlap.
+        constexpr int Batch = 16;
+        qsizetype batch[Batch];
+        for (qsizetype next = statuses.FirstMarked(side, 0, count); next >= 0;) {
+            int taken = 0;
+            for (; next >= 0 && taken < Batch; next = statuses.FirstMarked(side, next + 1, count)) {
+                lines.Prefetch(side, next);
+                batch[taken++] = next;
             }
-            for (const CheckFinding &failed : lines.Warnings(statuses, line)) {
-                list.push_back({side, status, entry->severity, KindIndexOfCheck(failed.check), line, column,
-                                fields.keyword, FindingsText({failed})});
+            for (int at = 0; at < taken; ++at) {
+                const qsizetype line = batch[at];
+                const TranslationStatus status = statuses.Status(side, line);
+                const StatusFinding *entry = entries[size_t(status)];
+                if (!entry)
+                    continue;
+                const EntryFields &fields = lines.Fields(side, line);
+                const qsizetype column =
+                    entry->field == FindingField::Keyword ? lines.KeywordColumn(side, fields) : fields.textStart;
+                if (!entry->kind.isEmpty()) {
+                    list.push_back({side, status, entry->severity, KindIndexOfStatus(status), line, column,
+                                    fields.keyword, lines.Reason(statuses, side, line)});
+                    continue;
+                }
+                for (const CheckFinding &failed : lines.Warnings(statuses, line)) {
+                    list.push_back({side, status, entry->severity, KindIndexOfCheck(failed.check), line, column,
+                                    fields.keyword, FindingsText({failed})});
+                }
             }
         }
     }
@@ -271,7 +295,12 @@ void KeepKeywords(Findings &findings)
         total += finding.keyword.size();
     QString kept(total, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(kept.data());
-    for (Finding &finding : findings.list) {
+    // A few keywords ahead are asked for, so that their fetches overlap.
+    constexpr size_t Ahead = 8;
+    for (size_t at = 0; at < findings.list.size(); ++at) {
+        if (at + Ahead < findings.list.size())
+            PrefetchAt(findings.list[at + Ahead].keyword.data());
+        Finding &finding = findings.list[at];
         if (finding.keyword.isNull())
             continue;
         const qsizetype size = finding.keyword.size();
@@ -298,11 +327,10 @@ Findings ListFindings(const TranslationStatuses &statuses, const TranslationStat
     return findings;
 }
 
-Findings ListFindings(const TranslationStatuses &statuses, const SideFields &fields,
-                      const std::array<QStringView, 2> &texts, QChar separator)
+Findings ListFindings(const TranslationStatuses &statuses, const SideFields &fields)
 {
     Findings findings;
-    findings.list = FindingsList(statuses, KeptLines{fields, texts, separator});
+    findings.list = FindingsList(statuses, KeptLines{fields});
     KeepKeywords(findings);
     ProgressTally tally;
     tally.Build(statuses, fields[size_t(Side::Source)]);
@@ -337,5 +365,5 @@ Findings FindingsOf(QStringView source, QStringView destination, QChar separator
     statuses.Recompute(fields, source, destination, separator);
     if (earlier)
         earlier->EndTaking();
-    return ListFindings(statuses, fields, texts, separator);
+    return ListFindings(statuses, fields);
 }

@@ -111,10 +111,9 @@ struct Findings {
 Findings ListFindings(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
                       QStringView source, QChar separator);
 // The same from the fields of every line of both sides, which the statuses
-// were computed from (TranslationStatuses::Split of `texts`, the Source's
-// and the Destination's whole texts): no line is read or split again.
-Findings ListFindings(const TranslationStatuses &statuses, const SideFields &fields,
-                      const std::array<QStringView, 2> &texts, QChar separator);
+// were computed from (TranslationStatuses::Split of the Source's and the
+// Destination's whole texts): no line is read or split again.
+Findings ListFindings(const TranslationStatuses &statuses, const SideFields &fields);
 
 // The findings of a Source and a Destination given as whole texts, lines
 // separated by `separator`. With `earlierSource` the Destination is compared

@@ -173,7 +173,9 @@ QString ReasonOf(const TranslationStatuses &statuses, Side side, qsizetype line,
         const EntryFields own = lines.Fields(side, line, ownHolder);
         const EntryFields source =
             lines.Fields(Side::Source, statuses.FirstWithKeyword(side, line, Side::Source), sourceHolder);
-        return EntryDifferences(own, source).join(QStringLiteral("; "));
+        const QStringList differences = EntryDifferences(own, source);
+        // Mostly one: taken as it is, not joined into a copy.
+        return differences.size() == 1 ? differences.front() : differences.join(QStringLiteral("; "));
     }
     case TranslationStatus::Warning:
         return FindingsText(WarningsOf(statuses, line, lines));

@@ -145,6 +145,10 @@ void tst_findings::eachMarkedLineIsOneFinding_data()
     QTest::newRow("a keyword's column, after a prefix")
         << ";A;Open" << "pre;A;Auf\rlong prefix;X;y"
         << L{"D 2 13 unknown warning X | The Source has no line with this keyword"};
+    QTest::newRow("a keyword's column on a line without a text")
+        << ";A;Open" << ";A;Auf\rpre;X\r;Y;"
+        << L{"D 2 5 unknown warning X | The Source has no line with this keyword",
+             "D 3 2 unknown warning Y | The Source has no line with this keyword"};
     QTest::newRow("a line with only a keyword: its end")
         << ";A;Open" << ";A" << L{"D 1 3 untranslated warning A | The text is empty"};
     QTest::newRow("an empty text: where it would start")
