@@ -85,7 +85,6 @@ ParsedCommandLine Refused(const QString &message)
 ParsedCommandLine ParseCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(Description());
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and ends."));
@@ -120,6 +119,8 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     ParsedCommandLine parsed;
     if (parser.isSet(help)) {
         parsed.outcome = ParsedCommandLine::Help;
+        // Put together only when it is shown.
+        parser.setApplicationDescription(Description());
         // Qt names the program by the path it was started from.
         parsed.text = parser.helpText();
         parsed.text.replace(0, parsed.text.indexOf(u'['), QStringLiteral("Usage: %1 ").arg(Program));
