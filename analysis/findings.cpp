@@ -286,21 +286,21 @@ std::vector<Finding> FindingsList(const TranslationStatuses &statuses, const Lin
     return list;
 }
 
-// The findings' keywords copied one after the other into characters the
-// findings hold, and viewed there.
-void KeepKeywords(Findings &findings)
+} // namespace
+
+void Findings::OwnKeywords()
 {
     qsizetype total = 0;
-    for (const Finding &finding : findings.list)
+    for (const Finding &finding : list)
         total += finding.keyword.size();
     QString kept(total, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(kept.data());
     // A few keywords ahead are asked for, so that their fetches overlap.
     constexpr size_t Ahead = 8;
-    for (size_t at = 0; at < findings.list.size(); ++at) {
-        if (at + Ahead < findings.list.size())
-            PrefetchAt(findings.list[at + Ahead].keyword.data());
-        Finding &finding = findings.list[at];
+    for (size_t at = 0; at < list.size(); ++at) {
+        if (at + Ahead < list.size())
+            PrefetchAt(list[at + Ahead].keyword.data());
+        Finding &finding = list[at];
         if (finding.keyword.isNull())
             continue;
         const qsizetype size = finding.keyword.size();
@@ -308,10 +308,9 @@ void KeepKeywords(Findings &findings)
         finding.keyword = QStringView(out, size);
         out += size;
     }
-    findings.keywords = std::move(kept);
+    keywords = std::move(kept);
+    texts = {};
 }
-
-} // namespace
 
 Findings ListFindings(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
                       QStringView source, QChar separator)
@@ -319,7 +318,7 @@ Findings ListFindings(const TranslationStatuses &statuses, const TranslationStat
     Findings findings;
     std::vector<QString> held;
     findings.list = FindingsList(statuses, ReadLines{read, held});
-    KeepKeywords(findings);
+    findings.OwnKeywords();
     held = {};
     ProgressTally tally;
     tally.Build(statuses, read, source, separator);
@@ -327,18 +326,36 @@ Findings ListFindings(const TranslationStatuses &statuses, const TranslationStat
     return findings;
 }
 
-Findings ListFindings(const TranslationStatuses &statuses, const SideFields &fields)
+namespace {
+
+// The findings of statuses computed from the fields, their keywords
+// viewing the texts the fields view.
+Findings ListViewingFindings(const TranslationStatuses &statuses, const SideFields &fields)
 {
     Findings findings;
     findings.list = FindingsList(statuses, KeptLines{fields});
-    KeepKeywords(findings);
     ProgressTally tally;
     tally.Build(statuses, fields[size_t(Side::Source)]);
     findings.progress = tally.Figures();
     return findings;
 }
 
+} // namespace
+
+Findings ListFindings(const TranslationStatuses &statuses, const SideFields &fields)
+{
+    Findings findings = ListViewingFindings(statuses, fields);
+    findings.OwnKeywords();
+    return findings;
+}
+
 Findings FindingsOf(QStringView source, QStringView destination, QChar separator, const QString *earlierSource)
+{
+    // Copies, which the findings share.
+    return FindingsOf(source.toString(), destination.toString(), separator, earlierSource);
+}
+
+Findings FindingsOf(const QString &source, const QString &destination, QChar separator, const QString *earlierSource)
 {
     const std::array<QStringView, 2> texts = {source, destination};
     // The lines are split once; the statuses, their reasons and the tally
@@ -365,5 +382,7 @@ Findings FindingsOf(QStringView source, QStringView destination, QChar separator
     statuses.Recompute(fields, source, destination, separator);
     if (earlier)
         earlier->EndTaking();
-    return ListFindings(statuses, fields);
+    Findings findings = ListViewingFindings(statuses, fields);
+    findings.texts = {source, destination};
+    return findings;
 }

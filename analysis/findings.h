@@ -84,9 +84,9 @@ struct Finding {
     qsizetype line;
     // Where the field concerned starts in the line, from 0.
     qsizetype column;
-    // The line's keyword; it views characters that the findings hold
-    // (Findings::keywords) or, for a finding put together by hand, a string
-    // that outlives it.
+    // The line's keyword; it views characters that the findings hold (their
+    // texts or their keywords) or, for a finding put together by hand, a
+    // string that outlives it.
     QStringView keyword;
     // The reason, as the work list words it.
     QString message;
@@ -100,10 +100,16 @@ struct Findings {
     // the Source's, each side by line.
     std::vector<Finding> list;
     ProgressFigures progress;
-    // The characters of the findings' keywords, one after the other, which
-    // the findings view. Never changed once the list is made: a copy of the
-    // findings shares them, and their views stay valid in it.
+    // What the findings' keywords view: the Source's and the Destination's
+    // texts, shared with the caller's, or, once the keywords are the
+    // findings' own, their characters one after the other. Never changed
+    // once the list is made: a copy of the findings shares them, and its
+    // views stay valid in it.
+    std::array<QString, 2> texts;
     QString keywords;
+    // The keywords copied into `keywords`, and the texts let go: findings
+    // that are kept hold no more than they need.
+    void OwnKeywords();
 };
 
 // The findings of statuses computed for two texts; `source` is the Source's
@@ -120,4 +126,8 @@ Findings ListFindings(const TranslationStatuses &statuses, const SideFields &fie
 // with that earlier Source as the window compares it once it is opened: the
 // translations as they stand are the ones made for it.
 Findings FindingsOf(QStringView source, QStringView destination, QChar separator,
+                    const QString *earlierSource = nullptr);
+// The same of texts that the findings share: their keywords view the texts
+// until OwnKeywords().
+Findings FindingsOf(const QString &source, const QString &destination, QChar separator,
                     const QString *earlierSource = nullptr);

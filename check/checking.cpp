@@ -72,6 +72,10 @@ PairReport CheckPair(const CheckOptions &options, const QString &source, const Q
     }
     pair.note = Utf8Note(destination, read, options.codePage);
     pair.findings = FindingsOf(source, read.text, LineSeparator, earlier);
+    // A pair that waits, to be told after others or in a report at the end,
+    // keeps its keywords, not the texts; one told at once needs no copy.
+    if (options.format != ReportFormat::Text || options.destinations.size() > 1)
+        pair.findings.OwnKeywords();
     // Nothing to leave out when every kind is asked for.
     if (options.kinds != AllFindingKinds()) {
         std::vector<Finding> &list = pair.findings.list;

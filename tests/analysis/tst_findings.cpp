@@ -317,13 +317,21 @@ void tst_findings::theFieldsSplitOnceFindWhatTheLinesReadFind()
     }
     QCOMPARE(ProgressText(found.progress), ProgressText(plain.progress));
     QVERIFY(found.progress == plain.progress);
-    // A copy keeps its keywords when the findings it was made from are gone.
+    // The findings keep the texts their keywords view when the caller's
+    // copies are gone, and a copy keeps them when the findings are gone.
     Findings copy;
     {
-        const Findings gone = FindingsOf(source, destination, QChar(13), earlierSource);
+        const QString ownSource(source.constData(), source.size());
+        const QString ownDestination(destination.constData(), destination.size());
+        const Findings gone = FindingsOf(ownSource, ownDestination, QChar(13), earlierSource);
         copy = gone;
     }
     QCOMPARE(Told(copy), expected);
+    // With keywords of their own the texts are let go, the findings the same.
+    copy.OwnKeywords();
+    QVERIFY(copy.texts[0].isNull() && copy.texts[1].isNull());
+    QCOMPARE(Told(copy), expected);
+    QCOMPARE(Told(FindingsOf(QStringView(source), QStringView(destination), QChar(13), earlierSource)), expected);
     // Listed from the lines read, without an earlier Source.
     if (!earlierSource)
         QCOMPARE(Told(ReadFindingsOf(source, destination)), expected);
