@@ -110,6 +110,17 @@ bool IsLineEnd(char16_t unit)
 }
 
 #ifdef __SSE2__
+// The lanes of eight units that hold a line end: all ones, the others zero.
+__m128i LineEndLanes(__m128i block)
+{
+    // U+2028 and U+2029, U+FDD0 and U+FDD1 differ in their lowest bit only.
+    const __m128i paired = _mm_and_si128(block, _mm_set1_epi16(short(0xFFFE)));
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(block, _mm_set1_epi16(short(u'\r'))),
+                                     _mm_cmpeq_epi16(block, _mm_set1_epi16(short(u'\n')))),
+                        _mm_or_si128(_mm_cmpeq_epi16(paired, _mm_set1_epi16(short(u'\u2028'))),
+                                     _mm_cmpeq_epi16(paired, _mm_set1_epi16(short(u'\uFDD0')))));
+}
+
 // The lanes of eight units below U+000E or from U+2028 on, where every line
 // end lies: all ones, the others zero.
 __m128i OutsideLanes(__m128i block)
@@ -154,10 +165,15 @@ TextLines CountLines(QStringView text, QChar separator)
         sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2)));
         sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(2, 3, 0, 1)));
         count -= _mm_cvtsi128_si32(sums);
-        // Such units in this run: a look at each for a line end.
+        // Such units in this run (as in a text of many scripts): a look at
+        // them for a line end.
         if (!otherEnds && _mm_movemask_epi8(outside) != 0) {
-            otherEnds = std::any_of(units + first, units + stop,
-                                    [wanted](char16_t unit) { return unit != wanted && EndsLine(QChar(unit)); });
+            __m128i ends = _mm_setzero_si128();
+            for (qsizetype at = first; at < stop; at += 8) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+                ends = _mm_or_si128(ends, _mm_andnot_si128(_mm_cmpeq_epi16(block, separators), LineEndLanes(block)));
+            }
+            otherEnds = _mm_movemask_epi8(ends) != 0;
         }
     }
 #endif

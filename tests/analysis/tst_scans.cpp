@@ -593,9 +593,11 @@ void tst_Scans::countLinesCountsPastSixteenBitLanes()
     // the last units.
     for (const qsizetype size : {qsizetype(8 * 32767), qsizetype(8 * 32767 + 8), qsizetype(8 * 32768 + 5),
                                  qsizetype(700001)}) {
+        // Units that are no line end but lie near them, in every run.
         QString text(size, LineSeparator);
+        const char16_t near[] = {u';', u'\u4E2D', u'\t', u'\uFDD2', u'\u2027', u'\u202A', u'\u000E'};
         for (qsizetype i = 0; i < size; i += 3)
-            text[i] = u';';
+            text[i] = near[(i / 3) % std::size(near)];
         QCOMPARE(CountLines(text, LineSeparator).lines, Plain::CountLines(text, LineSeparator).lines);
         QVERIFY(!CountLines(text, LineSeparator).otherLineEnds);
         for (const qsizetype at : {qsizetype(0), qsizetype(5), qsizetype(8 * 32767 - 3), qsizetype(8 * 32767 + 3),
