@@ -150,15 +150,23 @@ TextLines CountLines(QStringView text, QChar separator)
         const qsizetype first = i;
         const qsizetype stop = i + std::min<qsizetype>((size - i) / 8, 32767) * 8;
         __m128i lanes = _mm_setzero_si128();
-        // The units below U+000E and those from U+2028 on, but the
-        // separators: only among them may a line end stand.
-        __m128i outside = _mm_setzero_si128();
+        // Every line end lies below U+000E or from U+2028 on: taking U+000E
+        // off wraps the units below it round to the top, so that they and
+        // those from U+2028 on lie U+201A or more above it. The greatest of
+        // the units so moved, the separators taken as 0, tells whether the
+        // run may hold another line end (the greatest taken with the signed
+        // comparison, the top bit of each turned).
+        const __m128i below = _mm_set1_epi16(0x000E);
+        const __m128i topBit = _mm_set1_epi16(short(0x8000));
+        __m128i greatest = _mm_set1_epi16(short(0x8000));
         for (; i < stop; i += 8) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
             const __m128i isSeparator = _mm_cmpeq_epi16(block, separators);
             lanes = _mm_add_epi16(lanes, isSeparator);
-            outside = _mm_or_si128(outside, _mm_andnot_si128(isSeparator, OutsideLanes(block)));
+            const __m128i moved = _mm_andnot_si128(isSeparator, _mm_sub_epi16(block, below));
+            greatest = _mm_max_epi16(greatest, _mm_xor_si128(moved, topBit));
         }
+        const __m128i outside = OutsideLanes(_mm_add_epi16(_mm_xor_si128(greatest, topBit), below));
         const __m128i low = _mm_srai_epi32(_mm_slli_epi32(lanes, 16), 16);
         const __m128i high = _mm_srai_epi32(lanes, 16);
         __m128i sums = _mm_add_epi32(low, high);
