@@ -224,8 +224,9 @@ const ByteTable *ByteTableOf(const QString &codePage)
 // One byte through the table, its line end settled as NormalizeInPlace
 // settles it: LF becomes CR, and the LF of a CR LF is passed over.
 inline void DecodeOneByte(const uchar *&in, const uchar *end, char16_t *&out, qsizetype &lineEnds,
-                          const char16_t *characters)
+                          uchar &seen, const char16_t *characters)
 {
+    seen |= *in;
     char16_t c = characters[*in++];
     // Most characters lie above both line ends.
     if (c > u'\r') [[likely]] {
@@ -247,6 +248,8 @@ struct DecodedLines
 {
     qsizetype size = 0;
     qsizetype lineEnds = 0;
+    // Whether a byte from 0x80 on was among the bytes.
+    bool high = false;
 };
 
 // DecodeBytes and NormalizeInPlace in one pass through the table, counting
@@ -259,6 +262,8 @@ DecodedLines DecodeByTable(const uchar *in, qsizetype size, const ByteTable &tab
     char16_t *const begin = out;
     const char16_t *const characters = table.characters.data();
     qsizetype lineEnds = 0;
+    // Every byte but those of the runs of ASCII, OR-ed together.
+    uchar seen = 0;
 #ifdef __SSE2__
     if (table.asciiAsItIs) {
         // Sixteen bytes at a time: ASCII without CR and LF is widened as it
@@ -281,13 +286,13 @@ DecodedLines DecodeByTable(const uchar *in, qsizetype size, const ByteTable &tab
             const int plain = std::countr_zero(others);
             in += plain;
             out += plain;
-            DecodeOneByte(in, end, out, lineEnds, characters);
+            DecodeOneByte(in, end, out, lineEnds, seen, characters);
         }
     }
 #endif
     while (in != end)
-        DecodeOneByte(in, end, out, lineEnds, characters);
-    return {out - begin, lineEnds};
+        DecodeOneByte(in, end, out, lineEnds, seen, characters);
+    return {out - begin, lineEnds, (seen & 0x80) != 0};
 }
 
 // The lines of a text of `lineEnds` line ends that ends in `last`: one more
@@ -529,11 +534,6 @@ const uchar *SkipAscii(const uchar *in, const uchar *end)
     return in;
 }
 
-// The slice of the text that PaneTextInSlices maps beyond what it writes
-// next, in bytes: a stretch of pages for each call, while the pages mapped
-// last are still in the cache.
-constexpr quintptr MapAhead = quintptr(256) << 10;
-
 quintptr PageSize()
 {
     static const quintptr size = quintptr(::sysconf(_SC_PAGESIZE));
@@ -749,9 +749,10 @@ void PaneTextInSlices::MakeRoom(qsizetype characters)
     const quintptr needed = begin + 2 * quintptr(characters);
     if (needed <= m_mappedTo)
         return;
-    // Whole pages of the buffer only.
+    // Whole pages of the buffer only, those the next bytes may fill: mapped
+    // just before they are written, they are still in the cache then.
     const quintptr last = (begin + 2 * quintptr(m_text.size())) & ~(page - 1);
-    const quintptr to = qMin(last, (needed + MapAhead + page - 1) & ~(page - 1));
+    const quintptr to = qMin(last, (needed + page - 1) & ~(page - 1));
 #ifdef MADV_POPULATE_WRITE
     if (to > m_mappedTo)
         (void)::madvise(reinterpret_cast<void *>(m_mappedTo), to - m_mappedTo, MADV_POPULATE_WRITE);
@@ -761,7 +762,6 @@ void PaneTextInSlices::MakeRoom(qsizetype characters)
 
 void PaneTextInSlices::Add(QByteArrayView bytes)
 {
-    m_utf8.Add(bytes);
     if (bytes.isEmpty())
         return;
     const char16_t *const characters = m_table->characters.data();
@@ -786,6 +786,10 @@ void PaneTextInSlices::Add(QByteArrayView bytes)
     const DecodedLines decoded = DecodeByTable(in, count, *m_table, out);
     m_size = out - begin + decoded.size;
     m_lineEnds += decoded.lineEnds;
+    // Bytes of ASCII alone after a whole character leave the look as it is.
+    // The table saw every byte but perhaps an LF first and a CR last.
+    if (decoded.high || m_utf8.Pending() || ((uchar(bytes.front()) | uchar(bytes.back())) & 0x80) != 0)
+        m_utf8.Add(bytes);
 }
 
 QString PaneTextInSlices::TakeText(qsizetype *lines)

@@ -76,6 +76,8 @@ public:
     void Add(QByteArrayView bytes);
     // LooksLikeUtf8 of all the bytes added.
     bool Result() const { return m_high && !m_broken && m_needed == 0; }
+    // Whether the bytes added end inside a character.
+    bool Pending() const { return m_needed != 0; }
 
 private:
     // Whether a byte above ASCII came, and whether the bytes broke the form.
@@ -91,8 +93,8 @@ private:
 // PaneTextFromFile and LooksLikeUtf8 of bytes that come a slice at a time,
 // as a file is read: each slice is decoded as it comes, while it is still in
 // the processor's cache, straight into the text's own buffer, whose pages
-// are mapped a stretch ahead of the characters written (rather than a page
-// fault for each). The bytes are never held whole. Only for a code page that
+// are mapped a slice's worth at a time just before they are written (rather
+// than a page fault for each). The bytes are never held whole. Only for a code page that
 // DecodesInSlices.
 class PaneTextInSlices
 {

@@ -439,7 +439,11 @@ void tst_CodePage::utf8LookAgreesOnEveryShortSequence()
             }
         }
     }
+    const QString codePage = QStringLiteral("windows-1252");
     for (const QByteArray &sequence : sequences) {
+        // Read as a file is, a byte at a time, where the look is skipped
+        // for bytes of ASCII alone.
+        QCOMPARE(SlicedText(sequence, codePage, 1, sequence.size()).looksLikeUtf8, ReferenceLooksLikeUtf8(sequence));
         for (const QByteArray &bytes : {sequence, "ab" + sequence + "cd", sequence + "x", "x" + sequence}) {
             const bool expected = ReferenceLooksLikeUtf8(bytes);
             if (LooksLikeUtf8(bytes) != expected || LooksLikeUtf8InSlices(bytes, bytes.size()) != expected
