@@ -749,115 +749,94 @@ const std::array<quint16, 256> NarrowTraits = [] {
 
 quint16 TraitsAt(char16_t u) { return u < 256 ? NarrowTraits[u] : TraitsOfUnit(u); }
 
-struct TextTraits {
-    quint16 held = 0;          // every trait of some character of the text
-    bool doubleSpace = false;  // HasDoubleSpace
-    quint64 white = 0;         // bit k: unit k is white space, for the first 64 units
-};
-
 // One more unit, at `at`; `previous` holds the traits of the one before.
 inline void AddUnit(TextTraits &traits, quint16 &previous, qsizetype at, char16_t u)
 {
     const quint16 each = TraitsAt(u);
     traits.doubleSpace = traits.doubleSpace || (each & previous & SpaceSeparator) != 0;
     traits.held |= each;
-    if (at < 64 && (each & WhiteSpace))
-        traits.white |= quint64(1) << at;
+    if (at < 64) {
+        traits.white |= quint64((each & WhiteSpace) != 0) << at;
+        traits.starts |= quint64((each & PlaceholderStart) != 0) << at;
+        traits.words |= quint64((each & WordChar) != 0) << at;
+    }
     previous = each;
 }
 
-// The traits of the units of `others` (a bit each) from `units` on.
-struct UnitTraits {
-    quint16 held = 0;
-    unsigned separators = 0;  // the space separators, a bit each
-    unsigned white = 0;       // the white space, a bit each
-};
-
-template <typename Traits>
-UnitTraits TraitsOfUnits(const char16_t *units, unsigned others, Traits traitsAt)
+// The traits of `text` one unit at a time: what TraitsOf finds.
+TextTraits TraitsOfEachUnit(QStringView text)
 {
-    UnitTraits found;
-    for (; others; others &= others - 1) {
-        const int k = qCountTrailingZeroBits(others);
-        const quint16 each = traitsAt(units[k]);
-        found.held |= each;
-        found.separators |= ((each & SpaceSeparator) ? 1u : 0u) << k;
-        found.white |= ((each & WhiteSpace) ? 1u : 0u) << k;
-    }
-    return found;
-}
-
-UnitTraits NarrowUnits(const char16_t *units, unsigned others)
-{
-    return TraitsOfUnits(units, others, [](char16_t u) { return NarrowTraits[u]; });
-}
-
-Q_NEVER_INLINE UnitTraits AnyUnits(const char16_t *units, unsigned others)
-{
-    return TraitsOfUnits(units, others, TraitsAt);
+    TextTraits traits;
+    quint16 previous = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        AddUnit(traits, previous, i, text[i].unicode());
+    return traits;
 }
 
 TextTraits TraitsOf(QStringView text)
 {
-    TextTraits traits;
-    quint16 previous = 0;
     const char16_t *const units = text.utf16();
     const qsizetype size = text.size();
-    qsizetype i = 0;
 #ifdef __SSE2__
-    // Sixteen units at a time: ASCII letters and spaces, which most of a
-    // text is made of, take part in nothing but words and double spaces;
-    // only the other units are looked up one by one. The last sixteen units
-    // end the text, those of them seen already left out.
     constexpr qsizetype Lanes = 16;
+    if (size < Lanes)
+        return TraitsOfEachUnit(text);
+    // Sixty-four units at a time, sixteen a step: ASCII letters and spaces,
+    // which most of a text is made of, take part in nothing but words and
+    // double spaces; only the other units are looked up one by one. The
+    // last sixteen units end the text, those of them seen already left out.
     const auto letterAt = [](__m128i eight) {
         // (u | 0x20) - 'a' in [0, 26) exactly for A-Z and a-z.
         const __m128i offset = _mm_sub_epi16(_mm_or_si128(eight, _mm_set1_epi16(0x20)), _mm_set1_epi16(u'a'));
         return _mm_and_si128(_mm_cmpgt_epi16(offset, _mm_set1_epi16(-1)), _mm_cmplt_epi16(offset, _mm_set1_epi16(26)));
     };
-    unsigned letters = 0;
-    unsigned spaced = 0;
-    unsigned pairs = 0;
-    unsigned carry = 0;  // 1: the unit before was a space separator
-    quint64 white = 0;
-    while (size >= Lanes && i < size) {
-        const qsizetype at = std::min(i, size - Lanes);
-        const unsigned fresh = (0xFFFFu << (i - at)) & 0xFFFF;
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at + 8));
-        const __m128i space = _mm_set1_epi16(u' ');
-        const unsigned letterBits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(letterAt(low), letterAt(high)))) & fresh;
-        const unsigned spaceBits =
-            unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, space), _mm_cmpeq_epi16(high, space))))
-            & fresh;
-        letters |= letterBits;
-        spaced |= spaceBits;
-        unsigned separators = spaceBits;
-        unsigned whiteBits = spaceBits;
-        if (const unsigned others = ~(letterBits | spaceBits) & fresh) {
-            const __m128i wide = _mm_srli_epi16(_mm_or_si128(low, high), 8);
-            const bool narrow = _mm_movemask_epi8(_mm_cmpeq_epi16(wide, _mm_setzero_si128())) == 0xFFFF;
-            const UnitTraits found = narrow ? NarrowUnits(units + at, others) : AnyUnits(units + at, others);
-            traits.held |= found.held;
-            separators |= found.separators;
-            whiteBits |= found.white;
+    const __m128i space = _mm_set1_epi16(u' ');
+    TextTraits traits;
+    quint64 carry = 0;  // 1: the unit before the window was a space separator
+    for (qsizetype from = 0; from < size; from += 64) {
+        const qsizetype end = std::min(from + 64, size);
+        quint64 letters = 0;
+        quint64 spaces = 0;
+        for (qsizetype i = from; i < end; i += Lanes) {
+            const qsizetype at = std::min(i, size - Lanes);
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at + 8));
+            const unsigned letterBits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(letterAt(low), letterAt(high))));
+            const unsigned spaceBits =
+                unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, space), _mm_cmpeq_epi16(high, space))));
+            letters |= quint64(letterBits >> (i - at)) << (i - from);
+            spaces |= quint64(spaceBits >> (i - at)) << (i - from);
         }
-        if (at < 64)
-            white |= quint64(whiteBits) << at;
-        pairs |= (separators & (separators >> 1)) | (separators & (carry << (i - at)));
-        carry = separators >> (Lanes - 1);
-        i = at + Lanes;
+        const quint64 window = end - from == 64 ? ~quint64(0) : (quint64(1) << (end - from)) - 1;
+        quint64 separators = spaces;
+        quint64 white = spaces;
+        quint64 starts = 0;
+        quint64 words = letters;
+        for (quint64 others = ~(letters | spaces) & window; others; others &= others - 1) {
+            const int k = std::countr_zero(others);
+            const quint16 each = TraitsAt(units[from + k]);
+            traits.held |= each;
+            separators |= quint64((each & SpaceSeparator) != 0) << k;
+            white |= quint64((each & WhiteSpace) != 0) << k;
+            starts |= quint64((each & PlaceholderStart) != 0) << k;
+            words |= quint64((each & WordChar) != 0) << k;
+        }
+        if (letters)
+            traits.held |= WordChar;
+        if (spaces)
+            traits.held |= SpaceSeparator | WhiteSpace;
+        traits.doubleSpace = traits.doubleSpace || (separators & ((separators >> 1) | carry)) != 0;
+        carry = separators >> 63;
+        if (from == 0) {
+            traits.white = white;
+            traits.starts = starts;
+            traits.words = words;
+        }
     }
-    if (letters)
-        traits.held |= WordChar;
-    if (spaced)
-        traits.held |= SpaceSeparator | WhiteSpace;
-    traits.doubleSpace = pairs != 0;
-    traits.white = white;
-#endif
-    for (; i < size; ++i)
-        AddUnit(traits, previous, i, units[i]);
     return traits;
+#else
+    return TraitsOfEachUnit(text);
+#endif
 }
 
 // Whether some end of `before` equals, ignoring case, as long a start of
@@ -921,29 +900,26 @@ bool MayRepeatAnyWord(QStringView text)
 }
 
 // MayRepeatWord of an ASCII text of at most 64 units, whose white space
-// `white` marks: only around each run of white space.
-bool MayRepeatAsciiWord(QStringView text, quint64 white)
+// `white` and word characters `words` mark: only around each run of white
+// space between two words.
+bool MayRepeatAsciiWord(QStringView text, quint64 white, quint64 words)
 {
     const char16_t *const units = text.utf16();
-    const qsizetype size = text.size();
-    const auto isWord = [units](qsizetype i) { return (NarrowTraits[units[i]] & WordChar) != 0; };
     const auto lower = AsciiLower;
-    while (white) {
-        const qsizetype gap = qCountTrailingZeroBits(white);
-        const quint64 rest = ~(white >> gap);
-        const qsizetype after = rest == 0 ? 64 : gap + qsizetype(qCountTrailingZeroBits(rest));
-        white = after >= 64 ? 0 : white & (~quint64(0) << after);
-        if (gap == 0 || after >= size)
+    // The runs of white space that follow a word.
+    for (quint64 gaps = white & ~(white << 1) & (words << 1); gaps; gaps &= gaps - 1) {
+        const int gap = std::countr_zero(gaps);
+        const int after = gap + std::countr_one(white >> gap);
+        if (after >= 64 || !((words >> after) & 1))
             continue;
         // The words' ends and starts of each length, as long as both words last.
-        for (qsizetype length = 1; gap - length >= 0 && after + length <= size && isWord(gap - length)
-                                   && isWord(after + length - 1);
-             ++length) {
+        const int longest = std::min(std::countl_one(words << (64 - gap)), std::countr_one(words >> after));
+        for (int length = 1; length <= longest; ++length) {
             if (lower(units[gap - length]) != lower(units[after])
                 || lower(units[gap - 1]) != lower(units[after + length - 1]))
                 continue;
             bool same = true;
-            for (qsizetype k = 1; same && k + 1 < length; ++k)
+            for (int k = 1; same && k + 1 < length; ++k)
                 same = lower(units[gap - length + k]) == lower(units[after + k]);
             if (same)
                 return true;
@@ -955,21 +931,25 @@ bool MayRepeatAsciiWord(QStringView text, quint64 white)
 bool MayRepeatWord(QStringView text, const TextTraits &traits)
 {
     if (!(traits.held & NonAscii) && text.size() <= 64)
-        return MayRepeatAsciiWord(text, traits.white);
+        return MayRepeatAsciiWord(text, traits.white, traits.words);
     return MayRepeatAnyWord(text);
 }
 
 // FirstLetterOf the text without its placeholders, when it stands before
 // the first character that may start a placeholder; none when a
 // placeholder may come first.
-std::optional<FirstLetter> FirstLetterBeforePlaceholders(QStringView text, bool mayHoldPlaceholders)
+std::optional<FirstLetter> FirstLetterBeforePlaceholders(QStringView text, const TextTraits &traits)
 {
     // Most texts begin with their first letter.
     if (const char16_t u = text.isEmpty() ? 0 : text.front().unicode(); (u | 0x20) >= u'a' && (u | 0x20) <= u'z')
         return FirstLetter{u, false};
-    if (!mayHoldPlaceholders)
+    if (!(traits.held & PlaceholderStart))
         return FirstLetterOf(text);
-    const FirstLetter first = FirstLetterOf(BeforePlaceholders(text));
+    // The walk found the starts among the first 64 units; a longer text's rest is searched.
+    const qsizetype first64 = std::min<qsizetype>(text.size(), 64);
+    const qsizetype firstStart = traits.starts ? std::countr_zero(traits.starts)
+                                               : first64 + FirstPlaceholderStart(text.sliced(first64));
+    const FirstLetter first = FirstLetterOf(text.first(firstStart));
     if (first.letter == 0)
         return std::nullopt;
     return first;
@@ -1016,13 +996,13 @@ Screen ScreenCheck(QualityCheck check, QStringView source, QStringView translati
         return inTranslation.held & Invisible ? Screen::Undecided : Screen::Passes;
     case QualityCheck::CapitalLetter: {
         const std::optional<FirstLetter> own =
-            FirstLetterBeforePlaceholders(translation, inTranslation.held & PlaceholderStart);
+            FirstLetterBeforePlaceholders(translation, inTranslation);
         if (!own)
             return Screen::Undecided;
         if (!QChar::isLower(own->letter))
             return Screen::Passes;
         const std::optional<FirstLetter> theirs =
-            FirstLetterBeforePlaceholders(source, inSource.held & PlaceholderStart);
+            FirstLetterBeforePlaceholders(source, inSource);
         if (!theirs)
             return Screen::Undecided;
         return Decided((QChar::isUpper(theirs->letter) || QChar::isTitleCase(theirs->letter))
@@ -1118,12 +1098,17 @@ QList<CheckFinding> FailedChecks(QStringView source, QStringView translation, Ch
     return findings;
 }
 
-bool FailsTextChecks(QStringView source, QStringView translation, CheckSet on)
+namespace {
+
+bool NoTextCheck(QStringView source, QStringView translation, CheckSet on)
 {
-    if (source.isEmpty() || translation.isEmpty() || (on & ~CheckBit(QualityCheck::Inconsistent)) == 0)
-        return false;
-    const TextTraits inSource = TraitsOf(source);
-    const TextTraits inTranslation = TraitsOf(translation);
+    return source.isEmpty() || translation.isEmpty() || (on & ~CheckBit(QualityCheck::Inconsistent)) == 0;
+}
+
+// FailsTextChecks of two texts that hold something, given their traits.
+bool FailsWithTraits(QStringView source, QStringView translation, CheckSet on, const TextTraits &inSource,
+                     const TextTraits &inTranslation)
+{
     CheckSet undecided = 0;
     // Unrolled, each check's screen is code of its own: no choice made per check.
 #pragma GCC unroll 9
@@ -1149,6 +1134,36 @@ bool FailsTextChecks(QStringView source, QStringView translation, CheckSet on)
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool FailsTextChecks(QStringView source, QStringView translation, CheckSet on)
+{
+    if (NoTextCheck(source, translation, on))
+        return false;
+    return FailsWithTraits(source, translation, on, TraitsOf(source), TraitsOf(translation));
+}
+
+TranslatedPair::TranslatedPair(QStringView source, QStringView translation)
+    : m_source(source), m_translation(translation), m_inSource(TraitsOf(source)),
+      m_inTranslation(TraitsOf(translation))
+{
+}
+
+bool TranslatedPair::SamePlaceholders() const
+{
+    // Every placeholder starts with a character of PlaceholderStart.
+    if (!((m_inSource.held | m_inTranslation.held) & PlaceholderStart))
+        return true;
+    return ::SamePlaceholders(m_source, m_inSource.starts, m_translation, m_inTranslation.starts);
+}
+
+bool TranslatedPair::FailsTextChecks(CheckSet on) const
+{
+    if (NoTextCheck(m_source, m_translation, on))
+        return false;
+    return FailsWithTraits(m_source, m_translation, on, m_inSource, m_inTranslation);
 }
 
 QString FindingsText(const QList<CheckFinding> &findings)

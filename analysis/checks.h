@@ -81,6 +81,39 @@ QList<CheckFinding> FailedChecks(QStringView source, QStringView translation, Ch
                                  const std::vector<qsizetype> &inconsistentWith = {}, qsizetype inconsistentCount = -1);
 // Whether a translation fails any text check of `on`; FailedChecks without its words.
 bool FailsTextChecks(QStringView source, QStringView translation, CheckSet on);
+// What one walk over a text finds for the verdicts that every translated
+// line is asked (see TranslatedPair): the traits of its characters that the
+// checks look at, one bit each (see checks.cpp), whether two space
+// separators follow each other, and which of its first 64 units are white
+// space, which word characters and which may start a placeholder (bit k
+// for unit k).
+struct TextTraits {
+    quint16 held = 0;
+    bool doubleSpace = false;
+    quint64 white = 0;
+    quint64 words = 0;
+    quint64 starts = 0;
+};
+
+// A translated line's two texts, each walked once for both questions that
+// every such line is asked: whether they hold the same placeholders and
+// whether the translation fails a text check. The texts must outlive it.
+class TranslatedPair
+{
+public:
+    TranslatedPair(QStringView source, QStringView translation);
+    // SamePlaceholders(source, translation).
+    bool SamePlaceholders() const;
+    // FailsTextChecks(source, translation, on).
+    bool FailsTextChecks(CheckSet on) const;
+
+private:
+    QStringView m_source;
+    QStringView m_translation;
+    TextTraits m_inSource;
+    TextTraits m_inTranslation;
+};
+
 // "<Check name>: <what differs>" for each finding, joined by "; ".
 QString FindingsText(const QList<CheckFinding> &findings);
 

@@ -48,13 +48,22 @@ bool IsPrintfPart(QChar c, PrintfPart part)
 
 // Length of the printf conversion at `at` (a '%'), or 0 when there is none:
 // %[argument$][flags][width][.precision][length]conversion
+Q_NEVER_INLINE qsizetype LongPrintfLength(QStringView text, qsizetype at);
+
 qsizetype PrintfLength(QStringView text, qsizetype at)
 {
-    qsizetype i = at + 1;
+    const qsizetype i = at + 1;
     // Mostly the conversion follows at once ("%s"): no conversion character
     // is a digit, a flag, a length or one of "$*.".
     if (i < text.size() && IsPrintfPart(text[i], Conversion))
         return 2;
+    return LongPrintfLength(text, at);
+}
+
+// PrintfLength where the conversion does not follow the '%' at once.
+qsizetype LongPrintfLength(QStringView text, qsizetype at)
+{
+    qsizetype i = at + 1;
     const qsizetype digitsEnd = SkipDigits(text, i);
     if (digitsEnd > i && digitsEnd < text.size() && text[digitsEnd] == u'$')
         i = digitsEnd + 1;
@@ -122,11 +131,39 @@ qsizetype NextTokenStart(QStringView text, qsizetype from)
     return FindFirstOf(text.utf16(), from, text.size(), TokenStart());
 }
 
+// Where the characters that may start a placeholder stand, found by a scan
+// of the text: NextStart(from) is NextTokenStart(text, from).
+struct ScannedStarts {
+    QStringView text;
+    qsizetype NextStart(qsizetype from) const { return NextTokenStart(text, from); }
+};
+
+// The same, the first 64 units' starts known beforehand, a bit each; only a
+// longer text's rest is scanned.
+struct KnownStarts {
+    QStringView text;
+    quint64 bits;
+    qsizetype NextStart(qsizetype from) const
+    {
+        if (from < 64) {
+            if (const quint64 rest = bits & (~quint64(0) << from))
+                return std::countr_zero(rest);
+            if (text.size() <= 64)
+                return text.size();
+            from = 64;
+        }
+        return NextTokenStart(text, from);
+    }
+};
+
 // The next placeholder at or after `from`, or {text.size(), 0} when there is
 // none. What stands before `from` is a placeholder or nothing.
-Placeholder NextPlaceholder(QStringView text, qsizetype from)
+// Inlined where it is called, so that a comparison of two texts' placeholders
+// keeps its work in registers.
+template <typename Starts>
+Q_ALWAYS_INLINE Placeholder NextPlaceholder(QStringView text, qsizetype from, const Starts &starts)
 {
-    for (qsizetype i = NextTokenStart(text, from); i < text.size();) {
+    for (qsizetype i = starts.NextStart(from); i < text.size();) {
         const QChar c = text[i];
         // How far the scan goes on when no placeholder starts at `i`.
         qsizetype step = 1;
@@ -154,9 +191,14 @@ Placeholder NextPlaceholder(QStringView text, qsizetype from)
         }
         if (length > 0)
             return {i, length};
-        i = NextTokenStart(text, i + step);
+        i = starts.NextStart(i + step);
     }
     return {text.size(), 0};
+}
+
+Placeholder NextPlaceholder(QStringView text, qsizetype from)
+{
+    return NextPlaceholder(text, from, ScannedStarts{text});
 }
 
 // The texts of the placeholders of `text` at and after `first`, sorted.
@@ -193,20 +235,51 @@ bool MaskPlaceholders(QStringView text, QChar mask, QString &masked)
     return true;
 }
 
-bool SamePlaceholders(QStringView a, QStringView b)
+namespace {
+
+// Whether two placeholders' texts are the same; most are two units long.
+bool SameToken(QStringView a, Placeholder inA, QStringView b, Placeholder inB)
+{
+    if (inA.length != inB.length)
+        return false;
+    const char16_t *const x = a.utf16() + inA.start;
+    const char16_t *const y = b.utf16() + inB.start;
+    for (qsizetype k = 0; k < inA.length; ++k) {
+        if (x[k] != y[k])
+            return false;
+    }
+    return true;
+}
+
+template <typename Starts>
+bool SamePlaceholdersOf(QStringView a, const Starts &startsOfA, QStringView b, const Starts &startsOfB)
 {
     // Mostly they stand in the same order: that needs no list.
-    Placeholder inA = NextPlaceholder(a, 0);
-    Placeholder inB = NextPlaceholder(b, 0);
-    while (inA.length > 0 && inB.length > 0
-           && a.sliced(inA.start, inA.length) == b.sliced(inB.start, inB.length)) {
-        inA = NextPlaceholder(a, inA.start + inA.length);
-        inB = NextPlaceholder(b, inB.start + inB.length);
+    Placeholder inA = NextPlaceholder(a, 0, startsOfA);
+    Placeholder inB = NextPlaceholder(b, 0, startsOfB);
+    while (inA.length > 0 && inB.length > 0 && SameToken(a, inA, b, inB)) {
+        inA = NextPlaceholder(a, inA.start + inA.length, startsOfA);
+        inB = NextPlaceholder(b, inB.start + inB.length, startsOfB);
     }
     if (inA.length == 0 && inB.length == 0)
         return true;
     // The ones before stand alike in both; the rest must be alike in any order.
     return SortedPlaceholders(a, inA) == SortedPlaceholders(b, inB);
+}
+
+} // namespace
+
+bool SamePlaceholders(QStringView a, QStringView b)
+{
+    return SamePlaceholdersOf(a, ScannedStarts{a}, b, ScannedStarts{b});
+}
+
+bool SamePlaceholders(QStringView a, quint64 startsOfA, QStringView b, quint64 startsOfB)
+{
+    // Without a start in either, neither holds a placeholder.
+    if ((startsOfA | startsOfB) == 0 && a.size() <= 64 && b.size() <= 64)
+        return true;
+    return SamePlaceholdersOf(a, KnownStarts{a, startsOfA}, b, KnownStarts{b, startsOfB});
 }
 
 QStringList PlaceholderMultiset(QStringView text)

@@ -38,3 +38,7 @@ QStringList PlaceholderMultiset(QStringView text);
 
 // Whether the two texts hold the same placeholders, in any order.
 bool SamePlaceholders(QStringView a, QStringView b);
+// The same, where a walk over each text found already which of its first 64
+// units may start a placeholder (MayStartPlaceholder): bit k of `startsOfA`
+// set for unit k of `a`, exactly those, and so for `b`.
+bool SamePlaceholders(QStringView a, quint64 startsOfA, QStringView b, quint64 startsOfB);

@@ -224,6 +224,12 @@ struct AgreementRules {
     {
         return (rules(own, source, nullptr) && ...);
     }
+    // Agree without the rule `skipped`, whose answer is found otherwise.
+    template <AgreementRule skipped>
+    static bool AgreeBut(const EntryFields &own, const EntryFields &source)
+    {
+        return ((rules == skipped || rules(own, source, nullptr)) && ...);
+    }
     static QStringList Differences(const EntryFields &own, const EntryFields &source)
     {
         QStringList differences;
@@ -542,7 +548,12 @@ TranslationStatus TranslationStatuses::Judged(Side side, qsizetype line, bool *t
     if (id < 0)
         return TranslationStatus::None;
     const Key &key = m_keys[size_t(id)];
-    if (First(id, side) != line)
+    // First(id, of): while no line has moved since the keys were made (a
+    // computation from the whole texts), the first lines stand as kept.
+    const auto firstOf = [this, id, &key](Side of) {
+        return Lines(of).shifts.log.empty() ? key.first[size_t(of)] : First(id, of);
+    };
+    if (firstOf(side) != line)
         return TranslationStatus::Duplicate;
     if (!HoldsText(OtherSide(side)))
         return TranslationStatus::None;
@@ -552,7 +563,7 @@ TranslationStatus TranslationStatuses::Judged(Side side, qsizetype line, bool *t
         return TranslationStatus::Unknown;
     QString sourceHolder;
     QString ownHolder;
-    const EntryFields source = FieldsOf(Side::Source, First(id, Side::Source), sourceHolder);
+    const EntryFields source = FieldsOf(Side::Source, firstOf(Side::Source), sourceHolder);
     const EntryFields own = FieldsOf(side, line, ownHolder);
     const Exemption *exemption = m_exemptions.empty() ? nullptr : ExemptionOf(own, source);
     if (!source.text.isEmpty()
@@ -561,15 +572,20 @@ TranslationStatus TranslationStatuses::Judged(Side side, qsizetype line, bool *t
         return TranslationStatus::Untranslated;
     if (m_earlier && m_earlier->Outdated(own, source))
         return TranslationStatus::Outdated;
-    if (!EntriesAgree(own, source))
+    // EntriesAgree, its placeholders compared from the walk over both texts
+    // that the checks take as well.
+    if (!Agreement::AgreeBut<PlaceholdersAgree>(own, source))
         return TranslationStatus::Mismatched;
-    return ChecksJudged(id, source, own, exemption, textFails);
+    const TranslatedPair pair(source.text, own.text);
+    if (own.text != source.text && !pair.SamePlaceholders())
+        return TranslationStatus::Mismatched;
+    return ChecksJudged(id, pair, exemption, textFails);
 }
 
-TranslationStatus TranslationStatuses::ChecksJudged(qint32 id, const EntryFields &source, const EntryFields &own,
-                                                    const Exemption *exemption, bool *textFails) const
+TranslationStatus TranslationStatuses::ChecksJudged(qint32 id, const TranslatedPair &pair, const Exemption *exemption,
+                                                    bool *textFails) const
 {
-    const bool fails = m_checks != 0 && FailsTextChecks(source.text, own.text, m_checks);
+    const bool fails = m_checks != 0 && pair.FailsTextChecks(m_checks);
     if (textFails)
         *textFails = fails;
     if (m_checks == 0 || (exemption && exemption->ignored))
@@ -1245,7 +1261,7 @@ std::vector<TranslationStatus> TranslationStatuses::JudgedPart(qsizetype first, 
         const EntryFields own = FieldsOf(Side::Destination, first + i, ownHolder);
         const Exemption *exemption = m_exemptions.empty() ? nullptr : ExemptionOf(own, source);
         bool textFails = false;
-        judged[size_t(i)] = ChecksJudged(id, source, own, exemption, &textFails);
+        judged[size_t(i)] = ChecksJudged(id, TranslatedPair(source.text, own.text), exemption, &textFails);
         m_keys[size_t(id)].textFails = textFails;
     }
     return judged;

@@ -416,8 +416,8 @@ private:
     TranslationStatus Judged(Side side, qsizetype line, bool *textFails = nullptr) const;
     // The status of a translated Destination line of key `key`, as the
     // checks find it (the last steps of Judged).
-    TranslationStatus ChecksJudged(qint32 key, const EntryFields &source, const EntryFields &own,
-                                   const Exemption *exemption, bool *textFails) const;
+    TranslationStatus ChecksJudged(qint32 key, const TranslatedPair &pair, const Exemption *exemption,
+                                   bool *textFails) const;
     void SetStatus(Side side, qsizetype line, TranslationStatus status);
     void ForgetChanges(Side side);
     // The exemption of a Destination line with these fields, or null.

@@ -1,8 +1,10 @@
 // FailsTextChecks, the verdict without words, against FailedChecks, which
 // words each finding and is the plain reference: for every text and every
 // set of checks, a translation fails the verdict exactly when FailedChecks
-// finds something other than Inconsistent. And SameTextNeedsTranslation
-// against its plain form, which masks the whole text first.
+// finds something other than Inconsistent. TranslatedPair, which walks each
+// text once for the verdict and the placeholders, against the same and
+// against the placeholders' multisets. And SameTextNeedsTranslation against
+// its plain form, which masks the whole text first.
 
 #include "analysis/checks.h"
 #include "analysis/placeholders.h"
@@ -20,6 +22,22 @@ constexpr CheckSet TextChecks = AllChecks & ~CheckBit(QualityCheck::Inconsistent
 bool ReferenceFails(QStringView source, QStringView translation, CheckSet on)
 {
     return !FailedChecks(source, translation, on & TextChecks).isEmpty();
+}
+
+// What the placeholders' reference says: the same sorted lists.
+bool ReferenceSamePlaceholders(QStringView a, QStringView b)
+{
+    return PlaceholderMultiset(a) == PlaceholderMultiset(b);
+}
+
+// `text` behind `count` letters, so that what it holds stands near the
+// walk's edges: a step of sixteen units and the first sixty-four.
+QString Behind(qsizetype count, const QString &text)
+{
+    QString padded;
+    for (qsizetype i = 0; i < count; ++i)
+        padded += QChar(char16_t(u'a' + i % 26));
+    return padded + text;
 }
 
 // The characters the checks and placeholders turn on, one or a few at a time.
@@ -178,6 +196,10 @@ private slots:
     void theVerdictIsTheReferencesOnRandomTexts_data();
     void theVerdictIsTheReferencesOnRandomTexts();
     void noTextCheckNoFailure();
+    void thePairAnswersAsTheReferences_data();
+    void thePairAnswersAsTheReferences();
+    void thePairAnswersAsTheReferencesOnRandomTexts_data();
+    void thePairAnswersAsTheReferencesOnRandomTexts();
     void aSameTextNeedsTranslationAsItsPlainForm_data();
     void aSameTextNeedsTranslationAsItsPlainForm();
     void aSameTextNeedsTranslationAsItsPlainFormOnRandomTexts();
@@ -308,6 +330,10 @@ void tst_verdict::eachScreenDecidesAsItsCheck()
     QCOMPARE(FailsTextChecks(source, translation, AllChecks), ReferenceFails(source, translation, AllChecks));
     QCOMPARE(FailsTextChecks(source, translation, AllChecks & ~only),
              ReferenceFails(source, translation, AllChecks & ~only));
+    const TranslatedPair pair(source, translation);
+    QCOMPARE(pair.FailsTextChecks(only), fails);
+    QCOMPARE(pair.FailsTextChecks(AllChecks), ReferenceFails(source, translation, AllChecks));
+    QCOMPARE(pair.FailsTextChecks(AllChecks & ~only), ReferenceFails(source, translation, AllChecks & ~only));
 }
 
 void tst_verdict::theVerdictIsTheReferencesOnRandomTexts_data()
@@ -343,6 +369,106 @@ void tst_verdict::noTextCheckNoFailure()
     QVERIFY(!FailsTextChecks(u"&Open", u"", AllChecks));
     QVERIFY(!FailsTextChecks(u"", u"Öffnen!", AllChecks));
     QVERIFY(FailsTextChecks(u"&Open", u"Öffnen!", AllChecks));
+}
+
+// Each row: two texts, whether they hold the same placeholders, and whether
+// the translation fails a text check; many near the walk's edges.
+void tst_verdict::thePairAnswersAsTheReferences_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<bool>("same");
+    QTest::addColumn<bool>("fails");
+
+    QTest::newRow("none in either") << "Open the file" << "Datei öffnen" << true << false;
+    QTest::newRow("both empty") << QString() << QString() << true << false;
+    QTest::newRow("the same in order") << "Save the file %s to the folder %d" << "Datei %s im Ordner %d speichern"
+                                       << true << false;
+    QTest::newRow("the same in another order") << "%s of %d" << "%d von %s" << true << false;
+    QTest::newRow("one lost") << "Save %s" << "Speichern" << false << false;
+    QTest::newRow("only a percent sign") << "100%" << "100 %" << true << false;
+    QTest::newRow("a percent after a digit against a conversion") << "50%s" << "50 %s" << false << false;
+    QTest::newRow("literal pairs against placeholders") << "%%s {{0}} \\n" << "%s {0} \n" << false << true;
+    QTest::newRow("a start that starts none") << "{ and %" << "Datei" << true << true;
+    QTest::newRow("a start in the last unit of sixty-four") << Behind(63, "%s") << Behind(63, "%s") << true << false;
+    QTest::newRow("a placeholder across sixty-four") << Behind(63, "%d x") << Behind(62, "x%d") << true << false;
+    QTest::newRow("a placeholder after sixty-four") << Behind(64, "%s") << Behind(10, "%s") << true << false;
+    QTest::newRow("one after sixty-four lost") << Behind(70, "%s") << Behind(70, "") << false << false;
+    QTest::newRow("one after sixty-four changed") << Behind(70, "{0}") << Behind(70, "{1}") << false << false;
+    QTest::newRow("a digit before sixty-four, a percent after")
+        << Behind(63, "1%s") << Behind(63, "1 %s") << false << false;
+    QTest::newRow("a literal percent across sixty-four") << Behind(63, "%%d") << Behind(63, "%d") << false << false;
+    QTest::newRow("long, in another order") << Behind(40, "%1 {0} %s") + Behind(40, "\n %2")
+                                            << Behind(80, "%2 \n %s {0} %1") << true << false;
+    QTest::newRow("a small letter behind a placeholder after sixty-four")
+        << QString(66, u' ') + "Open %s" << QString(66, u' ') + "%s öffnen" << true << false;
+    QTest::newRow("a small letter before a placeholder after sixty-four")
+        << QString(66, u' ') + "Open %s" << QString(66, u' ') + "öffnen %s" << true << true;
+    QTest::newRow("a word repeated at sixty-four") << "Open" << Behind(59, " die die") << true << true;
+    QTest::newRow("a word repeated past sixty-four") << "Open" << Behind(60, " die die") << true << true;
+    QTest::newRow("a word repeated across a placeholder at sixty-four")
+        << "Open %1x" << Behind(60, " x%1x x") << true << true;
+    QTest::newRow("two spaces across sixty-four") << "Open" << "Open" + Behind(59, "  x") << true << true;
+    QTest::newRow("two spaces across sixty-four in both")
+        << "Open" + Behind(59, "  x") << "Öffnen" + Behind(57, "  x") << true << false;
+}
+
+void tst_verdict::thePairAnswersAsTheReferences()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, translation);
+    QFETCH(bool, same);
+    QFETCH(bool, fails);
+
+    QCOMPARE(ReferenceSamePlaceholders(source, translation), same);
+    QCOMPARE(ReferenceFails(source, translation, AllChecks), fails);
+    QCOMPARE(TranslatedPair(source, translation).SamePlaceholders(), same);
+    QCOMPARE(TranslatedPair(translation, source).SamePlaceholders(), same);
+    QCOMPARE(TranslatedPair(source, translation).FailsTextChecks(AllChecks), fails);
+    for (int check = 0; check < QualityCheckCount; ++check) {
+        const CheckSet only = CheckBit(QualityCheck(check));
+        QCOMPARE(TranslatedPair(source, translation).FailsTextChecks(only), ReferenceFails(source, translation, only));
+    }
+}
+
+void tst_verdict::thePairAnswersAsTheReferencesOnRandomTexts_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 101; seed <= 108; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void tst_verdict::thePairAnswersAsTheReferencesOnRandomTexts()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    int alike = 0;
+    for (int round = 0; round < 4000; ++round) {
+        QString source = RandomText(random);
+        QString translation = random.bounded(2) ? NearText(random, source) : RandomText(random);
+        // Now and then behind letters, so that what they hold crosses the walk's edges.
+        if (random.bounded(3) == 0) {
+            const qsizetype count = 40 + random.bounded(40);
+            source = Behind(count, source);
+            translation = Behind(count + random.bounded(3) - 1, translation);
+        }
+        const bool same = ReferenceSamePlaceholders(source, translation);
+        alike += same;
+        const TranslatedPair pair(source, translation);
+        if (pair.SamePlaceholders() != same)
+            QFAIL(qPrintable(u"placeholders of “%1” and “%2”"_s.arg(source, translation)));
+        for (int check = 0; check < QualityCheckCount; ++check) {
+            const CheckSet only = CheckBit(QualityCheck(check));
+            if (pair.FailsTextChecks(only) != ReferenceFails(source, translation, only))
+                QFAIL(qPrintable(u"%1 of “%2” and “%3”"_s.arg(CheckName(QualityCheck(check)), source, translation)));
+        }
+        const CheckSet some = CheckSet(random.bounded(AllChecks + 1));
+        QCOMPARE(pair.FailsTextChecks(AllChecks), ReferenceFails(source, translation, AllChecks));
+        QCOMPARE(pair.FailsTextChecks(some), ReferenceFails(source, translation, some));
+    }
+    // Both answers came up often enough to mean something.
+    QVERIFY(alike > 400);
+    QVERIFY(alike < 3600);
 }
 
 // Each row: a text and whether, left as its Source has it, it needs translating.
