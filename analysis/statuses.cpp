@@ -46,7 +46,7 @@ std::array<std::vector<EntryFields>, 2> SplitBoth(QStringView source, QStringVie
     struct Piece {
         size_t side;
         QStringView text;
-        qsizetype lines = 0;
+        TextLines count{0, false};
         qsizetype firstLine = 0;
     };
     std::vector<Piece> pieces;
@@ -67,23 +67,19 @@ std::array<std::vector<EntryFields>, 2> SplitBoth(QStringView source, QStringVie
         }
     };
     inParts([&pieces, separator](qsizetype piece) {
-        pieces[size_t(piece)].lines = CountUnit(pieces[size_t(piece)].text, separator.unicode()) + 1;
+        pieces[size_t(piece)].count = CountLines(pieces[size_t(piece)].text, separator);
     });
     std::array<std::vector<EntryFields>, 2> fields;
     std::array<qsizetype, 2> lines{};
     for (Piece &piece : pieces) {
         piece.firstLine = lines[piece.side];
-        lines[piece.side] += piece.lines;
+        lines[piece.side] += piece.count.lines;
     }
     for (size_t side = 0; side < 2; ++side)
         fields[side].resize(size_t(lines[side]));
     inParts([&pieces, &fields, separator](qsizetype number) {
         const Piece &piece = pieces[size_t(number)];
-        EntryFields *to = fields[piece.side].data() + piece.firstLine;
-        EachLine(piece.text, separator, [to](qsizetype line, qsizetype, QStringView text) {
-            to[line] = SplitEntry(text);
-            return false;
-        });
+        SplitLines(piece.text, separator, piece.count, fields[piece.side].data() + piece.firstLine);
     });
     return fields;
 }

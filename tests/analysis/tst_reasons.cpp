@@ -133,6 +133,10 @@ private slots:
     void randomTextsHaveTheWordsOfTheirBoundaries_data();
     void randomTextsHaveTheWordsOfTheirBoundaries();
     void everyShortAsciiTextHasTheWordsOfItsBoundaries();
+    void longAsciiTextsHaveTheWordsOfTheirBoundaries_data();
+    void longAsciiTextsHaveTheWordsOfTheirBoundaries();
+    void randomLongTextsHaveTheWordsOfTheirBoundaries_data();
+    void randomLongTextsHaveTheWordsOfTheirBoundaries();
     void theTallyOfKeptFieldsIsTheTallyOfTheLines_data();
     void theTallyOfKeptFieldsIsTheTallyOfTheLines();
 };
@@ -478,6 +482,90 @@ void tst_reasons::everyShortAsciiTextHasTheWordsOfItsBoundaries()
         }
     }
     QCOMPARE(differ, 0);
+}
+
+void tst_reasons::longAsciiTextsHaveTheWordsOfTheirBoundaries_data()
+{
+    QTest::addColumn<QString>("text");
+
+    // Texts of sixteen units and more are read sixteen at a time: what joins
+    // or parts words on each side of a block's edge, and at a text's end.
+    const QString sixteen = QStringLiteral("abcdefghijklmnop");
+    const auto add = [](const QString &name, const QString &text) { QTest::newRow(qPrintable(name)) << text; };
+    for (qsizetype length : {15, 16, 17, 31, 32, 33, 47, 48, 49}) {
+        QString words;
+        while (words.size() < length)
+            words += QStringLiteral("word ");
+        words.truncate(length);
+        add(QString("words, %1 units").arg(length), words);
+        for (const char *sign : {".", "'", ",", ":", ";", "\"", "_", "-", " ", "\x7f", "\t"}) {
+            for (qsizetype at : {qsizetype(0), qsizetype(1), length / 2, length - 2, length - 1}) {
+                QString letters = (sixteen + sixteen + sixteen + sixteen).left(length);
+                letters[at] = QLatin1Char(*sign);
+                add(QString("'%1' at %2 of %3 letters").arg(QLatin1StringView(sign)).arg(at).arg(length), letters);
+            }
+        }
+    }
+    // A sign right on an edge, between runs that end and start there.
+    for (const char *sign : {".", "'", ",", "-"}) {
+        add(QString("'%1' ending the first block").arg(QLatin1StringView(sign)),
+            QStringLiteral("abcdefghijklmno") + QLatin1StringView(sign) + QStringLiteral("qrstuvwxyz"));
+        add(QString("'%1' starting the second block").arg(QLatin1StringView(sign)),
+            sixteen + QLatin1StringView(sign) + QStringLiteral("qrstuvwxyz"));
+        add(QString("'%1' ending the text").arg(QLatin1StringView(sign)), sixteen + sixteen + QLatin1StringView(sign));
+    }
+    add("a letter beyond ASCII last", sixteen + sixteen + QString::fromUtf8("\xC3\xA9"));
+    add("a letter beyond ASCII in the last block", sixteen + QString::fromUtf8("ab\xC3\xA9" "cd"));
+    add("a unit from U+8000 on", sixteen + QChar(0x8000) + sixteen);
+    add("a unit of the low byte of a letter", sixteen + QChar(0x0161) + sixteen);
+    add("a NUL character", sixteen + QChar(0) + sixteen);
+    add("digits and signs", QStringLiteral("Save 12 files, 3.5 MB (of 100) in 2 s; done!"));
+    add("placeholders", QStringLiteral("Save the file %s to the folder %d; %1$s of {0}"));
+}
+
+void tst_reasons::longAsciiTextsHaveTheWordsOfTheirBoundaries()
+{
+    QFETCH(QString, text);
+    QCOMPARE(CountWords(text), BoundaryWords(text));
+    // The same at each start in a longer text.
+    for (qsizetype offset = 1; offset < 9; ++offset) {
+        const QString padded = QString(offset, u'x') + text + QStringLiteral("tail");
+        QCOMPARE(CountWords(QStringView(padded).sliced(offset, text.size())), BoundaryWords(text));
+    }
+}
+
+void tst_reasons::randomLongTextsHaveTheWordsOfTheirBoundaries_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 6; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void tst_reasons::randomLongTextsHaveTheWordsOfTheirBoundaries()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed * 7919);
+    // Mostly printable ASCII, which is counted without the tables, now and
+    // then a hard piece of any kind.
+    QString ascii;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        ascii += QChar(c);
+    const QStringList common = {"word", "Open", "file", " ", " ", " ", "%s", "42", "3.14", "it's", "e.g.", "a:b", "-"};
+    for (int i = 0; i < 3000; ++i) {
+        QString text;
+        const int pieces = random.bounded(40);
+        for (int piece = 0; piece < pieces; ++piece) {
+            const int kind = random.bounded(20);
+            if (kind == 0)
+                text += HardPiece(random);
+            else if (kind < 8)
+                text += ascii[random.bounded(int(ascii.size()))];
+            else
+                text += common[random.bounded(int(common.size()))];
+        }
+        QVERIFY2(CountWords(text) == BoundaryWords(text),
+                 qPrintable(QString("%1 words in \"%2\" instead of %3").arg(CountWords(text)).arg(text).arg(BoundaryWords(text))));
+    }
 }
 
 void tst_reasons::theTallyOfKeptFieldsIsTheTallyOfTheLines_data()
