@@ -230,7 +230,8 @@ QString ReasonOf(const TranslationStatuses &statuses, Side side, qsizetype line,
 {
     switch (statuses.Status(side, line)) {
     case TranslationStatus::Duplicate:
-        return QStringLiteral("The keyword is already on line %1").arg(statuses.FirstWithKeyword(side, line, side) + 1);
+        return QStringLiteral("The keyword is already on line ")
+            + QString::number(statuses.FirstWithKeyword(side, line, side) + 1);
     case TranslationStatus::Unknown:
         return QStringLiteral("The Source has no line with this keyword");
     case TranslationStatus::Missing:
@@ -248,7 +249,9 @@ QString ReasonOf(const TranslationStatuses &statuses, Side side, qsizetype line,
         const EntryFields own = lines.Fields(side, line, ownHolder);
         const EntryFields source =
             lines.Fields(Side::Source, statuses.FirstWithKeyword(side, line, Side::Source), sourceHolder);
-        return EntryDifferences(own, source).join(QStringLiteral("; "));
+        const QStringList differences = EntryDifferences(own, source);
+        // Mostly one: taken as it is, not joined into a copy.
+        return differences.size() == 1 ? differences.front() : differences.join(QStringLiteral("; "));
     }
     case TranslationStatus::Warning:
         return FindingsText(WarningsOf(statuses, line, lines));

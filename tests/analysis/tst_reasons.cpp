@@ -1,5 +1,8 @@
 #include "analysis/reasons.h"
 
+#include "analysis/entry.h"
+#include "analysis/placeholders.h"
+
 #include "edited_texts.h"
 #include "random_pairs.h"
 
@@ -107,6 +110,68 @@ void TouchAll(ProgressTally &tally, const TranslationStatuses &model, const Tran
     }
 }
 
+// The placeholders of `text` that `other` lacks, the plain way: `other`'s
+// as a sorted list of copies, each taken once by the first equal one.
+QStringList PlainPlaceholdersNotIn(QStringView text, QStringView other)
+{
+    QStringList others = PlaceholderMultiset(other);
+    QStringList lacking;
+    for (const Placeholder &p : FindPlaceholders(text)) {
+        const QString token = text.sliced(p.start, p.length).toString();
+        if (const qsizetype at = others.indexOf(token); at >= 0)
+            others.remove(at);
+        else
+            lacking << token;
+    }
+    return lacking;
+}
+
+// How a line differs from its Source line, the plain way: each rule's words
+// put together from lists and the numbers set in with arg().
+QStringList PlainDifferences(const EntryFields &own, const EntryFields &source)
+{
+    QStringList differences;
+    if (own.text != source.text && !SamePlaceholders(own.text, source.text)) {
+        const QStringList missing = PlainPlaceholdersNotIn(source.text, own.text);
+        const QStringList extra = PlainPlaceholdersNotIn(own.text, source.text);
+        QStringList parts;
+        if (!missing.isEmpty())
+            parts << missing.join(u' ') + QStringLiteral(" missing");
+        if (!extra.isEmpty())
+            parts << extra.join(u' ') + QStringLiteral(" extra");
+        differences << QStringLiteral("Placeholders differ: ") + parts.join(QStringLiteral(", "));
+    }
+    if (own.fieldCount != source.fieldCount)
+        differences << QStringLiteral("Fields differ: %1 here, %2 in the Source").arg(own.fieldCount).arg(source.fieldCount);
+    const auto startsWithSpace = [](QStringView text) { return !text.isEmpty() && text.front().isSpace(); };
+    const auto endsWithSpace = [](QStringView text) { return !text.isEmpty() && text.back().isSpace(); };
+    if (startsWithSpace(own.text) != startsWithSpace(source.text))
+        differences << QStringLiteral("Space at the start differs");
+    if (endsWithSpace(own.text) != endsWithSpace(source.text))
+        differences << QStringLiteral("Space at the end differs");
+    return differences;
+}
+
+// A line of a random text of hard pieces, placeholders most of all, and
+// sometimes more fields or none.
+QString RandomEntryLine(QRandomGenerator &random)
+{
+    static const QStringList placeholders = {"%s", "%d", "%1", "%2", "%.2f", "%%", "{0}", "{1}", "{name}", "\\n", "%"};
+    QString text;
+    for (int i = random.bounded(8); i > 0; --i)
+        text += random.bounded(2) ? placeholders[random.bounded(int(placeholders.size()))] : HardText(random, 2);
+    switch (random.bounded(6)) {
+    case 0:
+        return QStringLiteral(";K");
+    case 1:
+        return QStringLiteral(";K;") + text + QStringLiteral(";info;more");
+    case 2:
+        return QStringLiteral("pre;K;") + text + QStringLiteral(";info");
+    default:
+        return QStringLiteral(";K;") + text;
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ProgressFigures)
@@ -116,6 +181,8 @@ class tst_reasons : public QObject
     Q_OBJECT
 
 private slots:
+    void theDifferencesReadAsThePlainWayWordsThem_data();
+    void theDifferencesReadAsThePlainWayWordsThem();
     void everyStatusHasItsReason_data();
     void everyStatusHasItsReason();
     void wordsAreRunsWithALetterOrDigit_data();
@@ -649,6 +716,38 @@ void tst_reasons::theTallyOfKeptFieldsIsTheTallyOfTheLines()
                                                              .arg(ProgressText(fromFields.Figures()), ProgressText(now))));
         QVERIFY(fromLines.Figures() == now);
     }
+}
+
+void tst_reasons::theDifferencesReadAsThePlainWayWordsThem_data()
+{
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("source");
+
+    QTest::newRow("one missing") << ";K;Datei speichern" << ";K;Save %s";
+    QTest::newRow("missing and extra") << ";K;{0} von %d" << ";K;%s of %d";
+    QTest::newRow("the later ones of a kind left over") << ";K;%s %d %s %s" << ";K;%d %s %d";
+    QTest::newRow("equal placeholders in another order") << ";K;%2 %1 %1" << ";K;%1 %1 %2 %2";
+    QTest::newRow("only extra") << ";K;%s %s" << ";K;%s";
+    QTest::newRow("fields and spaces too") << ";K; %s;a;b" << ";K;%d ";
+    QTest::newRow("fields only, many of them") << ";K;x;1;2;3;4;5;6;7;8;9;10" << ";K;x";
+    QTest::newRow("no text") << ";K" << ";K;%s";
+    for (quint32 seed = 1; seed <= 300; ++seed) {
+        QRandomGenerator random(seed);
+        QTest::addRow("random %u", seed) << RandomEntryLine(random) << RandomEntryLine(random);
+    }
+}
+
+// The words of a Mismatched line's reason, put together in one pass, are the
+// plain way's.
+void tst_reasons::theDifferencesReadAsThePlainWayWordsThem()
+{
+    QFETCH(QString, own);
+    QFETCH(QString, source);
+    const EntryFields ownFields = SplitEntry(own);
+    const EntryFields sourceFields = SplitEntry(source);
+    QCOMPARE(EntryDifferences(ownFields, sourceFields), PlainDifferences(ownFields, sourceFields));
+    QCOMPARE(EntryDifferences(sourceFields, ownFields), PlainDifferences(sourceFields, ownFields));
+    QCOMPARE(EntriesAgree(ownFields, sourceFields), PlainDifferences(ownFields, sourceFields).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_reasons)
