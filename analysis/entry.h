@@ -47,6 +47,20 @@ struct EntryFields {
 };
 EntryFields SplitEntry(QStringView line);
 
+// How many lines a text has, lines separated by `separator`, and whether
+// a line end other than the separator stands in it (see EndsLine).
+struct TextLines {
+    qsizetype lines;
+    bool otherLineEnds;
+};
+TextLines CountLines(QStringView text, QChar separator);
+
+// The fields of every line of `text`, lines separated by `separator`, in
+// order into `to`, which has room for each: what SplitEntry gives for each
+// line EachLine visits. `count` is CountLines(text, separator). Returns the
+// number of lines written.
+qsizetype SplitLines(QStringView text, QChar separator, const TextLines &count, EntryFields *to);
+
 // Calls `visit(number, start, line)` for each line of `text`, lines separated
 // by `separator`, until it returns true; returns the number of the line that
 // did, -1 when none did.

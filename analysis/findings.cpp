@@ -4,6 +4,7 @@
 #include "analysis/entry.h"
 #include "analysis/outdated.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <memory>
@@ -105,26 +106,94 @@ QStringList FindingKindNames()
 
 const FindingKind *FindingOfKind(QStringView name)
 {
-    for (const FindingKind &kind : FindingKinds()) {
-        if (kind.name == name)
-            return &kind;
-    }
-    return nullptr;
+    const int index = KindIndexOf(name);
+    return index < 0 ? nullptr : &FindingKinds()[size_t(index)];
 }
 
 namespace {
 
+// Where each status's own kind and each check's stand in FindingKinds().
+struct KindPlaces {
+    std::array<FindingKindIndex, TranslationStatusCount> ofStatus{};
+    std::array<FindingKindIndex, QualityCheckCount> ofCheck{};
+};
+
+const KindPlaces &Places()
+{
+    static const KindPlaces places = [] {
+        KindPlaces made;
+        const std::vector<FindingKind> &kinds = FindingKinds();
+        for (size_t at = 0; at < kinds.size(); ++at) {
+            const FindingKind &kind = kinds[at];
+            if (kind.status != Warning) {
+                made.ofStatus[size_t(kind.status)] = FindingKindIndex(at);
+                continue;
+            }
+            for (const QualityCheckEntry &check : QualityChecks()) {
+                if (kind.name == KindOfCheck(check.check))
+                    made.ofCheck[size_t(check.check)] = FindingKindIndex(at);
+            }
+        }
+        return made;
+    }();
+    return places;
+}
+
+} // namespace
+
+FindingKindIndex KindIndexOfStatus(TranslationStatus status)
+{
+    return Places().ofStatus[size_t(status)];
+}
+
+FindingKindIndex KindIndexOfCheck(QualityCheck check)
+{
+    return Places().ofCheck[size_t(check)];
+}
+
+int KindIndexOf(QStringView name)
+{
+    const std::vector<FindingKind> &kinds = FindingKinds();
+    for (size_t at = 0; at < kinds.size(); ++at) {
+        if (kinds[at].name == name)
+            return int(at);
+    }
+    return -1;
+}
+
+FindingKindSet AllFindingKinds()
+{
+    static_assert(sizeof(FindingKindSet) * 8 >= std::size(StatusFindings) - 1 + QualityCheckCount);
+    return (FindingKindSet(1) << FindingKinds().size()) - 1;
+}
+
+namespace {
+
+// Asks for the memory at `at` to be fetched, where the compiler can.
+inline void PrefetchAt(const void *at)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(at);
+#else
+    Q_UNUSED(at);
+#endif
+}
+
 // Where the findings take the fields of a line and the column of its
-// keyword from: the line read and split ...
+// keyword from: the line read and split, each line kept while the list is
+// made (its keyword is copied at the end) ...
 struct ReadLines {
     const TranslationStatuses::LineReader &read;
-    EntryFields Fields(Side side, qsizetype line, QString &holder) const
+    std::vector<QString> &held;
+    EntryFields Fields(Side side, qsizetype line) const
     {
-        return ReadEntryFields(read, side, line, holder);
+        held.emplace_back();
+        return ReadEntryFields(read, side, line, held.back());
     }
-    qsizetype KeywordColumn(Side, const EntryFields &fields, const QString &holder) const
+    static void Prefetch(Side, qsizetype) {}
+    qsizetype KeywordColumn(Side, const EntryFields &fields) const
     {
-        return fields.keyword.isNull() ? 0 : fields.keyword.data() - holder.constData();
+        return fields.keyword.isNull() ? 0 : fields.keyword.data() - held.back().constData();
     }
     QString Reason(const TranslationStatuses &statuses, Side side, qsizetype line) const
     {
@@ -136,24 +205,25 @@ struct ReadLines {
     }
 };
 
-// ... or the fields of every line, kept, which view the sides' whole texts.
+// ... or the fields of every line, kept.
 struct KeptLines {
     const SideFields &fields;
-    const std::array<QStringView, 2> &texts;
-    QChar separator;
-    EntryFields Fields(Side side, qsizetype line, QString &) const { return fields[size_t(side)][size_t(line)]; }
-    // The line starts right after the separator before its keyword: the
-    // field before the keyword holds none.
-    qsizetype KeywordColumn(Side side, const EntryFields &entry, const QString &) const
+    const EntryFields &Fields(Side side, qsizetype line) const { return fields[size_t(side)][size_t(line)]; }
+    void Prefetch(Side side, qsizetype line) const
+    {
+        // Its first and last byte: an entry may span two cache lines.
+        const char *entry = reinterpret_cast<const char *>(&Fields(side, line));
+        PrefetchAt(entry);
+        PrefetchAt(entry + sizeof(EntryFields) - 1);
+    }
+    // The keyword is the second field: it ends where the text starts, less
+    // the ';' between them, or at the line's end (where the text would
+    // start) without one. No character of the line is read.
+    static qsizetype KeywordColumn(Side, const EntryFields &entry)
     {
         if (entry.keyword.isNull())
             return 0;
-        const QStringView text = texts[size_t(side)];
-        const qsizetype keyword = entry.keyword.data() - text.data();
-        qsizetype start = keyword - 1;
-        while (start > 0 && text[start - 1] != separator)
-            --start;
-        return keyword - start;
+        return entry.textStart - entry.keyword.size() - (entry.fieldCount > 2 ? 1 : 0);
     }
     QString Reason(const TranslationStatuses &statuses, Side side, qsizetype line) const
     {
@@ -165,47 +235,51 @@ struct KeptLines {
     }
 };
 
-// The findings of every line with a status, as the work list orders them.
+// The findings of every line with a status, as the work list orders them;
+// their keywords view the lines.
 template <typename Lines>
 std::vector<Finding> FindingsList(const TranslationStatuses &statuses, const Lines &lines)
 {
     std::vector<Finding> list;
-    // Each status's entry and kind, and each check's kind, made once.
+    // Each status's entry, made once.
     std::array<const StatusFinding *, TranslationStatusCount> entries{};
-    std::array<QString, TranslationStatusCount> kinds;
-    for (int status = 0; status < TranslationStatusCount; ++status) {
+    for (int status = 0; status < TranslationStatusCount; ++status)
         entries[size_t(status)] = FindingOfStatus(TranslationStatus(status));
-        if (entries[size_t(status)])
-            kinds[size_t(status)] = QString(entries[size_t(status)]->kind);
-    }
-    std::array<QString, QualityCheckCount> checkKinds;
     size_t most = 0;
     for (Side side : {Side::Destination, Side::Source})
         most += size_t(statuses.LineCount(side) - statuses.Count(side, None));
     list.reserve(most);
     for (Side side : {Side::Destination, Side::Source}) {
         const qsizetype count = statuses.LineCount(side);
-        for (qsizetype line = statuses.FirstMarked(side, 0, count); line >= 0;
-             line = statuses.FirstMarked(side, line + 1, count)) {
-            const TranslationStatus status = statuses.Status(side, line);
-            const StatusFinding *entry = entries[size_t(status)];
-            if (!entry)
-                continue;
-            QString holder;
-            const EntryFields fields = lines.Fields(side, line, holder);
-            const qsizetype column =
-                entry->field == FindingField::Keyword ? lines.KeywordColumn(side, fields, holder) : fields.textStart;
-            if (!entry->kind.isEmpty()) {
-                list.push_back({side, line, column, status, kinds[size_t(status)], entry->severity,
-                                fields.keyword.toString(), lines.Reason(statuses, side, line)});
-                continue;
+        // The marked lines a batch at a time: the fields of a batch's lines
+        // are asked for before the first is used, so that their fetches from
+        // memory overlap.
+        constexpr int Batch = 16;
+        qsizetype batch[Batch];
+        for (qsizetype next = statuses.FirstMarked(side, 0, count); next >= 0;) {
+            int taken = 0;
+            for (; next >= 0 && taken < Batch; next = statuses.FirstMarked(side, next + 1, count)) {
+                lines.Prefetch(side, next);
+                batch[taken++] = next;
             }
-            for (const CheckFinding &failed : lines.Warnings(statuses, line)) {
-                QString &kind = checkKinds[size_t(failed.check)];
-                if (kind.isNull())
-                    kind = KindOfCheck(failed.check);
-                list.push_back({side, line, column, status, kind, entry->severity, fields.keyword.toString(),
-                                FindingsText({failed})});
+            for (int at = 0; at < taken; ++at) {
+                const qsizetype line = batch[at];
+                const TranslationStatus status = statuses.Status(side, line);
+                const StatusFinding *entry = entries[size_t(status)];
+                if (!entry)
+                    continue;
+                const EntryFields &fields = lines.Fields(side, line);
+                const qsizetype column =
+                    entry->field == FindingField::Keyword ? lines.KeywordColumn(side, fields) : fields.textStart;
+                if (!entry->kind.isEmpty()) {
+                    list.push_back({side, status, entry->severity, KindIndexOfStatus(status), line, column,
+                                    fields.keyword, lines.Reason(statuses, side, line)});
+                    continue;
+                }
+                for (const CheckFinding &failed : lines.Warnings(statuses, line)) {
+                    list.push_back({side, status, entry->severity, KindIndexOfCheck(failed.check), line, column,
+                                    fields.keyword, FindingsText({failed})});
+                }
             }
         }
     }
@@ -214,29 +288,74 @@ std::vector<Finding> FindingsList(const TranslationStatuses &statuses, const Lin
 
 } // namespace
 
+void Findings::OwnKeywords()
+{
+    qsizetype total = 0;
+    for (const Finding &finding : list)
+        total += finding.keyword.size();
+    QString kept(total, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(kept.data());
+    // A few keywords ahead are asked for, so that their fetches overlap.
+    constexpr size_t Ahead = 8;
+    for (size_t at = 0; at < list.size(); ++at) {
+        if (at + Ahead < list.size())
+            PrefetchAt(list[at + Ahead].keyword.data());
+        Finding &finding = list[at];
+        if (finding.keyword.isNull())
+            continue;
+        const qsizetype size = finding.keyword.size();
+        std::copy_n(finding.keyword.utf16(), size, out);
+        finding.keyword = QStringView(out, size);
+        out += size;
+    }
+    keywords = std::move(kept);
+    texts = {};
+}
+
 Findings ListFindings(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
                       QStringView source, QChar separator)
 {
     Findings findings;
-    findings.list = FindingsList(statuses, ReadLines{read});
+    std::vector<QString> held;
+    findings.list = FindingsList(statuses, ReadLines{read, held});
+    findings.OwnKeywords();
+    held = {};
     ProgressTally tally;
     tally.Build(statuses, read, source, separator);
     findings.progress = tally.Figures();
     return findings;
 }
 
-Findings ListFindings(const TranslationStatuses &statuses, const SideFields &fields,
-                      const std::array<QStringView, 2> &texts, QChar separator)
+namespace {
+
+// The findings of statuses computed from the fields, their keywords
+// viewing the texts the fields view.
+Findings ListViewingFindings(const TranslationStatuses &statuses, const SideFields &fields)
 {
     Findings findings;
-    findings.list = FindingsList(statuses, KeptLines{fields, texts, separator});
+    findings.list = FindingsList(statuses, KeptLines{fields});
     ProgressTally tally;
     tally.Build(statuses, fields[size_t(Side::Source)]);
     findings.progress = tally.Figures();
     return findings;
 }
 
+} // namespace
+
+Findings ListFindings(const TranslationStatuses &statuses, const SideFields &fields)
+{
+    Findings findings = ListViewingFindings(statuses, fields);
+    findings.OwnKeywords();
+    return findings;
+}
+
 Findings FindingsOf(QStringView source, QStringView destination, QChar separator, const QString *earlierSource)
+{
+    // Copies, which the findings share.
+    return FindingsOf(source.toString(), destination.toString(), separator, earlierSource);
+}
+
+Findings FindingsOf(const QString &source, const QString &destination, QChar separator, const QString *earlierSource)
 {
     const std::array<QStringView, 2> texts = {source, destination};
     // The lines are split once; the statuses, their reasons and the tally
@@ -263,5 +382,7 @@ Findings FindingsOf(QStringView source, QStringView destination, QChar separator
     statuses.Recompute(fields, source, destination, separator);
     if (earlier)
         earlier->EndTaking();
-    return ListFindings(statuses, fields, texts, separator);
+    Findings findings = ListViewingFindings(statuses, fields);
+    findings.texts = {source, destination};
+    return findings;
 }

@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <array>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A Source text longer than this is tallied in parts, on threads.
@@ -63,6 +67,48 @@ constexpr AsciiWordPart PartOf(char16_t c)
     return c < 128 ? AsciiWordParts[c] : AsciiWordPart::Unknown;
 }
 
+#ifdef __SSE2__
+// The parts of sixteen units, a bit a unit: letters and digits, the joining
+// characters, and the unknown ones.
+struct BlockParts {
+    unsigned letters;
+    unsigned joining;
+    unsigned unknown;
+};
+
+BlockParts PartsOfBlock(const char16_t *units)
+{
+    // Sixteen units in sixteen bytes, with signed saturation: the units from
+    // U+0080 to U+7FFF become 0x7F, those from U+8000 on 0x80, both unknown.
+    const __m128i bytes = _mm_packs_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(units)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + 8)));
+    const auto is = [&bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+    // Byte ranges, the bytes taken as signed: 0x80 lies below every one.
+    const auto within = [](__m128i b, char first, char last) {
+        return _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8(char(first - 1))),
+                             _mm_cmplt_epi8(b, _mm_set1_epi8(char(last + 1))));
+    };
+    // Upper case letters to lower case; no other byte becomes a letter.
+    const __m128i lower = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+    const __m128i letters = _mm_or_si128(within(bytes, '0', '9'), within(lower, 'a', 'z'));
+    const __m128i joining = _mm_or_si128(_mm_or_si128(is('\''), is('.')),
+                                         _mm_or_si128(_mm_or_si128(is(','), is(':')), _mm_or_si128(is(';'), is('"'))));
+    const __m128i unknown =
+        _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), _mm_or_si128(is(0x7F), is('_')));
+    return {unsigned(_mm_movemask_epi8(letters)), unsigned(_mm_movemask_epi8(joining)),
+            unsigned(_mm_movemask_epi8(unknown))};
+}
+
+// The bits set of sixteen, without a call where the machine counts none itself.
+int BitCount(unsigned bits)
+{
+    bits = bits - ((bits >> 1) & 0x5555);
+    bits = (bits & 0x3333) + ((bits >> 2) & 0x3333);
+    bits = (bits + (bits >> 4)) & 0x0F0F;
+    return int((bits + (bits >> 8)) & 0x1F);
+}
+#endif
+
 // The words of a text of printable ASCII without the word boundaries'
 // tables: its runs of letters and digits, every other character a boundary
 // on both sides. -1 for a text those tables must count: one with an unknown
@@ -72,6 +118,36 @@ qsizetype AsciiWords(QStringView text)
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
     qsizetype words = 0;
+#ifdef __SSE2__
+    constexpr qsizetype Block = 16;
+    if (size >= Block) {
+        // Sixteen units at a step; the last step takes the sixteen that end
+        // the text, less those taken before, as if spaces followed: a space
+        // is a boundary, which changes no count.
+        // Whether the unit before the block is a letter or digit, and
+        // whether it joins when the block starts with one.
+        unsigned letterBefore = 0;
+        unsigned joinsBefore = 0;
+        for (qsizetype at = 0; at < size; at += Block) {
+            const qsizetype from = std::min(at, size - Block);
+            BlockParts parts = PartsOfBlock(units + from);
+            parts.letters >>= at - from;
+            parts.joining >>= at - from;
+            parts.unknown >>= at - from;
+            if (parts.unknown != 0)
+                return -1;
+            // Bit i: unit i - 1 is a letter or digit.
+            const unsigned after = (parts.letters << 1 | letterBefore) & 0xFFFF;
+            if ((joinsBefore & parts.letters) != 0 || (parts.joining & after & parts.letters >> 1) != 0)
+                return -1;
+            joinsBefore = (parts.joining & after) >> (Block - 1);
+            letterBefore = parts.letters >> (Block - 1);
+            words += BitCount(parts.letters & ~after);
+        }
+        return words;
+    }
+#endif
+    // One unit at a time.
     bool inRun = false;
     for (qsizetype i = 0; i < size; ++i) {
         switch (PartOf(units[i])) {
@@ -154,7 +230,8 @@ QString ReasonOf(const TranslationStatuses &statuses, Side side, qsizetype line,
 {
     switch (statuses.Status(side, line)) {
     case TranslationStatus::Duplicate:
-        return QStringLiteral("The keyword is already on line %1").arg(statuses.FirstWithKeyword(side, line, side) + 1);
+        return QStringLiteral("The keyword is already on line ")
+            + QString::number(statuses.FirstWithKeyword(side, line, side) + 1);
     case TranslationStatus::Unknown:
         return QStringLiteral("The Source has no line with this keyword");
     case TranslationStatus::Missing:
@@ -172,7 +249,9 @@ QString ReasonOf(const TranslationStatuses &statuses, Side side, qsizetype line,
         const EntryFields own = lines.Fields(side, line, ownHolder);
         const EntryFields source =
             lines.Fields(Side::Source, statuses.FirstWithKeyword(side, line, Side::Source), sourceHolder);
-        return EntryDifferences(own, source).join(QStringLiteral("; "));
+        const QStringList differences = EntryDifferences(own, source);
+        // Mostly one: taken as it is, not joined into a copy.
+        return differences.size() == 1 ? differences.front() : differences.join(QStringLiteral("; "));
     }
     case TranslationStatus::Warning:
         return FindingsText(WarningsOf(statuses, line, lines));
@@ -328,11 +407,12 @@ void ProgressTally::Build(const TranslationStatuses &statuses, const std::vector
     Start(statuses);
     const qsizetype count = std::min(qsizetype(source.size()), qsizetype(m_source.size()));
     // In parts on threads, as from the text: the words of the lines left
-    // are most of the work.
+    // are most of the work. Each part sums its figures on its own and
+    // writes them once, so that no part writes where another reads.
     const qsizetype parts = count > LinesWorthAThread ? PartsOfABuild : 1;
     std::vector<ProgressFigures> partFigures(static_cast<size_t>(parts));
     RunInParts(parts, [&](qsizetype part) {
-        ProgressFigures &figures = partFigures[size_t(part)];
+        ProgressFigures figures;
         for (qsizetype line = count * part / parts; line < count * (part + 1) / parts; ++line) {
             const EntryFields &fields = source[size_t(line)];
             SourceLine &own = m_source[size_t(line)];
@@ -342,6 +422,7 @@ void ProgressTally::Build(const TranslationStatuses &statuses, const std::vector
             figures.translated += own.counted && !own.left;
             figures.wordsLeft += own.left ? own.words : 0;
         }
+        partFigures[size_t(part)] = figures;
     });
     for (const ProgressFigures &figures : partFigures) {
         m_figures.lines += figures.lines;

@@ -5,6 +5,8 @@
 #include "analysis/texthash.h"
 #include "analysis/textscan.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -48,7 +50,7 @@ std::array<std::vector<EntryFields>, 2> SplitBoth(QStringView source, QStringVie
     struct Piece {
         size_t side;
         QStringView text;
-        qsizetype lines = 0;
+        TextLines count{0, false};
         qsizetype firstLine = 0;
     };
     std::vector<Piece> pieces;
@@ -69,23 +71,19 @@ std::array<std::vector<EntryFields>, 2> SplitBoth(QStringView source, QStringVie
         }
     };
     inParts([&pieces, separator](qsizetype piece) {
-        pieces[size_t(piece)].lines = CountUnit(pieces[size_t(piece)].text, separator.unicode()) + 1;
+        pieces[size_t(piece)].count = CountLines(pieces[size_t(piece)].text, separator);
     });
     std::array<std::vector<EntryFields>, 2> fields;
     std::array<qsizetype, 2> lines{};
     for (Piece &piece : pieces) {
         piece.firstLine = lines[piece.side];
-        lines[piece.side] += piece.lines;
+        lines[piece.side] += piece.count.lines;
     }
     for (size_t side = 0; side < 2; ++side)
         fields[side].resize(size_t(lines[side]));
     inParts([&pieces, &fields, separator](qsizetype number) {
         const Piece &piece = pieces[size_t(number)];
-        EntryFields *to = fields[piece.side].data() + piece.firstLine;
-        EachLine(piece.text, separator, [to](qsizetype line, qsizetype, QStringView text) {
-            to[line] = SplitEntry(text);
-            return false;
-        });
+        SplitLines(piece.text, separator, piece.count, fields[piece.side].data() + piece.firstLine);
     });
     return fields;
 }
@@ -156,35 +154,61 @@ void MoveBits(std::vector<quint64> &words, qsizetype at, qsizetype delta, qsizet
 // and `difference` is given, how they differ, in words.
 using AgreementRule = bool (*)(const EntryFields &own, const EntryFields &source, QString *difference);
 
-// The placeholders of `text` that `other` lacks (as multisets), in the order of `text`.
-QStringList PlaceholdersNotIn(QStringView text, QStringView other)
+// "Placeholders differ: %s %d missing, {0} extra": the placeholders of the
+// Source's text that the translation lacks, then the translation's that the
+// Source's lacks (as multisets), each in the order of its text. Each
+// placeholder is matched once, with the first equal one not yet matched:
+// the later ones of a kind are the ones left over.
+QString PlaceholderDifference(QStringView own, QStringView source)
 {
-    QStringList others = PlaceholderMultiset(other);
-    QStringList lacking;
-    for (const Placeholder &p : FindPlaceholders(text)) {
-        const QString token = text.sliced(p.start, p.length).toString();
-        if (const qsizetype at = others.indexOf(token); at >= 0)
-            others.remove(at);
-        else
-            lacking << token;
+    const QList<Placeholder> inOwn = FindPlaceholders(own);
+    const QList<Placeholder> inSource = FindPlaceholders(source);
+    const auto token = [](QStringView text, const Placeholder &p) { return text.sliced(p.start, p.length); };
+    QVarLengthArray<bool, 16> ownMatched(inOwn.size(), false);
+    QVarLengthArray<bool, 16> sourceMatched(inSource.size(), false);
+    for (qsizetype i = 0; i < inSource.size(); ++i) {
+        const QStringView wanted = token(source, inSource[i]);
+        for (qsizetype j = 0; j < inOwn.size(); ++j) {
+            if (!ownMatched[j] && token(own, inOwn[j]) == wanted) {
+                ownMatched[j] = sourceMatched[i] = true;
+                break;
+            }
+        }
     }
-    return lacking;
+    QString difference = QStringLiteral("Placeholders differ: ");
+    // The placeholders left over, a space between them, then what they are.
+    const auto append = [&difference, &token](QStringView text, const QList<Placeholder> &found,
+                                              const QVarLengthArray<bool, 16> &matched, QLatin1StringView what) {
+        bool any = false;
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            if (matched[i])
+                continue;
+            if (any)
+                difference += u' ';
+            difference += token(text, found[i]);
+            any = true;
+        }
+        if (any)
+            difference += what;
+        return any;
+    };
+    if (append(source, inSource, sourceMatched, QLatin1StringView(" missing"))) {
+        // ", " only between the two parts: dropped again when no extra follows.
+        difference += QLatin1StringView(", ");
+        if (!append(own, inOwn, ownMatched, QLatin1StringView(" extra")))
+            difference.chop(2);
+    } else {
+        append(own, inOwn, ownMatched, QLatin1StringView(" extra"));
+    }
+    return difference;
 }
 
 bool PlaceholdersAgree(const EntryFields &own, const EntryFields &source, QString *difference)
 {
     if (own.text == source.text || SamePlaceholders(own.text, source.text))
         return true;
-    if (difference) {
-        const QStringList missing = PlaceholdersNotIn(source.text, own.text);
-        const QStringList extra = PlaceholdersNotIn(own.text, source.text);
-        QStringList parts;
-        if (!missing.isEmpty())
-            parts << missing.join(u' ') + QStringLiteral(" missing");
-        if (!extra.isEmpty())
-            parts << extra.join(u' ') + QStringLiteral(" extra");
-        *difference = QStringLiteral("Placeholders differ: ") + parts.join(QStringLiteral(", "));
-    }
+    if (difference)
+        *difference = PlaceholderDifference(own.text, source.text);
     return false;
 }
 
@@ -193,7 +217,8 @@ bool FieldsAgree(const EntryFields &own, const EntryFields &source, QString *dif
     if (own.fieldCount == source.fieldCount)
         return true;
     if (difference)
-        *difference = QStringLiteral("Fields differ: %1 here, %2 in the Source").arg(own.fieldCount).arg(source.fieldCount);
+        *difference = QStringLiteral("Fields differ: ") + QString::number(own.fieldCount) + QStringLiteral(" here, ")
+            + QString::number(source.fieldCount) + QStringLiteral(" in the Source");
     return false;
 }
 

@@ -72,14 +72,19 @@ PairReport CheckPair(const CheckOptions &options, const QString &source, const Q
     }
     pair.note = Utf8Note(destination, read, options.codePage);
     pair.findings = FindingsOf(source, read.text, LineSeparator, earlier);
-    std::vector<Finding> &list = pair.findings.list;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&options](const Finding &finding) {
-                                  return !options.kinds.contains(finding.kind);
-                              }),
-               list.end());
-    if (options.format == ReportFormat::Text)
-        pair.text = TextFindings(options.source, pair);
+    // A pair that waits, to be told after others or in a report at the end,
+    // keeps its keywords, not the texts; one told at once needs no copy.
+    if (options.format != ReportFormat::Text || options.destinations.size() > 1)
+        pair.findings.OwnKeywords();
+    // Nothing to leave out when every kind is asked for.
+    if (options.kinds != AllFindingKinds()) {
+        std::vector<Finding> &list = pair.findings.list;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [kinds = options.kinds](const Finding &finding) {
+                                      return !(kinds & KindBit(finding.kind));
+                                  }),
+                   list.end());
+    }
     return pair;
 }
 
@@ -113,30 +118,27 @@ int RunChecks(const CheckOptions &options, std::FILE *out, std::FILE *err)
     CheckReport report;
     report.source = options.source;
     // The kinds this run looks for: Outdated only beside an earlier Source.
-    for (const FindingKind &kind : FindingKinds()) {
-        if (options.kinds.contains(kind.name)
-            && (kind.status != TranslationStatus::Outdated || !options.earlierSource.isEmpty()))
-            report.kinds << kind.name;
+    const std::vector<FindingKind> &kinds = FindingKinds();
+    for (size_t at = 0; at < kinds.size(); ++at) {
+        if ((options.kinds & KindBit(FindingKindIndex(at)))
+            && (kinds[at].status != TranslationStatus::Outdated || !options.earlierSource.isEmpty()))
+            report.kinds << kinds[at].name;
     }
     // Each pair is told as soon as it and those before it are checked.
     const QString &sourceText = source.text;
     const QString *earlierText = options.earlierSource.isEmpty() ? nullptr : &earlier.text;
-    // Each result is handed over once, not copied out of the future.
-    QFuture<std::shared_ptr<PairReport>> checked = QtConcurrent::mapped(
-        options.destinations, [&options, &sourceText, earlierText](const QString &destination) {
-            return std::make_shared<PairReport>(CheckPair(options, sourceText, earlierText, destination));
-        });
     int status = 0;
-    for (int i = 0; i < options.destinations.size(); ++i) {
-        PairReport pair = std::move(*checked.resultAt(i));
+    const auto tell = [&](PairReport pair) {
         if (!pair.failure.isEmpty()) {
             Write(err, pair.failure.toUtf8());
             status = 2;
-            continue;
+            return;
         }
         Write(err, pair.note);
         if (options.format == ReportFormat::Text) {
-            Write(out, pair.text);
+            // Written as it is put together, a piece at a time.
+            WriteTextFindings(options.source, pair,
+                              [out](QByteArrayView piece) { std::fwrite(piece.data(), 1, size_t(piece.size()), out); });
             std::fflush(out);
         }
         Write(err, ProgressLine(pair));
@@ -144,8 +146,20 @@ int RunChecks(const CheckOptions &options, std::FILE *out, std::FILE *err)
             status = 1;
         if (options.format != ReportFormat::Text)
             report.pairs.push_back(std::move(pair));
+    };
+    if (options.destinations.size() == 1) {
+        // One pair is checked here; its parts still run on the pool.
+        tell(CheckPair(options, sourceText, earlierText, options.destinations.front()));
+    } else {
+        // Each result is handed over once, not copied out of the future.
+        QFuture<std::shared_ptr<PairReport>> checked = QtConcurrent::mapped(
+            options.destinations, [&options, &sourceText, earlierText](const QString &destination) {
+                return std::make_shared<PairReport>(CheckPair(options, sourceText, earlierText, destination));
+            });
+        for (int i = 0; i < options.destinations.size(); ++i)
+            tell(std::move(*checked.resultAt(i)));
+        checked.waitForFinished();
     }
-    checked.waitForFinished();
     if (options.format == ReportFormat::Json)
         Write(out, JsonReport(report));
     else if (options.format == ReportFormat::Sarif)

@@ -58,15 +58,15 @@ QString Description()
 }
 
 // The kinds of a comma-separated list, or the first name that is no kind.
-QString ReadKinds(const QStringList &values, QSet<QString> &kinds)
+QString ReadKinds(const QStringList &values, FindingKindSet &kinds)
 {
-    const QStringList known = FindingKindNames();
     for (const QString &value : values) {
         for (const QString &name : value.split(u',', Qt::SkipEmptyParts)) {
             const QString kind = name.trimmed();
-            if (!known.contains(kind))
+            const int index = KindIndexOf(kind);
+            if (index < 0)
                 return kind;
-            kinds.insert(kind);
+            kinds |= KindBit(FindingKindIndex(index));
         }
     }
     return {};
@@ -85,7 +85,6 @@ ParsedCommandLine Refused(const QString &message)
 ParsedCommandLine ParseCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(Description());
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and ends."));
@@ -120,6 +119,8 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     ParsedCommandLine parsed;
     if (parser.isSet(help)) {
         parsed.outcome = ParsedCommandLine::Help;
+        // Put together only when it is shown.
+        parser.setApplicationDescription(Description());
         // Qt names the program by the path it was started from.
         parsed.text = parser.helpText();
         parsed.text.replace(0, parsed.text.indexOf(u'['), QStringLiteral("Usage: %1 ").arg(Program));
@@ -142,20 +143,19 @@ ParsedCommandLine ParseCommandLine(const QStringList &arguments)
     else
         return Refused(QStringLiteral("unknown format \"%1\" (text, json or sarif)").arg(formatName));
 
-    QSet<QString> chosen;
+    FindingKindSet chosen = 0;
     if (parser.isSet(only)) {
         if (const QString wrong = ReadKinds(parser.values(only), chosen); !wrong.isEmpty())
             return Refused(QStringLiteral("unknown kind \"%1\" in --only").arg(wrong));
-        if (chosen.isEmpty())
+        if (chosen == 0)
             return Refused(QStringLiteral("--only needs a kind"));
     } else {
-        const QStringList every = FindingKindNames();
-        chosen = QSet<QString>(every.begin(), every.end());
+        chosen = AllFindingKinds();
     }
-    QSet<QString> skipped;
+    FindingKindSet skipped = 0;
     if (const QString wrong = ReadKinds(parser.values(skip), skipped); !wrong.isEmpty())
         return Refused(QStringLiteral("unknown kind \"%1\" in --skip").arg(wrong));
-    options.kinds = chosen - skipped;
+    options.kinds = chosen & ~skipped;
     options.strict = parser.isSet(strict);
 
     options.codePage = parser.isSet(codePage) ? parser.value(codePage) : SystemCodePage();

@@ -2,7 +2,8 @@
 
 // The checker's command line: what to check and how to tell it.
 
-#include <QSet>
+#include "analysis/findings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +18,8 @@ struct CheckOptions {
     QString earlierSource;
     QString codePage;
     ReportFormat format = ReportFormat::Text;
-    // The kinds reported: --only's, less --skip's.
-    QSet<QString> kinds;
+    // The kinds reported, by their places in FindingKinds(): --only's, less --skip's.
+    FindingKindSet kinds = 0;
     // Warnings fail the check too.
     bool strict = false;
 };

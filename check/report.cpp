@@ -214,32 +214,29 @@ const QString &FileOf(const Finding &finding, const QString &source, const QStri
     return finding.side == Side::Source ? source : destination;
 }
 
-QByteArray TextFindings(const QString &source, const PairReport &pair)
+void WriteTextFindings(const QString &source, const PairReport &pair,
+                       const std::function<void(QByteArrayView)> &write, qsizetype piece)
 {
     // Put together piece by piece: a '%' and a digit in a file's name are
     // written as they stand. Each piece goes to UTF-8 on its own, which is
     // what the whole would be: ASCII stands between them.
     const QByteArray names[] = {source.toUtf8(), pair.destination.toUtf8()};
-    const auto nameOf = [&names](const Finding &finding) -> const QByteArray & {
-        return names[finding.side == Side::Source ? 0 : 1];
-    };
-    // Room enough for a finding: at most three bytes a UTF-16 unit, and two numbers.
-    const auto room = [&nameOf](const Finding &finding) {
-        return nameOf(finding).size() + 3 * (finding.message.size() + finding.kind.size()) + 80;
-    };
-    // Room for ASCII findings at once, so that the bytes are not moved.
-    qsizetype ascii = 0;
-    qsizetype most = 0;
-    for (const Finding &finding : pair.findings.list) {
-        ascii += nameOf(finding).size() + finding.message.size() + finding.kind.size() + 60;
-        most = std::max(most, room(finding));
-    }
-    QByteArray bytes(ascii + most, Qt::Uninitialized);
+    std::vector<QByteArray> kinds;
+    for (const FindingKind &kind : FindingKinds())
+        kinds.push_back(kind.name.toUtf8());
+    QByteArray bytes;
     qsizetype size = 0;
     for (const Finding &finding : pair.findings.list) {
-        const QByteArray &name = nameOf(finding);
-        if (bytes.size() - size < room(finding))
-            bytes.resize(std::max(2 * bytes.size(), size + room(finding)));
+        const QByteArray &name = names[finding.side == Side::Source ? 0 : 1];
+        const QByteArray &kind = kinds[finding.kind];
+        // Room enough for the line: at most three bytes a UTF-16 unit, and two numbers.
+        const qsizetype room = name.size() + 3 * finding.message.size() + kind.size() + 80;
+        if (size > 0 && size + room > piece) {
+            write(QByteArrayView(bytes.constData(), size));
+            size = 0;
+        }
+        if (bytes.size() < size + room)
+            bytes.resize(std::max(size + room, piece));
         char *out = bytes.data() + size;
         out = std::copy(name.begin(), name.end(), out);
         *out++ = ':';
@@ -252,13 +249,20 @@ QByteArray TextFindings(const QString &source, const PairReport &pair)
         out = PutUtf8(out, finding.message);
         *out++ = ' ';
         *out++ = '[';
-        out = PutUtf8(out, finding.kind);
+        out = std::copy(kind.begin(), kind.end(), out);
         *out++ = ']';
         *out++ = '\n';
         size = out - bytes.data();
     }
-    bytes.truncate(size);
-    return bytes;
+    if (size > 0)
+        write(QByteArrayView(bytes.constData(), size));
+}
+
+QByteArray TextFindings(const QString &source, const PairReport &pair)
+{
+    QByteArray text;
+    WriteTextFindings(source, pair, [&text](QByteArrayView piece) { text.append(piece); });
+    return text;
 }
 
 QByteArray ProgressLine(const PairReport &pair)
@@ -286,7 +290,7 @@ QByteArray JsonReport(const CheckReport &report)
             json.Key(QLatin1StringView("keyword"));
             json.String(finding.keyword);
             json.Key(QLatin1StringView("kind"));
-            json.String(finding.kind);
+            json.String(finding.KindName());
             json.Key(QLatin1StringView("line"));
             json.Number(finding.line + 1);
             json.Key(QLatin1StringView("message"));
@@ -335,6 +339,10 @@ QByteArray SarifReport(const CheckReport &report)
     json.String(u"utf16CodeUnits");
     json.Key(QLatin1StringView("results"));
     json.OpenArray();
+    // Each kind's place among the rules, -1 for a kind that has none.
+    std::vector<qsizetype> rules;
+    for (const FindingKind &kind : FindingKinds())
+        rules.push_back(report.kinds.indexOf(kind.name));
     for (const PairReport &pair : report.pairs) {
         if (!pair.failure.isEmpty())
             continue;
@@ -373,9 +381,9 @@ QByteArray SarifReport(const CheckReport &report)
             json.String(finding.message);
             json.CloseObject();
             json.Key(QLatin1StringView("ruleId"));
-            json.String(finding.kind);
+            json.String(finding.KindName());
             json.Key(QLatin1StringView("ruleIndex"));
-            json.Number(report.kinds.indexOf(finding.kind));
+            json.Number(rules[finding.kind]);
             json.CloseObject();
         }
     }

@@ -6,9 +6,11 @@
 #include "analysis/findings.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // One DESTINATION checked against the SOURCE.
@@ -20,8 +22,6 @@ struct PairReport {
     QByteArray note;
     // The findings of the kinds asked for.
     Findings findings;
-    // The findings in GCC's form, when they are told so.
-    QByteArray text;
 };
 
 struct CheckReport {
@@ -37,6 +37,10 @@ const QString &FileOf(const Finding &finding, const QString &source, const QStri
 
 // "de.lan:4:12: error: Placeholders differ: %s missing [mismatched]", a line each.
 QByteArray TextFindings(const QString &source, const PairReport &pair);
+// The same handed to `write` a piece at a time as it is put together: whole
+// lines, about `piece` bytes a time (a longer line goes in a piece of its own).
+void WriteTextFindings(const QString &source, const PairReport &pair,
+                       const std::function<void(QByteArrayView)> &write, qsizetype piece = qsizetype(1) << 16);
 // "de.lan: 3 of 8 lines translated (37%), 12 words left"
 QByteArray ProgressLine(const PairReport &pair);
 

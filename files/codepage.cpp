@@ -14,6 +14,9 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -138,6 +141,8 @@ qsizetype NormalizeInPlace(QString &text)
     return lineEnds + (text.back() == CR ? 0 : 1);
 }
 
+} // namespace
+
 // A single-byte code page as a table: the character of each byte, an
 // undefined byte already mended to U+F700 + byte, as DecodeBytes makes it.
 struct ByteTable
@@ -150,6 +155,8 @@ struct ByteTable
     // value, so that runs of them are copied without the table.
     bool asciiAsItIs = false;
 };
+
+namespace {
 
 // Whether the code page's name is one of the families of single-byte code
 // pages; the table is then still checked against Qt's decoding of each byte.
@@ -217,8 +224,9 @@ const ByteTable *ByteTableOf(const QString &codePage)
 // One byte through the table, its line end settled as NormalizeInPlace
 // settles it: LF becomes CR, and the LF of a CR LF is passed over.
 inline void DecodeOneByte(const uchar *&in, const uchar *end, char16_t *&out, qsizetype &lineEnds,
-                          const char16_t *characters)
+                          uchar &seen, const char16_t *characters)
 {
+    seen |= *in;
     char16_t c = characters[*in++];
     // Most characters lie above both line ends.
     if (c > u'\r') [[likely]] {
@@ -240,18 +248,22 @@ struct DecodedLines
 {
     qsizetype size = 0;
     qsizetype lineEnds = 0;
+    // Whether a byte from 0x80 on was among the bytes.
+    bool high = false;
 };
 
-// DecodeBytes and NormalizeInPlace in one pass through the table. The output
-// may lie in the same memory as the input only below it, with at least
-// InPlaceRoom bytes more between their starts than there are bytes: a run of
-// sixteen bytes is written whole, a little past the characters it makes.
-DecodedLines DecodeLinesByTable(const uchar *in, qsizetype size, const ByteTable &table, char16_t *out)
+// DecodeBytes and NormalizeInPlace in one pass through the table, counting
+// the line ends alone (not a last line without one). A run of sixteen bytes
+// is written whole, a little past the characters it makes, though never past
+// `size` characters from `out`.
+DecodedLines DecodeByTable(const uchar *in, qsizetype size, const ByteTable &table, char16_t *out)
 {
     const uchar *const end = in + size;
     char16_t *const begin = out;
     const char16_t *const characters = table.characters.data();
     qsizetype lineEnds = 0;
+    // Every byte but those of the runs of ASCII, OR-ed together.
+    uchar seen = 0;
 #ifdef __SSE2__
     if (table.asciiAsItIs) {
         // Sixteen bytes at a time: ASCII without CR and LF is widened as it
@@ -274,14 +286,27 @@ DecodedLines DecodeLinesByTable(const uchar *in, qsizetype size, const ByteTable
             const int plain = std::countr_zero(others);
             in += plain;
             out += plain;
-            DecodeOneByte(in, end, out, lineEnds, characters);
+            DecodeOneByte(in, end, out, lineEnds, seen, characters);
         }
     }
 #endif
     while (in != end)
-        DecodeOneByte(in, end, out, lineEnds, characters);
-    const qsizetype written = out - begin;
-    return {written, written == 0 ? 0 : lineEnds + (out[-1] == u'\r' ? 0 : 1)};
+        DecodeOneByte(in, end, out, lineEnds, seen, characters);
+    return {out - begin, lineEnds, (seen & 0x80) != 0};
+}
+
+// The lines of a text of `lineEnds` line ends that ends in `last`: one more
+// for a last line without a line end.
+qsizetype LinesOf(qsizetype size, qsizetype lineEnds, char16_t last)
+{
+    return size == 0 ? 0 : lineEnds + (last == u'\r' ? 0 : 1);
+}
+
+// DecodeByTable, the lines counted.
+DecodedLines DecodeLinesByTable(const uchar *in, qsizetype size, const ByteTable &table, char16_t *out)
+{
+    const DecodedLines decoded = DecodeByTable(in, size, table, out);
+    return {decoded.size, LinesOf(decoded.size, decoded.lineEnds, decoded.size == 0 ? 0 : out[decoded.size - 1])};
 }
 
 UnencodableCharacter Locate(QStringView text, qsizetype index)
@@ -494,6 +519,27 @@ private:
     mutable QHash<char32_t, QByteArray> m_letters;
 };
 
+// The first byte from `in` on that is not ASCII, or `end`.
+const uchar *SkipAscii(const uchar *in, const uchar *end)
+{
+#ifdef __SSE2__
+    for (; end - in >= 16; in += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+        if (const unsigned high = unsigned(_mm_movemask_epi8(bytes)); high != 0)
+            return in + std::countr_zero(high);
+    }
+#endif
+    while (in != end && *in < 0x80)
+        ++in;
+    return in;
+}
+
+quintptr PageSize()
+{
+    static const quintptr size = quintptr(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
 } // namespace
 
 QString CodePageForLocale(QStringView locale)
@@ -615,22 +661,9 @@ EncodedText FileBytesFromPane(QStringView paneText, const QString &codePage)
     return EncodeText(text, codePage);
 }
 
-bool DecodesInPlace(const QString &codePage)
+bool DecodesInSlices(const QString &codePage)
 {
     return ByteTableOf(codePage) != nullptr;
-}
-
-qsizetype PaneTextInPlace(QString &text, qsizetype at, qsizetype size, const QString &codePage)
-{
-    const ByteTable *table = ByteTableOf(codePage);
-    Q_ASSERT(table);
-    Q_ASSERT(at >= 0 && size >= 0 && 2 * at >= size + InPlaceRoom);
-    Q_ASSERT(2 * text.size() >= 2 * at + size);
-    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
-    const uchar *const bytes = reinterpret_cast<const uchar *>(begin + at);
-    const DecodedLines decoded = DecodeLinesByTable(bytes, size, *table, begin);
-    text.truncate(decoded.size);
-    return decoded.lineEnds;
 }
 
 bool DecodesOtherLineEnds(const QString &codePage)
@@ -641,41 +674,133 @@ bool DecodesOtherLineEnds(const QString &codePage)
 
 bool LooksLikeUtf8(QByteArrayView bytes)
 {
-    // Many bytes at a time up to the first byte above ASCII.
-    qsizetype start = 0;
-#ifdef __SSE2__
-    for (; start + 32 <= bytes.size(); start += 32) {
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes.data() + start));
-        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes.data() + start + 16));
-        if (_mm_movemask_epi8(_mm_or_si128(first, second)) != 0)
-            break;
+    Utf8Look look;
+    look.Add(bytes);
+    return look.Result();
+}
+
+void Utf8Look::Add(QByteArrayView bytes)
+{
+    const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = in + bytes.size();
+    // Well-formed sequences as Unicode lists them: no overlong form, no
+    // surrogate, nothing past U+10FFFF.
+    while (!m_broken) {
+        if (m_needed == 0) {
+            in = SkipAscii(in, end);
+            if (in == end)
+                return;
+            const uchar lead = *in++;
+            m_high = true;
+            m_lowest = 0x80;
+            m_highest = 0xBF;
+            if (lead >= 0xC2 && lead <= 0xDF) {
+                m_needed = 1;
+            } else if (lead >= 0xE0 && lead <= 0xEF) {
+                m_needed = 2;
+                if (lead == 0xE0)
+                    m_lowest = 0xA0;
+                else if (lead == 0xED)
+                    m_highest = 0x9F;
+            } else if (lead >= 0xF0 && lead <= 0xF4) {
+                m_needed = 3;
+                if (lead == 0xF0)
+                    m_lowest = 0x90;
+                else if (lead == 0xF4)
+                    m_highest = 0x8F;
+            } else {
+                m_broken = true;
+            }
+            continue;
+        }
+        if (in == end)
+            return;
+        const uchar next = *in++;
+        if (next < m_lowest || next > m_highest) {
+            m_broken = true;
+            return;
+        }
+        --m_needed;
+        m_lowest = 0x80;
+        m_highest = 0xBF;
     }
+}
+
+PaneTextInSlices::PaneTextInSlices(const QString &codePage, qsizetype expected)
+    : m_table(ByteTableOf(codePage))
+    // One character more for a CR held at the end.
+    , m_text(qMax(expected, qsizetype(0)) + 1, Qt::Uninitialized)
+{
+    Q_ASSERT(m_table);
+    const quintptr page = PageSize();
+    m_mappedTo = (quintptr(m_text.constData()) + page - 1) & ~(page - 1);
+}
+
+void PaneTextInSlices::MakeRoom(qsizetype characters)
+{
+    const quintptr page = PageSize();
+    if (characters > m_text.size()) {
+        m_text.resize(qMax(characters, 2 * m_text.size()));
+        // The buffer may have moved: what lies past the characters written
+        // is mapped again (at no cost where it is mapped already).
+        m_mappedTo = (quintptr(m_text.constData() + m_size) + page - 1) & ~(page - 1);
+    }
+    const quintptr begin = quintptr(m_text.constData());
+    const quintptr needed = begin + 2 * quintptr(characters);
+    if (needed <= m_mappedTo)
+        return;
+    // Whole pages of the buffer only, those the next bytes may fill: mapped
+    // just before they are written, they are still in the cache then.
+    const quintptr last = (begin + 2 * quintptr(m_text.size())) & ~(page - 1);
+    const quintptr to = qMin(last, (needed + page - 1) & ~(page - 1));
+#ifdef MADV_POPULATE_WRITE
+    if (to > m_mappedTo)
+        (void)::madvise(reinterpret_cast<void *>(m_mappedTo), to - m_mappedTo, MADV_POPULATE_WRITE);
 #endif
-    for (; start + 8 <= bytes.size(); start += 8) {
-        quint64 word;
-        std::memcpy(&word, bytes.data() + start, sizeof word);
-        if (word & 0x8080808080808080u)
-            break;
+    m_mappedTo = qMax(m_mappedTo, to);
+}
+
+void PaneTextInSlices::Add(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    const char16_t *const characters = m_table->characters.data();
+    const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
+    qsizetype count = bytes.size();
+    MakeRoom(m_size + 1 + count);
+    char16_t *const begin = reinterpret_cast<char16_t *>(m_text.data());
+    char16_t *out = begin + m_size;
+    if (m_heldCR) {
+        m_heldCR = false;
+        *out++ = u'\r';
+        ++m_lineEnds;
+        if (characters[*in] == u'\n') {
+            ++in;
+            --count;
+        }
     }
-    const auto isHigh = [](char c) { return uchar(c) >= 0x80; };
-    const auto first = std::find_if(bytes.begin() + start, bytes.end(), isHigh);
-    if (first == bytes.end())
-        return false;
-    // In pieces, so that a large file is never held twice; each piece ends
-    // in front of a character's first byte, so that no sequence is cut.
-    constexpr qsizetype Piece = qsizetype(1) << 16;
-    const auto isContinuation = [](char c) { return (uchar(c) & 0xC0) == 0x80; };
-    qsizetype at = first - bytes.begin();
-    while (at < bytes.size()) {
-        qsizetype end = std::min(bytes.size(), at + Piece);
-        // A well-formed sequence has at most three continuation bytes.
-        for (int back = 0; back < 3 && end < bytes.size() && end > at + 1 && isContinuation(bytes[end]); ++back)
-            --end;
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-        const QString piece = decoder.decode(bytes.sliced(at, end - at));
-        if (decoder.hasError())
-            return false;
-        at = end;
+    if (count > 0 && characters[in[count - 1]] == u'\r') {
+        m_heldCR = true;
+        --count;
     }
-    return true;
+    const DecodedLines decoded = DecodeByTable(in, count, *m_table, out);
+    m_size = out - begin + decoded.size;
+    m_lineEnds += decoded.lineEnds;
+    // Bytes of ASCII alone after a whole character leave the look as it is.
+    // The table saw every byte but perhaps an LF first and a CR last.
+    if (decoded.high || m_utf8.Pending() || ((uchar(bytes.front()) | uchar(bytes.back())) & 0x80) != 0)
+        m_utf8.Add(bytes);
+}
+
+QString PaneTextInSlices::TakeText(qsizetype *lines)
+{
+    if (m_heldCR) {
+        m_heldCR = false;
+        MakeRoom(m_size + 1);
+        m_text.data()[m_size++] = QChar(u'\r');
+        ++m_lineEnds;
+    }
+    m_text.truncate(m_size);
+    *lines = LinesOf(m_size, m_lineEnds, m_size == 0 ? 0 : m_text.back().unicode());
+    return std::move(m_text);
 }

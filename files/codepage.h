@@ -62,20 +62,70 @@ EncodedText EncodeText(QStringView text, const QString &codePage);
 // line end, and one for a last line without a line end.
 QString PaneTextFromFile(QByteArrayView bytes, const QString &codePage, qsizetype *lines = nullptr);
 
-// Whether PaneTextInPlace decodes with the code page: one that decodes byte
+// Whether PaneTextInSlices decodes with the code page: one that decodes byte
 // by byte.
-bool DecodesInPlace(const QString &codePage);
+bool DecodesInSlices(const QString &codePage);
 
-// The room in bytes that PaneTextInPlace needs between the start of a text's
-// buffer and the bytes, beyond the bytes' own number.
-inline constexpr qsizetype InPlaceRoom = 32;
+struct ByteTable;
 
-// PaneTextFromFile for bytes that stand in the buffer of `text` itself,
-// `size` of them from the character `at` on (2 * at >= size + InPlaceRoom),
-// so that a file is read where its text goes and never held twice: `text`
-// becomes what PaneTextFromFile makes of the bytes. Returns the number of
-// lines. Only for a code page that DecodesInPlace.
-qsizetype PaneTextInPlace(QString &text, qsizetype at, qsizetype size, const QString &codePage);
+// LooksLikeUtf8 of bytes that come a slice at a time, each slice looked at
+// once as it comes.
+class Utf8Look
+{
+public:
+    void Add(QByteArrayView bytes);
+    // LooksLikeUtf8 of all the bytes added.
+    bool Result() const { return m_high && !m_broken && m_needed == 0; }
+    // Whether the bytes added end inside a character.
+    bool Pending() const { return m_needed != 0; }
+
+private:
+    // Whether a byte above ASCII came, and whether the bytes broke the form.
+    bool m_high = false;
+    bool m_broken = false;
+    // The continuation bytes the character begun still needs, and the
+    // range the next of them must lie in.
+    int m_needed = 0;
+    uchar m_lowest = 0x80;
+    uchar m_highest = 0xBF;
+};
+
+// PaneTextFromFile and LooksLikeUtf8 of bytes that come a slice at a time,
+// as a file is read: each slice is decoded as it comes, while it is still in
+// the processor's cache, straight into the text's own buffer, whose pages
+// are mapped a slice's worth at a time just before they are written (rather
+// than a page fault for each). The bytes are never held whole. Only for a code page that
+// DecodesInSlices.
+class PaneTextInSlices
+{
+public:
+    // Makes room for the characters of `expected` bytes at once; the room
+    // grows if more come.
+    PaneTextInSlices(const QString &codePage, qsizetype expected);
+    // The next bytes.
+    void Add(QByteArrayView bytes);
+    // What PaneTextFromFile makes of all the bytes added, its lines counted
+    // into `lines`; the last call.
+    QString TakeText(qsizetype *lines);
+    // LooksLikeUtf8 of all the bytes added.
+    bool LooksLikeUtf8() const { return m_utf8.Result(); }
+
+private:
+    // Room for `characters` characters, their pages mapped.
+    void MakeRoom(qsizetype characters);
+
+    const ByteTable *m_table = nullptr;
+    QString m_text;
+    // The characters written, and the line ends among them.
+    qsizetype m_size = 0;
+    qsizetype m_lineEnds = 0;
+    // A CR that ended the last bytes, held until the next bytes tell
+    // whether an LF follows it.
+    bool m_heldCR = false;
+    // The address up to which the text's pages are mapped.
+    quintptr m_mappedTo = 0;
+    Utf8Look m_utf8;
+};
 
 // The bytes written for a pane's text: the text, then CR LF, which takes the
 // place of the text's own last line end (CR LF, CR or LF) where it has one.

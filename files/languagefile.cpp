@@ -9,12 +9,12 @@
 #include <QSaveFile>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -80,12 +80,9 @@ QString Unencodable(const QString &path, const QString &codePage, const Unencoda
                                 .arg(codePage));
 }
 
-// The whole file, or why not. Reads to the end rather than trusting the
-// size, and stops once the limit is passed. `room(size, filled)` gives room
-// for `size` bytes that starts with the `filled` bytes read so far; `filled`
-// ends as the number of bytes read.
-template <typename Room>
-LanguageFileText ReadWhole(const QString &path, Room &&room, qsizetype &filled)
+// Opens the file at the path for reading as a pane reads it, or tells why
+// not: a regular file only, no larger than the limit.
+LanguageFileText OpenToRead(const QString &path, QFile &file)
 {
     // Opened without blocking and checked once open: a file swapped for a
     // pipe after the existence test must not hang the window.
@@ -103,11 +100,23 @@ LanguageFileText ReadWhole(const QString &path, Room &&room, qsizetype &filled)
         ::close(fd);
         return Unopened(path, TooLarge(status.st_size));
     }
-    QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return Unopened(path, file.errorString());
     }
+    return {};
+}
+
+// The whole file, or why not. Reads to the end rather than trusting the
+// size, and stops once the limit is passed. `room(size, filled)` gives room
+// for `size` bytes that starts with the `filled` bytes read so far; `filled`
+// ends as the number of bytes read.
+template <typename Room>
+LanguageFileText ReadWhole(const QString &path, Room &&room, qsizetype &filled)
+{
+    QFile file;
+    if (LanguageFileText failure = OpenToRead(path, file); !failure.error.isEmpty())
+        return failure;
     filled = 0;
     qsizetype size = qMin(file.size(), LoadLimit) + 1;
     char *bytes = room(size, filled);
@@ -128,57 +137,37 @@ LanguageFileText ReadWhole(const QString &path, Room &&room, qsizetype &filled)
     return {};
 }
 
-// Maps the pages of a buffer that is about to be written whole in one call,
-// rather than a page fault for each; a kernel without the call leaves them
-// to be mapped as they are written.
-void MapPagesAhead(void *begin, qsizetype size)
-{
-#ifdef MADV_POPULATE_WRITE
-    const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
-    const quintptr first = (quintptr(begin) + page - 1) & ~(page - 1);
-    const quintptr last = (quintptr(begin) + quintptr(size)) & ~(page - 1);
-    if (last > first)
-        (void)::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
-#else
-    Q_UNUSED(begin);
-    Q_UNUSED(size);
-#endif
-}
+// The bytes of a file read at a time: few enough to stay in the cache while
+// they are decoded.
+constexpr qsizetype SliceSize = qsizetype(64) << 10;
 
-// The characters before the bytes of a file of `size` bytes read into the
-// buffer of its own text (PaneTextInPlace).
-qsizetype BytesAt(qsizetype size)
+// A file read a slice at a time, each decoded into the text as it comes.
+// Fails as ReadWhole does: the limit is passed with the same number of
+// bytes read.
+LanguageFileText ReadInSlices(const QString &path, const QString &codePage)
 {
-    return (size + InPlaceRoom + 1) / 2;
-}
-
-// A file read straight into the buffer of its text and decoded there.
-LanguageFileText ReadInPlace(const QString &path, const QString &codePage)
-{
-    QString text;
-    qsizetype at = 0;
-    const auto room = [&text, &at](qsizetype size, qsizetype filled) {
-        const qsizetype start = BytesAt(size);
-        QString larger(start + (size + 1) / 2, Qt::Uninitialized);
-        // The bytes fill the upper part, their characters the lower part.
-        MapPagesAhead(larger.data(), 2 * larger.size());
-        char *const bytes = reinterpret_cast<char *>(larger.data() + start);
-        if (filled > 0)
-            std::memcpy(bytes, reinterpret_cast<const char *>(text.constData() + at), size_t(filled));
-        text = std::move(larger);
-        at = start;
-        return bytes;
-    };
-    qsizetype filled = 0;
-    if (LanguageFileText failure = ReadWhole(path, room, filled); !failure.error.isEmpty())
+    QFile file;
+    if (LanguageFileText failure = OpenToRead(path, file); !failure.error.isEmpty())
         return failure;
-    const QByteArrayView bytes(reinterpret_cast<const char *>(text.constData() + at), filled);
-    const bool looksLikeUtf8 = LooksLikeUtf8(bytes);
-    const qsizetype lines = PaneTextInPlace(text, at, filled, codePage);
+    PaneTextInSlices text(codePage, qMin(file.size(), LoadLimit));
+    const std::unique_ptr<char[]> slice(new char[size_t(SliceSize)]);
+    qsizetype filled = 0;
+    for (;;) {
+        const qint64 got = file.read(slice.get(), qMin(SliceSize, LoadLimit + 1 - filled));
+        if (got < 0 || file.error() != QFileDevice::NoError)
+            return Unread(QLatin1StringView("Cannot read"), path, file.errorString());
+        if (got == 0)
+            break;
+        filled += got;
+        if (filled > LoadLimit)
+            return Unopened(path, TooLarge(qMax(file.size(), filled)));
+        text.Add(QByteArrayView(slice.get(), got));
+    }
+    qsizetype lines = 0;
+    LanguageFileText read{text.TakeText(&lines), {}, {}};
     if (lines > LineLimit)
         return Unopened(path, TooManyLines(lines));
-    LanguageFileText read{std::move(text), {}, {}};
-    read.looksLikeUtf8 = looksLikeUtf8;
+    read.looksLikeUtf8 = text.LooksLikeUtf8();
     return read;
 }
 
@@ -282,8 +271,8 @@ LanguageFileText ReadLanguageFile(const QString &path, const QString &codePage)
 {
     if (!CodePageAvailable(codePage))
         return Unopened(path, CodePageMissing(codePage));
-    if (DecodesInPlace(codePage))
-        return ReadInPlace(path, codePage);
+    if (DecodesInSlices(codePage))
+        return ReadInSlices(path, codePage);
     QByteArray bytes;
     const auto room = [&bytes](qsizetype size, qsizetype) {
         bytes.resize(size);

@@ -12,24 +12,54 @@
 
 namespace {
 
+// A finding as the plain way puts it together, each field a string of its own.
+struct PlainFinding {
+    Side side;
+    qsizetype line;
+    qsizetype column;
+    TranslationStatus status;
+    QString kind;
+    FindingSeverity severity;
+    QString keyword;
+    QString message;
+};
+
+struct PlainFindings {
+    std::vector<PlainFinding> list;
+    ProgressFigures progress;
+};
+
 // "side line column kind severity keyword | message", lines and columns from 1.
+QString ToldOne(Side side, qsizetype line, qsizetype column, QStringView kind, FindingSeverity severity,
+                QStringView keyword, QStringView message)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 | %7")
+        .arg(side == Side::Source ? "S" : "D")
+        .arg(line + 1)
+        .arg(column + 1)
+        .arg(kind, severity == FindingSeverity::Error ? "error" : "warning", keyword, message);
+}
+
 QStringList Told(const Findings &findings)
 {
     QStringList told;
-    for (const Finding &f : findings.list) {
-        told << QStringLiteral("%1 %2 %3 %4 %5 %6 | %7")
-                    .arg(f.side == Side::Source ? "S" : "D")
-                    .arg(f.line + 1)
-                    .arg(f.column + 1)
-                    .arg(f.kind, f.severity == FindingSeverity::Error ? "error" : "warning", f.keyword, f.message);
-    }
+    for (const Finding &f : findings.list)
+        told << ToldOne(f.side, f.line, f.column, f.KindName(), f.severity, f.keyword, f.message);
+    return told;
+}
+
+QStringList Told(const PlainFindings &findings)
+{
+    QStringList told;
+    for (const PlainFinding &f : findings.list)
+        told << ToldOne(f.side, f.line, f.column, f.kind, f.severity, f.keyword, f.message);
     return told;
 }
 
 // The findings the plain way: each line with a status read through a reader
 // of the lines and split anew, its reason read so too, the progress
 // computed anew from the lines read one by one.
-Findings PlainFindings(const QString &source, const QString &destination, const QString *earlierSource)
+PlainFindings PlainFindingsOf(const QString &source, const QString &destination, const QString *earlierSource)
 {
     const QStringList lines[2] = {source.split(u'\r'), destination.split(u'\r')};
     const TranslationStatuses::LineReader read = [&lines](Side side, qsizetype line) {
@@ -46,7 +76,7 @@ Findings PlainFindings(const QString &source, const QString &destination, const 
     statuses.Recompute(source, destination, QChar(13));
     if (earlier)
         earlier->EndTaking();
-    Findings findings;
+    PlainFindings findings;
     for (Side side : {Side::Destination, Side::Source}) {
         for (qsizetype line = 0; line < statuses.LineCount(side); ++line) {
             const StatusFinding *entry = FindingOfStatus(statuses.Status(side, line));
@@ -70,6 +100,19 @@ Findings PlainFindings(const QString &source, const QString &destination, const 
     }
     findings.progress = ComputeProgress(statuses, read);
     return findings;
+}
+
+// The same statuses' findings listed from the lines read, not from the fields kept.
+Findings ReadFindingsOf(const QString &source, const QString &destination)
+{
+    const QStringList lines[2] = {source.split(u'\r'), destination.split(u'\r')};
+    const TranslationStatuses::LineReader read = [&lines](Side side, qsizetype line) {
+        return lines[int(side)].at(line);
+    };
+    TranslationStatuses statuses(read);
+    statuses.SetChecks(AllChecks);
+    statuses.Recompute(source, destination, QChar(13));
+    return ListFindings(statuses, read, source, QChar(13));
 }
 
 } // namespace
@@ -102,6 +145,10 @@ void tst_findings::eachMarkedLineIsOneFinding_data()
     QTest::newRow("a keyword's column, after a prefix")
         << ";A;Open" << "pre;A;Auf\rlong prefix;X;y"
         << L{"D 2 13 unknown warning X | The Source has no line with this keyword"};
+    QTest::newRow("a keyword's column on a line without a text")
+        << ";A;Open" << ";A;Auf\rpre;X\r;Y;"
+        << L{"D 2 5 unknown warning X | The Source has no line with this keyword",
+             "D 3 2 unknown warning Y | The Source has no line with this keyword"};
     QTest::newRow("a line with only a keyword: its end")
         << ";A;Open" << ";A" << L{"D 1 3 untranslated warning A | The text is empty"};
     QTest::newRow("an empty text: where it would start")
@@ -139,7 +186,7 @@ void tst_findings::aWarningIsAFindingForEachFailedCheck()
         QCOMPARE(f.status, TranslationStatus::Warning);
         QCOMPARE(f.severity, FindingSeverity::Warning);
         QCOMPARE(f.column, 3);
-        kinds << QStringLiteral("%1 %2").arg(f.line + 1).arg(f.kind);
+        kinds << QStringLiteral("%1 %2").arg(f.line + 1).arg(f.KindName());
     }
     QCOMPARE(kinds, QStringList({"1 accelerator", "1 end-punctuation", "1 numbers", "3 inconsistent", "4 inconsistent"}));
     // Each says which check it is.
@@ -255,16 +302,39 @@ void tst_findings::theFieldsSplitOnceFindWhatTheLinesReadFind()
     QFETCH(QString, earlier);
 
     const QString *earlierSource = earlier.isNull() ? nullptr : &earlier;
-    const Findings plain = PlainFindings(source, destination, earlierSource);
+    const PlainFindings plain = PlainFindingsOf(source, destination, earlierSource);
     const Findings found = FindingsOf(source, destination, QChar(13), earlierSource);
     const QStringList expected = Told(plain);
     const QStringList told = Told(found);
     for (qsizetype i = 0; i < std::min(told.size(), expected.size()); ++i)
         QCOMPARE(told[i], expected[i]);
     QCOMPARE(told.size(), expected.size());
-    QVERIFY(found.list == plain.list);
+    for (size_t i = 0; i < found.list.size(); ++i) {
+        QCOMPARE(found.list[i].status, plain.list[i].status);
+        // The kind's place and the kind's name agree.
+        QCOMPARE(FindingKinds()[found.list[i].kind].status, found.list[i].status);
+        QCOMPARE(found.list[i].severity, FindingKinds()[found.list[i].kind].severity);
+    }
     QCOMPARE(ProgressText(found.progress), ProgressText(plain.progress));
     QVERIFY(found.progress == plain.progress);
+    // The findings keep the texts their keywords view when the caller's
+    // copies are gone, and a copy keeps them when the findings are gone.
+    Findings copy;
+    {
+        const QString ownSource(source.constData(), source.size());
+        const QString ownDestination(destination.constData(), destination.size());
+        const Findings gone = FindingsOf(ownSource, ownDestination, QChar(13), earlierSource);
+        copy = gone;
+    }
+    QCOMPARE(Told(copy), expected);
+    // With keywords of their own the texts are let go, the findings the same.
+    copy.OwnKeywords();
+    QVERIFY(copy.texts[0].isNull() && copy.texts[1].isNull());
+    QCOMPARE(Told(copy), expected);
+    QCOMPARE(Told(FindingsOf(QStringView(source), QStringView(destination), QChar(13), earlierSource)), expected);
+    // Listed from the lines read, without an earlier Source.
+    if (!earlierSource)
+        QCOMPARE(Told(ReadFindingsOf(source, destination)), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_findings)

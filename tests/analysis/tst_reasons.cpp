@@ -1,5 +1,8 @@
 #include "analysis/reasons.h"
 
+#include "analysis/entry.h"
+#include "analysis/placeholders.h"
+
 #include "edited_texts.h"
 #include "random_pairs.h"
 
@@ -107,6 +110,68 @@ void TouchAll(ProgressTally &tally, const TranslationStatuses &model, const Tran
     }
 }
 
+// The placeholders of `text` that `other` lacks, the plain way: `other`'s
+// as a sorted list of copies, each taken once by the first equal one.
+QStringList PlainPlaceholdersNotIn(QStringView text, QStringView other)
+{
+    QStringList others = PlaceholderMultiset(other);
+    QStringList lacking;
+    for (const Placeholder &p : FindPlaceholders(text)) {
+        const QString token = text.sliced(p.start, p.length).toString();
+        if (const qsizetype at = others.indexOf(token); at >= 0)
+            others.remove(at);
+        else
+            lacking << token;
+    }
+    return lacking;
+}
+
+// How a line differs from its Source line, the plain way: each rule's words
+// put together from lists and the numbers set in with arg().
+QStringList PlainDifferences(const EntryFields &own, const EntryFields &source)
+{
+    QStringList differences;
+    if (own.text != source.text && !SamePlaceholders(own.text, source.text)) {
+        const QStringList missing = PlainPlaceholdersNotIn(source.text, own.text);
+        const QStringList extra = PlainPlaceholdersNotIn(own.text, source.text);
+        QStringList parts;
+        if (!missing.isEmpty())
+            parts << missing.join(u' ') + QStringLiteral(" missing");
+        if (!extra.isEmpty())
+            parts << extra.join(u' ') + QStringLiteral(" extra");
+        differences << QStringLiteral("Placeholders differ: ") + parts.join(QStringLiteral(", "));
+    }
+    if (own.fieldCount != source.fieldCount)
+        differences << QStringLiteral("Fields differ: %1 here, %2 in the Source").arg(own.fieldCount).arg(source.fieldCount);
+    const auto startsWithSpace = [](QStringView text) { return !text.isEmpty() && text.front().isSpace(); };
+    const auto endsWithSpace = [](QStringView text) { return !text.isEmpty() && text.back().isSpace(); };
+    if (startsWithSpace(own.text) != startsWithSpace(source.text))
+        differences << QStringLiteral("Space at the start differs");
+    if (endsWithSpace(own.text) != endsWithSpace(source.text))
+        differences << QStringLiteral("Space at the end differs");
+    return differences;
+}
+
+// A line of a random text of hard pieces, placeholders most of all, and
+// sometimes more fields or none.
+QString RandomEntryLine(QRandomGenerator &random)
+{
+    static const QStringList placeholders = {"%s", "%d", "%1", "%2", "%.2f", "%%", "{0}", "{1}", "{name}", "\\n", "%"};
+    QString text;
+    for (int i = random.bounded(8); i > 0; --i)
+        text += random.bounded(2) ? placeholders[random.bounded(int(placeholders.size()))] : HardText(random, 2);
+    switch (random.bounded(6)) {
+    case 0:
+        return QStringLiteral(";K");
+    case 1:
+        return QStringLiteral(";K;") + text + QStringLiteral(";info;more");
+    case 2:
+        return QStringLiteral("pre;K;") + text + QStringLiteral(";info");
+    default:
+        return QStringLiteral(";K;") + text;
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ProgressFigures)
@@ -116,6 +181,8 @@ class tst_reasons : public QObject
     Q_OBJECT
 
 private slots:
+    void theDifferencesReadAsThePlainWayWordsThem_data();
+    void theDifferencesReadAsThePlainWayWordsThem();
     void everyStatusHasItsReason_data();
     void everyStatusHasItsReason();
     void wordsAreRunsWithALetterOrDigit_data();
@@ -133,6 +200,10 @@ private slots:
     void randomTextsHaveTheWordsOfTheirBoundaries_data();
     void randomTextsHaveTheWordsOfTheirBoundaries();
     void everyShortAsciiTextHasTheWordsOfItsBoundaries();
+    void longAsciiTextsHaveTheWordsOfTheirBoundaries_data();
+    void longAsciiTextsHaveTheWordsOfTheirBoundaries();
+    void randomLongTextsHaveTheWordsOfTheirBoundaries_data();
+    void randomLongTextsHaveTheWordsOfTheirBoundaries();
     void theTallyOfKeptFieldsIsTheTallyOfTheLines_data();
     void theTallyOfKeptFieldsIsTheTallyOfTheLines();
 };
@@ -480,6 +551,90 @@ void tst_reasons::everyShortAsciiTextHasTheWordsOfItsBoundaries()
     QCOMPARE(differ, 0);
 }
 
+void tst_reasons::longAsciiTextsHaveTheWordsOfTheirBoundaries_data()
+{
+    QTest::addColumn<QString>("text");
+
+    // Texts of sixteen units and more are read sixteen at a time: what joins
+    // or parts words on each side of a block's edge, and at a text's end.
+    const QString sixteen = QStringLiteral("abcdefghijklmnop");
+    const auto add = [](const QString &name, const QString &text) { QTest::newRow(qPrintable(name)) << text; };
+    for (qsizetype length : {15, 16, 17, 31, 32, 33, 47, 48, 49}) {
+        QString words;
+        while (words.size() < length)
+            words += QStringLiteral("word ");
+        words.truncate(length);
+        add(QString("words, %1 units").arg(length), words);
+        for (const char *sign : {".", "'", ",", ":", ";", "\"", "_", "-", " ", "\x7f", "\t"}) {
+            for (qsizetype at : {qsizetype(0), qsizetype(1), length / 2, length - 2, length - 1}) {
+                QString letters = (sixteen + sixteen + sixteen + sixteen).left(length);
+                letters[at] = QLatin1Char(*sign);
+                add(QString("'%1' at %2 of %3 letters").arg(QLatin1StringView(sign)).arg(at).arg(length), letters);
+            }
+        }
+    }
+    // A sign right on an edge, between runs that end and start there.
+    for (const char *sign : {".", "'", ",", "-"}) {
+        add(QString("'%1' ending the first block").arg(QLatin1StringView(sign)),
+            QStringLiteral("abcdefghijklmno") + QLatin1StringView(sign) + QStringLiteral("qrstuvwxyz"));
+        add(QString("'%1' starting the second block").arg(QLatin1StringView(sign)),
+            sixteen + QLatin1StringView(sign) + QStringLiteral("qrstuvwxyz"));
+        add(QString("'%1' ending the text").arg(QLatin1StringView(sign)), sixteen + sixteen + QLatin1StringView(sign));
+    }
+    add("a letter beyond ASCII last", sixteen + sixteen + QString::fromUtf8("\xC3\xA9"));
+    add("a letter beyond ASCII in the last block", sixteen + QString::fromUtf8("ab\xC3\xA9" "cd"));
+    add("a unit from U+8000 on", sixteen + QChar(0x8000) + sixteen);
+    add("a unit of the low byte of a letter", sixteen + QChar(0x0161) + sixteen);
+    add("a NUL character", sixteen + QChar(0) + sixteen);
+    add("digits and signs", QStringLiteral("Save 12 files, 3.5 MB (of 100) in 2 s; done!"));
+    add("placeholders", QStringLiteral("Save the file %s to the folder %d; %1$s of {0}"));
+}
+
+void tst_reasons::longAsciiTextsHaveTheWordsOfTheirBoundaries()
+{
+    QFETCH(QString, text);
+    QCOMPARE(CountWords(text), BoundaryWords(text));
+    // The same at each start in a longer text.
+    for (qsizetype offset = 1; offset < 9; ++offset) {
+        const QString padded = QString(offset, u'x') + text + QStringLiteral("tail");
+        QCOMPARE(CountWords(QStringView(padded).sliced(offset, text.size())), BoundaryWords(text));
+    }
+}
+
+void tst_reasons::randomLongTextsHaveTheWordsOfTheirBoundaries_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 6; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void tst_reasons::randomLongTextsHaveTheWordsOfTheirBoundaries()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed * 7919);
+    // Mostly printable ASCII, which is counted without the tables, now and
+    // then a hard piece of any kind.
+    QString ascii;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        ascii += QChar(c);
+    const QStringList common = {"word", "Open", "file", " ", " ", " ", "%s", "42", "3.14", "it's", "e.g.", "a:b", "-"};
+    for (int i = 0; i < 3000; ++i) {
+        QString text;
+        const int pieces = random.bounded(40);
+        for (int piece = 0; piece < pieces; ++piece) {
+            const int kind = random.bounded(20);
+            if (kind == 0)
+                text += HardPiece(random);
+            else if (kind < 8)
+                text += ascii[random.bounded(int(ascii.size()))];
+            else
+                text += common[random.bounded(int(common.size()))];
+        }
+        QVERIFY2(CountWords(text) == BoundaryWords(text),
+                 qPrintable(QString("%1 words in \"%2\" instead of %3").arg(CountWords(text)).arg(text).arg(BoundaryWords(text))));
+    }
+}
+
 void tst_reasons::theTallyOfKeptFieldsIsTheTallyOfTheLines_data()
 {
     QTest::addColumn<QString>("source");
@@ -561,6 +716,38 @@ void tst_reasons::theTallyOfKeptFieldsIsTheTallyOfTheLines()
                                                              .arg(ProgressText(fromFields.Figures()), ProgressText(now))));
         QVERIFY(fromLines.Figures() == now);
     }
+}
+
+void tst_reasons::theDifferencesReadAsThePlainWayWordsThem_data()
+{
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("source");
+
+    QTest::newRow("one missing") << ";K;Datei speichern" << ";K;Save %s";
+    QTest::newRow("missing and extra") << ";K;{0} von %d" << ";K;%s of %d";
+    QTest::newRow("the later ones of a kind left over") << ";K;%s %d %s %s" << ";K;%d %s %d";
+    QTest::newRow("equal placeholders in another order") << ";K;%2 %1 %1" << ";K;%1 %1 %2 %2";
+    QTest::newRow("only extra") << ";K;%s %s" << ";K;%s";
+    QTest::newRow("fields and spaces too") << ";K; %s;a;b" << ";K;%d ";
+    QTest::newRow("fields only, many of them") << ";K;x;1;2;3;4;5;6;7;8;9;10" << ";K;x";
+    QTest::newRow("no text") << ";K" << ";K;%s";
+    for (quint32 seed = 1; seed <= 300; ++seed) {
+        QRandomGenerator random(seed);
+        QTest::addRow("random %u", seed) << RandomEntryLine(random) << RandomEntryLine(random);
+    }
+}
+
+// The words of a Mismatched line's reason, put together in one pass, are the
+// plain way's.
+void tst_reasons::theDifferencesReadAsThePlainWayWordsThem()
+{
+    QFETCH(QString, own);
+    QFETCH(QString, source);
+    const EntryFields ownFields = SplitEntry(own);
+    const EntryFields sourceFields = SplitEntry(source);
+    QCOMPARE(EntryDifferences(ownFields, sourceFields), PlainDifferences(ownFields, sourceFields));
+    QCOMPARE(EntryDifferences(sourceFields, ownFields), PlainDifferences(sourceFields, ownFields));
+    QCOMPARE(EntriesAgree(ownFields, sourceFields), PlainDifferences(ownFields, sourceFields).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_reasons)

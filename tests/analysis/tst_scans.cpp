@@ -199,6 +199,26 @@ QString Masked(QStringView text, QChar mask)
 
 bool SamePlaceholders(QStringView a, QStringView b) { return Multiset(a) == Multiset(b); }
 
+// The lines of a text as Qt's search finds them, and whether a line end
+// other than the separator stands in it, one character at a time.
+TextLines CountLines(QStringView text, QChar separator)
+{
+    bool otherEnds = false;
+    for (QChar c : text)
+        otherEnds = otherEnds || (c != separator && EndsLine(c));
+    return {text.count(separator) + 1, otherEnds};
+}
+
+// The fields of every line, each line found by Qt's search and split one
+// character at a time.
+std::vector<EntryFields> SplitLines(QStringView text, QChar separator)
+{
+    std::vector<EntryFields> fields;
+    for (const Visited &line : Lines(text, separator, -1).first)
+        fields.push_back(Plain::SplitEntry(QStringView(line.data, line.size)));
+    return fields;
+}
+
 } // namespace Plain
 
 namespace {
@@ -281,6 +301,35 @@ std::pair<std::vector<Plain::Visited>, qsizetype> FastLines(QStringView text, QC
     return {lines, stopped};
 }
 
+// What differs between the split of every line of `text` and the plain
+// split, or an empty text when nothing does.
+QByteArray LinesDifference(QStringView text, QChar separator)
+{
+    const TextLines count = CountLines(text, separator);
+    const TextLines plainCount = Plain::CountLines(text, separator);
+    if (count.lines != plainCount.lines || count.otherLineEnds != plainCount.otherLineEnds) {
+        return "lines " + QByteArray::number(count.lines) + " / " + QByteArray::number(plainCount.lines)
+               + ", other line ends " + QByteArray::number(count.otherLineEnds) + " / "
+               + QByteArray::number(plainCount.otherLineEnds) + " in " + text.toUtf8().toPercentEncoding();
+    }
+    const std::vector<EntryFields> plain = Plain::SplitLines(text, separator);
+    // One more than the lines, to see that nothing is written past them.
+    const EntryFields unwritten{QStringView(u"unwritten"), QStringView(), -7, -7};
+    std::vector<EntryFields> fast(plain.size() + 1, unwritten);
+    const qsizetype written = SplitLines(text, separator, count, fast.data());
+    if (written != qsizetype(plain.size()))
+        return "written " + QByteArray::number(written) + " / " + QByteArray::number(qsizetype(plain.size()));
+    if (SplitDifference(QStringView(), fast.back(), unwritten) != QByteArray())
+        return "written past the last line of " + text.toUtf8().toPercentEncoding();
+    for (size_t line = 0; line < plain.size(); ++line) {
+        const QByteArray difference = SplitDifference(text, fast[line], plain[line]);
+        if (!difference.isEmpty())
+            return "line " + QByteArray::number(qsizetype(line)) + " of the separator "
+                   + QByteArray::number(separator.unicode(), 16) + ": " + difference;
+    }
+    return QByteArray();
+}
+
 QStringList TokensOf(QStringView text, const QList<Placeholder> &found)
 {
     QStringList tokens;
@@ -301,6 +350,11 @@ private slots:
     void splitEntryAgreesForEveryCharacter();
     void splitEntryMatchesThePlainScan();
     void eachLineMatchesThePlainSearch();
+    void splitLines_data();
+    void splitLines();
+    void splitLinesMatchesThePlainSplit_data();
+    void splitLinesMatchesThePlainSplit();
+    void countLinesCountsPastSixteenBitLanes();
     void indexOfUnitMatchesQt_data();
     void indexOfUnitMatchesQt();
     void indexOfUnitFindsEveryUnit();
@@ -440,6 +494,125 @@ void tst_Scans::eachLineMatchesThePlainSearch()
     QCOMPARE(none.first.size(), size_t(1));
     QCOMPARE(none.first[0].size, 0);
     QCOMPARE(none.second, -1);
+}
+
+void tst_Scans::splitLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QChar>("separator");
+
+    const QChar cr = LineSeparator;
+    const auto add = [](const char *name, const QString &text, QChar separator) {
+        QTest::newRow(name) << text << separator;
+    };
+    add("empty", QString(), cr);
+    add("one empty line", QStringLiteral(""), cr);
+    add("only a separator", QStringLiteral("\r"), cr);
+    add("only separators", QString(40, cr), cr);
+    add("entries", QStringLiteral(";Menu.Open;Open;Shown\r;Menu.Save;Save the file;Shown in the menu\r"), cr);
+    add("no separator at the end", QStringLiteral(";A;a;i\r;B;b"), cr);
+    add("a line without ';'", QStringLiteral("plain words here\r;K;T"), cr);
+    add("one ';'", QStringLiteral("abc;K\r;K2;T2"), cr);
+    add("many ';'", QStringLiteral(";;;;;;;;;;;;;;;;;;;;\r;K;T;I;x;y;z"), cr);
+    add("a line end in the text field", QStringLiteral(";K;T\nU;I\r;K2;T2;I2"), cr);
+    add("a line end in the keyword", QStringLiteral(";K\nK;T;I\r;K2;T2"), cr);
+    add("a line end before every ';'", QStringLiteral("ab\u2029;K;T\r;K2;T2"), cr);
+    add("a line end after the fields", QStringLiteral(";K;T;I\u2028;more;fields\r;K2;T2"), cr);
+    add("every line end in a line", QStringLiteral(";K;T\n\u2028\u2029\uFDD0\uFDD1;x\r;K2;T2"), cr);
+    add("a line end at the sixteenth unit", QStringLiteral(";Keyword;Texts\u2028;I\r;K;T"), cr);
+    add("the separator at the sixteenth unit", QStringLiteral(";Keyword;Texts;\r;K;T"), cr);
+    add("the separator at the seventeenth unit", QStringLiteral(";Keyword;Texts;I\r;K;T"), cr);
+    add("';' on both sides of a block edge", QStringLiteral("abcdefghijklmn;;;;opqrstuvwxyzab;;;c\rd;e;f"), cr);
+    add("lines of one unit", QStringLiteral(";\r;\r;\r;\r;\r;\r;\r;\r;\r;\r;\r;\r;\r;\r;\r;\r;\r;"), cr);
+    add("units near the separator", QStringLiteral(";K;\u000B\u000C\u000E\u0085\u2027\u202A\uFDCF\uFDD2\u010D\u013B;I\r;K;T"),
+        cr);
+    add("surrogates and marks", QString::fromUcs4(U";\U0001F600K;Te\u0301xt\U0001F600;I\r;K\U0001D7D8;T"), cr);
+    add("a NUL character", QString::fromUtf16(u";K\u0000;T\u0000abcdefghijklmnop;I\r;K;T", 28), cr);
+    add("LF as the separator", QStringLiteral(";A;a;i\n;B;b\r;C;c\n;D;d"), QChar(u'\n'));
+    add("U+2028 as the separator", QStringLiteral(";A;a;i\u2028;B;b\r;C\n;c\u2028;D;d"), QChar(0x2028));
+    add("U+FDD1 as the separator", QStringLiteral(";A;a;i\uFDD1;B;b\uFDD0;C;c\uFDD1;D;d"), QChar(0xFDD1));
+    add("';' as the separator", QStringLiteral(";A;a;i\r;B;b"), QChar(u';'));
+    add("a letter as the separator", QStringLiteral(";A;a;ix;B;b\rx;C;c"), QChar(u'x'));
+}
+
+void tst_Scans::splitLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QChar, separator);
+
+    // The text whole, and at every offset in a longer one: each start of a
+    // block and each tail.
+    QByteArray difference = LinesDifference(text, separator);
+    QVERIFY2(difference.isEmpty(), difference.constData());
+    for (qsizetype offset = 0; offset < 17; ++offset) {
+        const QString padded = QString(offset, u'x') + text + QStringLiteral(";tail\r;after;the;text");
+        difference = LinesDifference(QStringView(padded).sliced(offset, text.size()), separator);
+        QVERIFY2(difference.isEmpty(), difference.constData());
+    }
+}
+
+void tst_Scans::splitLinesMatchesThePlainSplit_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 6; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void tst_Scans::splitLinesMatchesThePlainSplit()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(20261228 + seed);
+    // Mostly CR, as the panes separate their lines, now and then another.
+    const QChar separators[] = {LineSeparator, LineSeparator, LineSeparator, QChar(u'\n'), QChar(0x2029),
+                                QChar(u';'), QChar(u'a')};
+    for (int round = 0; round < 4000; ++round) {
+        // Lines of entries, and now and then one piece of the hard ones in them.
+        QString text;
+        const int lines = random.bounded(round % 8 == 0 ? 30 : 6);
+        for (int line = 0; line < lines; ++line) {
+            QStringList pieces = RandomPieces(random, 12);
+            for (int field = 0; field < random.bounded(6); ++field)
+                pieces.insert(random.bounded(int(pieces.size()) + 1), QStringLiteral(";"));
+            // Most lines without another line end, so that a whole text has none.
+            if (round % 3 != 0)
+                pieces.removeIf([](const QString &piece) { return std::any_of(piece.begin(), piece.end(), EndsLine); });
+            text += pieces.join(QString()) + LineSeparator;
+        }
+        text += RandomText(random, 6);
+        const QChar separator = separators[random.bounded(int(std::size(separators)))];
+        const QStringView view = QStringView(text).sliced(random.bounded(int(text.size()) + 1));
+        const QByteArray difference = LinesDifference(view, separator);
+        QVERIFY2(difference.isEmpty(), difference.constData());
+    }
+}
+
+void tst_Scans::countLinesCountsPastSixteenBitLanes()
+{
+    // More separators than a 16-bit lane holds, and another line end in
+    // each place of a long text: in the first run of lanes, a later one,
+    // the last units.
+    for (const qsizetype size : {qsizetype(8 * 32767), qsizetype(8 * 32767 + 8), qsizetype(8 * 32768 + 5),
+                                 qsizetype(700001)}) {
+        // Units that are no line end but lie near them, in every run.
+        QString text(size, LineSeparator);
+        const char16_t near[] = {u';', u'\u4E2D', u'\t', u'\uFDD2', u'\u2027', u'\u202A', u'\u000E'};
+        for (qsizetype i = 0; i < size; i += 3)
+            text[i] = near[(i / 3) % std::size(near)];
+        QCOMPARE(CountLines(text, LineSeparator).lines, Plain::CountLines(text, LineSeparator).lines);
+        QVERIFY(!CountLines(text, LineSeparator).otherLineEnds);
+        for (const qsizetype at : {qsizetype(0), qsizetype(5), qsizetype(8 * 32767 - 3), qsizetype(8 * 32767 + 3),
+                                   size - 1}) {
+            if (at >= size)
+                continue;
+            for (const QChar end : {QChar(u'\n'), QChar(0x2028), QChar(0xFDD1)}) {
+                QString other = text;
+                other[at] = end;
+                const TextLines count = CountLines(other, LineSeparator);
+                QCOMPARE(count.lines, Plain::CountLines(other, LineSeparator).lines);
+                QVERIFY2(count.otherLineEnds, qPrintable(QString("%1 at %2 of %3").arg(end.unicode(), 0, 16).arg(at).arg(size)));
+            }
+        }
+    }
 }
 
 void tst_Scans::indexOfUnitMatchesQt_data()

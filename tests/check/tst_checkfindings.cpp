@@ -38,8 +38,8 @@ QStringList RowsOf(const Findings &findings)
         const QString status = StatusName(finding.status);
         const QString named = finding.status == TranslationStatus::Warning ? finding.message.section(u':', 0, 0)
                                                                             : status;
-        if (finding.kind != KindOf(named))
-            return {QStringLiteral("kind %1 of status %2: %3").arg(finding.kind, status, finding.message)};
+        if (finding.KindName() != KindOf(named))
+            return {QStringLiteral("kind %1 of status %2: %3").arg(finding.KindName(), status, finding.message)};
         if (previous && previous->side == finding.side && previous->line == finding.line) {
             if (finding.status != TranslationStatus::Warning || previous->status != finding.status)
                 return {QStringLiteral("two findings of line %1 but of a warning").arg(finding.line + 1)};
@@ -48,7 +48,7 @@ QStringList RowsOf(const Findings &findings)
             rows << QStringList{QString::number(finding.line + 1),
                                 finding.side == Side::Source ? QStringLiteral("Source")
                                                                    : QStringLiteral("Destination"),
-                                finding.keyword, status, finding.message}
+                                finding.keyword.toString(), status, finding.message}
                         .join(u'|');
         }
         previous = &finding;

@@ -42,7 +42,7 @@ QByteArray PlainTextFindings(const QString &source, const PairReport &pair)
                                                            : QLatin1StringView(": warning: ");
         text += finding.message;
         text += QLatin1StringView(" [");
-        text += finding.kind;
+        text += FindingKindNames().at(finding.kind);
         text += QLatin1StringView("]\n");
     }
     return text.toUtf8();
@@ -61,8 +61,8 @@ QByteArray PlainJsonReport(const CheckReport &report)
                 {QStringLiteral("line"), finding.line + 1},
                 {QStringLiteral("column"), finding.column + 1},
                 {QStringLiteral("severity"), SeverityName(finding.severity)},
-                {QStringLiteral("kind"), finding.kind},
-                {QStringLiteral("keyword"), finding.keyword},
+                {QStringLiteral("kind"), FindingKindNames().at(finding.kind)},
+                {QStringLiteral("keyword"), finding.keyword.toString()},
                 {QStringLiteral("message"), finding.message},
             });
         }
@@ -104,8 +104,8 @@ QByteArray PlainSarifReport(const CheckReport &report)
                                            UriOf(FileOf(finding, report.source, pair.destination))}}},
                              {QStringLiteral("region"), region}}}};
             results.append(QJsonObject{
-                {QStringLiteral("ruleId"), finding.kind},
-                {QStringLiteral("ruleIndex"), report.kinds.indexOf(finding.kind)},
+                {QStringLiteral("ruleId"), FindingKindNames().at(finding.kind)},
+                {QStringLiteral("ruleIndex"), report.kinds.indexOf(FindingKindNames().at(finding.kind))},
                 {QStringLiteral("level"), SeverityName(finding.severity)},
                 {QStringLiteral("message"), QJsonObject{{QStringLiteral("text"), finding.message}}},
                 {QStringLiteral("locations"), QJsonArray{location}},
@@ -171,16 +171,25 @@ CheckReport RandomReport(quint32 seed, int findings)
                                   : QStringLiteral("fr %1.lan").arg(p);
         if (p == 1)
             pair.failure = QStringLiteral("cannot read");
+        // Where each finding's keyword ends.
+        std::vector<qsizetype> keywords;
         for (int i = 0; p != 2 && i < findings; ++i) {
             Finding finding;
             finding.side = random.bounded(3) == 0 ? Side::Source : Side::Destination;
             finding.line = random.bounded(3) == 0 ? qsizetype(random.bounded(2000000)) : random.bounded(10);
             finding.column = random.bounded(300);
-            finding.kind = kinds[random.bounded(int(kinds.size()))];
+            finding.kind = FindingKindIndex(random.bounded(int(kinds.size())));
             finding.severity = random.bounded(2) == 0 ? FindingSeverity::Error : FindingSeverity::Warning;
-            finding.keyword = RandomText(random, 12);
+            // Held by the pair's findings as the checker's findings hold theirs.
+            pair.findings.keywords += RandomText(random, 12);
+            keywords.push_back(pair.findings.keywords.size());
             finding.message = RandomText(random, random.bounded(10) == 0 ? 400 : 40);
             pair.findings.list.push_back(finding);
+        }
+        // Each keyword viewed once they are all in place.
+        for (size_t i = 0; i < keywords.size(); ++i) {
+            const qsizetype start = i == 0 ? 0 : keywords[i - 1];
+            pair.findings.list[i].keyword = QStringView(pair.findings.keywords).sliced(start, keywords[i] - start);
         }
         pair.findings.progress.translated = random.bounded(1000);
         pair.findings.progress.lines = 1000 + random.bounded(3000000);
@@ -199,6 +208,8 @@ class tst_Report : public QObject
 private slots:
     void reportsAreWrittenAsThePlainWayWritesThem_data();
     void reportsAreWrittenAsThePlainWayWritesThem();
+    void theTextInPiecesIsTheTextAtOnce_data();
+    void theTextInPiecesIsTheTextAtOnce();
 };
 
 void tst_Report::reportsAreWrittenAsThePlainWayWritesThem_data()
@@ -221,6 +232,55 @@ void tst_Report::reportsAreWrittenAsThePlainWayWritesThem()
         QCOMPARE(TextFindings(report.source, pair), PlainTextFindings(report.source, pair));
     QCOMPARE(JsonReport(report), PlainJsonReport(report));
     QCOMPARE(SarifReport(report), PlainSarifReport(report));
+}
+
+void tst_Report::theTextInPiecesIsTheTextAtOnce_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("findings");
+    QTest::addColumn<int>("piece");
+    QTest::newRow("a line a piece") << 5u << 40 << 1;
+    QTest::newRow("a few lines a piece") << 6u << 200 << 300;
+    QTest::newRow("pieces shorter than the long lines") << 7u << 300 << 1000;
+    QTest::newRow("one piece") << 8u << 50 << (1 << 20);
+    QTest::newRow("the checker's pieces") << 99u << 3000 << (1 << 16);
+}
+
+// Whole findings a piece, no piece longer than asked unless it holds one
+// finding, and all of them together the plain text.
+void tst_Report::theTextInPiecesIsTheTextAtOnce()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, findings);
+    QFETCH(int, piece);
+    const CheckReport report = RandomReport(seed, findings);
+    for (const PairReport &pair : report.pairs) {
+        std::vector<QByteArray> pieces;
+        WriteTextFindings(
+            report.source, pair, [&pieces](QByteArrayView written) { pieces.push_back(written.toByteArray()); },
+            piece);
+        // Each finding's line, the plain way.
+        std::vector<QByteArray> lines;
+        for (const Finding &finding : pair.findings.list) {
+            PairReport one;
+            one.destination = pair.destination;
+            one.findings.list = {finding};
+            lines.push_back(PlainTextFindings(report.source, one));
+        }
+        size_t next = 0;
+        for (const QByteArray &written : pieces) {
+            QByteArray expected;
+            size_t held = 0;
+            while (next < lines.size() && expected.size() < written.size()) {
+                expected += lines[next++];
+                ++held;
+            }
+            QCOMPARE(written, expected);
+            QVERIFY(held >= 1);
+            QVERIFY(written.size() <= piece || held == 1);
+        }
+        QCOMPARE(next, lines.size());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Report)

@@ -1,8 +1,8 @@
 // The bytes of a file as a pane holds them, held against Qt's own decoder:
 // every byte of each code page, line ends of every kind and at every place,
 // undefined bytes, and the look for UTF-8 at every place of a word. The same
-// for the bytes decoded where they were read (in the text's own buffer) and
-// for whole files read so.
+// for the bytes decoded a slice at a time as they are read, cut at every
+// place, and for whole files read so.
 
 #include "files/codepage.h"
 #include "files/languagefile.h"
@@ -10,10 +10,10 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstring>
 
 namespace {
 
@@ -45,6 +45,18 @@ QString ReferencePaneText(const QByteArray &bytes, const QString &codePage, qsiz
     }
     *lines = text.isEmpty() ? 0 : text.count(u'\r') + (text.endsWith(u'\r') ? 0 : 1);
     return text;
+}
+
+// Whether the bytes read as UTF-8 rather than as a code page's, told by Qt's
+// decoder: no error in all of them, and a byte above ASCII among them.
+bool ReferenceLooksLikeUtf8(QByteArrayView bytes)
+{
+    if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; }))
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    // Decoded only as it is made a QString.
+    const QString decoded = decoder(bytes);
+    return !decoder.hasError();
 }
 
 QByteArray EveryByte()
@@ -103,30 +115,45 @@ const QList<std::pair<const char *, QByteArray>> &HardBytes()
     return bytes;
 }
 
-// The pane text of bytes decoded in their own buffer, in the tightest room
-// that PaneTextInPlace allows (or one character more, for an odd number);
-// what lies below the bytes is garbage to begin with.
-QString InPlaceText(const QByteArray &bytes, const QString &codePage, qsizetype *lines, bool roomier = false)
+// The bytes handed to PaneTextInSlices in slices of `slice` bytes (the last
+// one shorter), with room made at first for `expected` bytes.
+struct Sliced
 {
-    const qsizetype at = (bytes.size() + InPlaceRoom + 1) / 2 + (roomier ? 7 : 0);
-    QString text(at + (bytes.size() + 1) / 2, QChar(u'\uABCD'));
-    std::memcpy(text.data() + at, bytes.constData(), size_t(bytes.size()));
-    *lines = PaneTextInPlace(text, at, bytes.size(), codePage);
-    return text;
+    QString text;
+    qsizetype lines = -1;
+    bool looksLikeUtf8 = false;
+};
+
+Sliced SlicedText(const QByteArray &bytes, const QString &codePage, qsizetype slice, qsizetype expected)
+{
+    PaneTextInSlices decoder(codePage, expected);
+    for (qsizetype at = 0; at < bytes.size(); at += slice)
+        decoder.Add(QByteArrayView(bytes).sliced(at, qMin(slice, bytes.size() - at)));
+    Sliced sliced;
+    sliced.text = decoder.TakeText(&sliced.lines);
+    sliced.looksLikeUtf8 = decoder.LooksLikeUtf8();
+    return sliced;
 }
 
-// Decodes `bytes` both ways, apart and in place (`roomier` as for
-// InPlaceText), and compares each with the reference, text and lines.
-void DecodesAsTheReference(const QByteArray &bytes, const QString &codePage, bool roomier = false)
+// Decodes `bytes` apart and in slices (each slice size of `slices`, room made
+// for `expected` bytes, all of them when it is negative) and compares each
+// with the reference, text and lines, and the look for UTF-8 with Qt's
+// decoder's.
+void DecodesAsTheReference(const QByteArray &bytes, const QString &codePage,
+                           const QList<qsizetype> &slices = {1, 5, 16, 17}, qsizetype expected = -1)
 {
     qsizetype expectedLines = -1;
-    const QString expected = ReferencePaneText(bytes, codePage, &expectedLines);
+    const QString expectedText = ReferencePaneText(bytes, codePage, &expectedLines);
     qsizetype lines = -1;
-    QCOMPARE(PaneTextFromFile(bytes, codePage, &lines), expected);
+    QCOMPARE(PaneTextFromFile(bytes, codePage, &lines), expectedText);
     QCOMPARE(lines, expectedLines);
-    lines = -1;
-    QCOMPARE(InPlaceText(bytes, codePage, &lines, roomier), expected);
-    QCOMPARE(lines, expectedLines);
+    const bool utf8 = ReferenceLooksLikeUtf8(bytes);
+    for (const qsizetype slice : QList<qsizetype>{qMax(bytes.size(), qsizetype(1))} + slices) {
+        const Sliced sliced = SlicedText(bytes, codePage, slice, expected < 0 ? bytes.size() : expected);
+        QCOMPARE(sliced.text, expectedText);
+        QCOMPARE(sliced.lines, expectedLines);
+        QCOMPARE(sliced.looksLikeUtf8, utf8);
+    }
 }
 
 // Random bytes from an alphabet of the hard ones: ASCII letters, spaces and
@@ -165,6 +192,54 @@ QByteArray RandomBytes(QRandomGenerator &random, qsizetype size)
     return bytes;
 }
 
+// Text from an alphabet of the characters a fast way may take wrongly:
+// placeholders, separators, digits of several scripts, brackets, addresses,
+// spaces of several kinds, invisible characters, surrogate pairs, combining
+// marks, letters of several scripts in both cases, line ends of every kind.
+QString HardText(QRandomGenerator &random, int pieces)
+{
+    static const QStringList alphabet = {
+        "%s", "%1", "%", "{0}", "{", "}", "\\", "\\n", "&", "&&", ";", ",", "0123", "\u0660\u0661",
+        "\u0966\u0967", "\uFF10", "(", ")", "[", "]", "<", ">", "\u00AB\u00BB", "@", ":", "/", ".", "www.",
+        " ", "  ", "\t", "\u00A0", "\u2009", "\u3000", "\u00AD", "\u200B", "\u200D", "\uFEFF", "\u2060",
+        "\U0001F600", "\U00010400", "e\u0301", "\u0308", "a", "Z", "\u00E4\u00D6", "\u00DF", "\u0436\u0416",
+        "\u03C3\u03A3", "\u05D0", "\u0627", "\u4E2D", "\r", "\n", "\r\n", "\u2028", "\u2029", "Save the file"};
+    QString text;
+    for (int i = 0; i < pieces; ++i)
+        text += alphabet[random.bounded(int(alphabet.size()))];
+    return text;
+}
+
+// UTF-8 made wrong now and then: a byte dropped, changed, cut at the end.
+QByteArray MaybeBroken(QRandomGenerator &random, QByteArray bytes)
+{
+    if (bytes.isEmpty())
+        return bytes;
+    switch (random.bounded(6)) {
+    case 0:
+        bytes.remove(random.bounded(int(bytes.size())), 1);
+        break;
+    case 1:
+        bytes[random.bounded(int(bytes.size()))] = char(random.bounded(256));
+        break;
+    case 2:
+        bytes.chop(1);
+        break;
+    default:
+        break;
+    }
+    return bytes;
+}
+
+// Utf8Look of the bytes, in slices of `slice` bytes.
+bool LooksLikeUtf8InSlices(QByteArrayView bytes, qsizetype slice)
+{
+    Utf8Look look;
+    for (qsizetype at = 0; at < bytes.size(); at += slice)
+        look.Add(bytes.sliced(at, qMin(slice, bytes.size() - at)));
+    return look.Result();
+}
+
 } // namespace
 
 class tst_CodePage : public QObject
@@ -181,6 +256,9 @@ private slots:
     void hardBytesAtEveryPlaceOfARun();
     void randomBytesDecodeAsQtDecodesThem_data();
     void randomBytesDecodeAsQtDecodesThem();
+    void utf8LookAgreesOnEveryShortSequence();
+    void utf8LookAgreesOnRandomText();
+    void hardTextDecodesInSlicesAsQtDecodesIt();
     void filesReadAsTheirBytesDecode_data();
     void filesReadAsTheirBytesDecode();
     void fileOfUnknownSizeIsReadWhole();
@@ -284,9 +362,9 @@ void tst_CodePage::hardBytesAtEveryPlaceOfARun_data()
     QTest::addColumn<QByteArray>("hard");
     // The code page of a locale that names none, the usual ones of Europe.
     for (const char *codePage : {"windows-1252", "windows-1250", "windows-1251", "ISO-8859-1"})
-        QVERIFY2(DecodesInPlace(QString::fromLatin1(codePage)), codePage);
+        QVERIFY2(DecodesInSlices(QString::fromLatin1(codePage)), codePage);
     for (const QString &codePage : ByteCodePages) {
-        if (!CodePageAvailable(codePage) || !DecodesInPlace(codePage))
+        if (!CodePageAvailable(codePage) || !DecodesInSlices(codePage))
             continue;
         for (const auto &[name, bytes] : HardBytes())
             QTest::addRow("%s, %s", qPrintable(codePage), name) << codePage << bytes;
@@ -318,7 +396,7 @@ void tst_CodePage::randomBytesDecodeAsQtDecodesThem_data()
 {
     QTest::addColumn<QString>("codePage");
     for (const QString &codePage : ByteCodePages) {
-        if (CodePageAvailable(codePage) && DecodesInPlace(codePage))
+        if (CodePageAvailable(codePage) && DecodesInSlices(codePage))
             QTest::newRow(qPrintable(codePage)) << codePage;
     }
 }
@@ -329,9 +407,85 @@ void tst_CodePage::randomBytesDecodeAsQtDecodesThem()
     QRandomGenerator random(qHash(codePage) ^ 0x5EED);
     for (int round = 0; round < 1500; ++round) {
         const qsizetype size = round < 1000 ? random.bounded(120) : random.bounded(5000);
-        DecodesAsTheReference(RandomBytes(random, size), codePage, round % 2 == 1);
+        // Slices of every size, room for all the bytes, for fewer or for none.
+        const QList<qsizetype> slices = {1 + random.bounded(int(size) + 1), 1 + random.bounded(70)};
+        const qsizetype expected = round % 3 == 0 ? -1 : random.bounded(int(size) + 1);
+        DecodesAsTheReference(RandomBytes(random, size), codePage, slices, expected);
         if (QTest::currentTestFailed())
             return;
+    }
+}
+
+void tst_CodePage::utf8LookAgreesOnEveryShortSequence()
+{
+    // Every byte and every pair of bytes, and three and four bytes of every
+    // lead byte from 0xC0 on with continuations at the edges of each range
+    // that Unicode allows; between ASCII, at the start and at the end, fed
+    // whole and byte by byte.
+    const QByteArray edges("\x00\x41\x7F\x80\x81\x8F\x90\x9F\xA0\xA1\xBF\xC0\xC1\xC2\xDF\xE0\xED\xEF\xF0\xF4\xF5\xFF", 22);
+    QList<QByteArray> sequences;
+    for (int first = 0; first < 256; ++first) {
+        sequences << QByteArray(1, char(first));
+        for (int second = 0; second < 256; ++second)
+            sequences << QByteArray(1, char(first)) + char(second);
+    }
+    for (int lead = 0xC0; lead < 256; ++lead) {
+        for (const char second : edges) {
+            for (const char third : edges) {
+                const QByteArray three = QByteArray(1, char(lead)) + second + third;
+                sequences << three;
+                for (const char fourth : edges)
+                    sequences << three + fourth;
+            }
+        }
+    }
+    const QString codePage = QStringLiteral("windows-1252");
+    for (const QByteArray &sequence : sequences) {
+        // Read as a file is, a byte at a time, where the look is skipped
+        // for bytes of ASCII alone.
+        QCOMPARE(SlicedText(sequence, codePage, 1, sequence.size()).looksLikeUtf8, ReferenceLooksLikeUtf8(sequence));
+        for (const QByteArray &bytes : {sequence, "ab" + sequence + "cd", sequence + "x", "x" + sequence}) {
+            const bool expected = ReferenceLooksLikeUtf8(bytes);
+            if (LooksLikeUtf8(bytes) != expected || LooksLikeUtf8InSlices(bytes, bytes.size()) != expected
+                || LooksLikeUtf8InSlices(bytes, 1) != expected)
+                QFAIL(qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(bytes.toHex(' '))).arg(expected)));
+        }
+    }
+}
+
+void tst_CodePage::utf8LookAgreesOnRandomText()
+{
+    QRandomGenerator random(0x7F8);
+    for (int round = 0; round < 4000; ++round) {
+        QByteArray bytes = MaybeBroken(random, HardText(random, random.bounded(1, 60)).toUtf8());
+        // Long runs of ASCII before, to pass the sixteen bytes at a time.
+        if (round % 2 == 1)
+            bytes.prepend(QByteArray(random.bounded(40), 'a'));
+        const bool expected = ReferenceLooksLikeUtf8(bytes);
+        QCOMPARE(LooksLikeUtf8(bytes), expected);
+        for (const qsizetype slice : {qsizetype(bytes.size()) + 1, qsizetype(1 + random.bounded(20))})
+            QCOMPARE(LooksLikeUtf8InSlices(bytes, slice), expected);
+    }
+}
+
+void tst_CodePage::hardTextDecodesInSlicesAsQtDecodesIt()
+{
+    // The hard characters as a code page holds them (those it lacks as "?")
+    // and as UTF-8 bytes read in the code page, in slices of every size.
+    QRandomGenerator random(0xC0DE);
+    for (const QString &codePage : ByteCodePages) {
+        if (!CodePageAvailable(codePage) || !DecodesInSlices(codePage))
+            continue;
+        QStringEncoder encoder(codePage.toLatin1().constData());
+        for (int round = 0; round < 300; ++round) {
+            const QString text = HardText(random, random.bounded(1, 80));
+            const QByteArray held = encoder(text);
+            const QList<qsizetype> slices = {1 + random.bounded(16), 1 + random.bounded(int(held.size()) + 1)};
+            DecodesAsTheReference(held, codePage, slices, random.bounded(int(held.size()) + 1));
+            DecodesAsTheReference(MaybeBroken(random, text.toUtf8()), codePage, slices);
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 }
 
@@ -358,6 +512,18 @@ void tst_CodePage::filesReadAsTheirBytesDecode()
     contents << QByteArray("Gr\xC3\xB6\xC3\x9F" "e;Size;\r\n").repeated(3000)
              << QByteArray(100000, 'a') + "\xC3\xA4" << QByteArray(100000, 'a') + "\xE4"
              << QByteArray(70000, 'x') + "\r";
+    // A file is read a piece at a time: line ends and UTF-8 characters cut
+    // at every place around the sizes a piece may have, and a lone CR as the
+    // last byte there.
+    for (const qsizetype edge : {4096, 16384, 65536, 131072}) {
+        for (const QByteArray &hard : {QByteArray("\r\n"), QByteArray("\r\r\n"), QByteArray("\n\r"),
+                                       QByteArray("\xC3\xA4"), QByteArray("\xE2\x82\xAC"),
+                                       QByteArray("\xF0\x9F\x98\x80"), QByteArray("\xE2\x82")}) {
+            for (qsizetype before = edge - 4; before <= edge; ++before)
+                contents << QByteArray(before, 'a') + hard + "b;c;d\r\n";
+        }
+        contents << QByteArray(edge - 1, 'a') + "\r" << QByteArray(edge, 'a') << QByteArray(edge + 1, 'a');
+    }
     for (int i = 0; i < contents.size(); ++i) {
         const QByteArray &bytes = contents[i];
         const QString path = folder.filePath(QStringLiteral("%1.lan").arg(i));
@@ -374,7 +540,7 @@ void tst_CodePage::filesReadAsTheirBytesDecode()
             qsizetype expectedLines = -1;
             QCOMPARE(read.text, ReferencePaneText(bytes, codePage, &expectedLines));
         }
-        QCOMPARE(read.looksLikeUtf8, LooksLikeUtf8(bytes));
+        QCOMPARE(read.looksLikeUtf8, ReferenceLooksLikeUtf8(bytes));
         QCOMPARE(read.reason, QString());
     }
 }
@@ -393,7 +559,7 @@ void tst_CodePage::fileOfUnknownSizeIsReadWhole()
             const LanguageFileText read = ReadLanguageFile(QString::fromLatin1(path), QString::fromLatin1(codePage));
             QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
             QCOMPARE(read.text, PaneTextFromFile(bytes, QString::fromLatin1(codePage)));
-            QCOMPARE(read.looksLikeUtf8, LooksLikeUtf8(bytes));
+            QCOMPARE(read.looksLikeUtf8, ReferenceLooksLikeUtf8(bytes));
         }
     }
 }
