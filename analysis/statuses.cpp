@@ -2,12 +2,14 @@
 
 #include "analysis/parts.h"
 #include "analysis/placeholders.h"
+#include "analysis/texthash.h"
 #include "analysis/textscan.h"
 
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -88,7 +90,7 @@ std::array<std::vector<EntryFields>, 2> SplitBoth(QStringView source, QStringVie
 
 size_t KeywordHash(QStringView keyword)
 {
-    return qHash(keyword, size_t(0));
+    return TextHash(keyword, 0);
 }
 
 // A side's status changes kept for the viewers of the statuses; more are
@@ -99,6 +101,7 @@ constexpr size_t ChangesKept = 4096;
 // of them costs a search among at most this many ranges, one that has seen
 // some a step for each of the rest.
 constexpr size_t ShiftsKept = 1024;
+static_assert(ShiftsKept <= std::numeric_limits<quint16>::max(), "a key's stamps count the shifts in 16 bits");
 
 // The marked lines' bits, 64 lines a word; the bits past the last line are 0.
 constexpr qsizetype WordBits = 64;
@@ -310,7 +313,8 @@ EntryFields TranslationStatuses::ReadFields(Side side, qsizetype line, QString &
 
 // The keys live in an open-addressing table of slots, linear probing: a
 // slot holds the key's id + 1 (0 for a free slot) and, above, the high half
-// of its hash, so that most probes need not look at the key.
+// of its hash, so that most probes need not look at the key. The groups'
+// tables (HashedRecords) are made the same way.
 namespace {
 
 constexpr quint64 IdBits = 0xffffffffu;
@@ -318,6 +322,23 @@ constexpr quint64 IdBits = 0xffffffffu;
 quint64 SlotOf(size_t hash, qint32 id)
 {
     return (quint64(hash) & ~quint64(IdBits)) | quint64(id + 1);
+}
+
+qint32 IdOf(quint64 slot)
+{
+    return qint32(slot & IdBits) - 1;
+}
+
+// Whether two texts are the same, unit for unit (as QStringView's ==, inline).
+bool SameText(QStringView one, QStringView other)
+{
+    return one.size() == other.size() && std::memcmp(one.data(), other.data(), size_t(one.size()) * sizeof(QChar)) == 0;
+}
+
+// Whether a slot may hold `hash`: its high half is the slot's.
+bool MayHold(quint64 slot, size_t hash)
+{
+    return ((slot ^ quint64(hash)) & ~IdBits) == 0;
 }
 
 // The keys a table of `count` slots holds before it grows: three quarters.
@@ -328,7 +349,103 @@ size_t MostKeysIn(size_t count)
     return count / 4 * 3;
 }
 
+// The first free slot from the place of `hash` on.
+size_t FreeSlot(const std::vector<quint64> &places, size_t hash)
+{
+    const size_t mask = places.size() - 1;
+    size_t i = hash & mask;
+    while (places[i] != 0)
+        i = (i + 1) & mask;
+    return i;
+}
+
+// The places made anew, `count` of them (a power of two): a table of its own
+// size, so that a smaller one gives its memory back. Each slot moves as it
+// is to the place of its id's hash, `home(id)` (its low half suffices).
+template <typename Home>
+void ResizeSlots(std::vector<quint64> &places, size_t count, Home home)
+{
+    std::vector<quint64> old(count, 0);
+    old.swap(places);
+    for (const quint64 slot : old) {
+        if (slot != 0)
+            places[FreeSlot(places, home(IdOf(slot)))] = slot;
+    }
+}
+
+// The slot of `id`, whose hash is `hash`, emptied. Backward shift: every
+// later slot of the run that may sit in the hole moves in.
+template <typename Home>
+void EraseSlot(std::vector<quint64> &places, qint32 id, size_t hash, Home home)
+{
+    const size_t mask = places.size() - 1;
+    size_t i = hash & mask;
+    while (IdOf(places[i]) != id)
+        i = (i + 1) & mask;
+    for (size_t next = (i + 1) & mask; places[next] != 0; next = (next + 1) & mask) {
+        const size_t place = home(IdOf(places[next])) & mask;
+        if (((next - place) & mask) >= ((next - i) & mask)) {
+            places[i] = places[next];
+            i = next;
+        }
+    }
+    places[i] = 0;
+}
+
 } // namespace
+
+template <typename Record>
+qint32 TranslationStatuses::HashedRecords<Record>::Find(size_t hash) const
+{
+    if (places.empty())
+        return -1;
+    const size_t mask = places.size() - 1;
+    for (size_t i = hash & mask; places[i] != 0; i = (i + 1) & mask) {
+        if (MayHold(places[i], hash) && records[size_t(IdOf(places[i]))].hash == hash)
+            return IdOf(places[i]);
+    }
+    return -1;
+}
+
+template <typename Record>
+qint32 TranslationStatuses::HashedRecords<Record>::Take(size_t hash, bool &made)
+{
+    const qint32 found = Find(hash);
+    made = found < 0;
+    if (!made)
+        return found;
+    if (count + 1 > MostKeysIn(places.size())) {
+        ResizeSlots(places, std::max<size_t>(64, 2 * places.size()),
+                    [this](qint32 id) { return records[size_t(id)].hash; });
+    }
+    qint32 index;
+    if (freed.empty()) {
+        index = qint32(records.size());
+        records.emplace_back();
+    } else {
+        index = freed.back();
+        freed.pop_back();
+    }
+    records[size_t(index)].hash = hash;
+    places[FreeSlot(places, hash)] = SlotOf(hash, index);
+    ++count;
+    return index;
+}
+
+template <typename Record>
+void TranslationStatuses::HashedRecords<Record>::Erase(qint32 index)
+{
+    EraseSlot(places, index, records[size_t(index)].hash, [this](qint32 id) { return records[size_t(id)].hash; });
+    records[size_t(index)] = Record{};
+    freed.push_back(index);
+    --count;
+}
+
+template <typename Record>
+void TranslationStatuses::HashedRecords<Record>::Clear()
+{
+    *this = HashedRecords();
+}
 
 qint32 TranslationStatuses::FindKey(QStringView keyword, size_t hash) const
 {
@@ -336,10 +453,10 @@ qint32 TranslationStatuses::FindKey(QStringView keyword, size_t hash) const
         return -1;
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask; m_slots[i] != 0; i = (i + 1) & mask) {
-        if ((m_slots[i] & ~IdBits) != (quint64(hash) & ~IdBits))
+        if (!MayHold(m_slots[i], hash))
             continue;
         // A key always has a line; its keyword is that line's.
-        const qint32 id = qint32(m_slots[i] & IdBits) - 1;
+        const qint32 id = IdOf(m_slots[i]);
         const Key &key = m_keys[size_t(id)];
         const Side side = key.first[0] >= 0 ? Side::Source : Side::Destination;
         QString holder;
@@ -351,28 +468,12 @@ qint32 TranslationStatuses::FindKey(QStringView keyword, size_t hash) const
 
 void TranslationStatuses::PlaceSlot(size_t hash, qint32 id)
 {
-    const size_t mask = m_slots.size() - 1;
-    size_t i = hash & mask;
-    while (m_slots[i] != 0)
-        i = (i + 1) & mask;
-    m_slots[i] = SlotOf(hash, id);
+    m_slots[FreeSlot(m_slots, hash)] = SlotOf(hash, id);
 }
 
 void TranslationStatuses::Rehash(size_t count)
 {
-    // A table of its own size: a smaller one gives its memory back. Each
-    // slot moves as it is to the place of its key's half of the hash.
-    std::vector<quint64> old(count, 0);
-    old.swap(m_slots);
-    const size_t mask = count - 1;
-    for (const quint64 slot : old) {
-        if (slot == 0)
-            continue;
-        size_t i = m_keys[size_t((slot & IdBits) - 1)].hash & mask;
-        while (m_slots[i] != 0)
-            i = (i + 1) & mask;
-        m_slots[i] = slot;
-    }
+    ResizeSlots(m_slots, count, [this](qint32 id) { return size_t(m_keys[size_t(id)].hash); });
 }
 
 qint32 TranslationStatuses::Intern(QStringView keyword, size_t hash)
@@ -396,19 +497,7 @@ qint32 TranslationStatuses::Intern(QStringView keyword, size_t hash)
 
 void TranslationStatuses::FreeKey(qint32 id)
 {
-    const size_t mask = m_slots.size() - 1;
-    size_t i = m_keys[size_t(id)].hash & mask;
-    while ((m_slots[i] & IdBits) != quint64(id + 1))
-        i = (i + 1) & mask;
-    // Backward shift: every later slot of the run that may sit in the hole moves in.
-    for (size_t next = (i + 1) & mask; m_slots[next] != 0; next = (next + 1) & mask) {
-        const size_t home = m_keys[size_t((m_slots[next] & IdBits) - 1)].hash & mask;
-        if (((next - home) & mask) >= ((next - i) & mask)) {
-            m_slots[i] = m_slots[next];
-            i = next;
-        }
-    }
-    m_slots[i] = 0;
+    EraseSlot(m_slots, id, m_keys[size_t(id)].hash, [this](qint32 other) { return size_t(m_keys[size_t(other)].hash); });
     m_freeKeys.push_back(id);
 }
 
@@ -519,17 +608,11 @@ qint32 TranslationStatuses::Moved(Side side, qint32 line, quint32 stamp) const
     return line;
 }
 
-qint32 TranslationStatuses::First(qint32 id, Side side) const
-{
-    const Key &key = m_keys[size_t(id)];
-    return Moved(side, key.first[size_t(side)], key.stamp[size_t(side)]);
-}
-
 void TranslationStatuses::SetFirst(qint32 id, Side side, qint32 line)
 {
     Key &key = m_keys[size_t(id)];
     key.first[size_t(side)] = line;
-    key.stamp[size_t(side)] = quint32(Lines(side).shifts.log.size());
+    key.stamp[size_t(side)] = quint16(Lines(side).shifts.log.size());
 }
 
 std::vector<qint32> &TranslationStatuses::RepeatedLines(Side side, Repeated &repeated)
@@ -727,43 +810,91 @@ void TranslationStatuses::Recompute(const SideFields &fields, QStringView source
         slotCount *= 2;
     m_slots.assign(slotCount, 0);
 
-    // The Source's keywords, looked up a batch at a time so that the memory
-    // fetches of their slots overlap.
-    constexpr size_t Batch = 16;
+    // The Source's keywords: each hashed `Lead` lines before it is looked
+    // up, its slot fetched meanwhile, and its text fetched as long again
+    // before it is hashed, so that the memory fetches overlap. The table has
+    // room for them all: a new key is placed in the free slot that its probe
+    // ends at. While the keys are made no line has moved, so a key's first
+    // lines are as they were set.
+    constexpr size_t Lead = 32;
     const std::vector<EntryFields> &sourceLines = fields[0];
-    size_t hashes[Batch];
-    for (size_t from = 0; from < sourceLines.size(); from += Batch) {
-        const size_t to = std::min(sourceLines.size(), from + Batch);
-        for (size_t i = from; i < to; ++i) {
-            hashes[i - from] = KeywordHash(sourceLines[i].keyword);
-            __builtin_prefetch(&m_slots[hashes[i - from] & (m_slots.size() - 1)]);
+    std::vector<qint32> &sourceKeys = Lines(Side::Source).key;
+    const size_t mask = m_slots.size() - 1;
+    std::array<size_t, 2 * Lead> hashes;
+    for (size_t ahead = 0; ahead < sourceLines.size() + Lead; ++ahead) {
+        if (ahead < sourceLines.size()) {
+            if (ahead + Lead < sourceLines.size()) {
+                const QStringView keyword = sourceLines[ahead + Lead].keyword;
+                __builtin_prefetch(keyword.data());
+                __builtin_prefetch(keyword.data() + keyword.size());
+            }
+            const size_t hash = KeywordHash(sourceLines[ahead].keyword);
+            hashes[ahead % hashes.size()] = hash;
+            __builtin_prefetch(&m_slots[hash & mask]);
         }
-        for (size_t i = from; i < to; ++i) {
-            if (sourceLines[i].keyword.isEmpty())
-                continue;
-            const qint32 id = Intern(sourceLines[i].keyword, hashes[i - from]);
-            Lines(Side::Source).key[i] = id;
+        if (ahead < Lead)
+            continue;
+        const size_t i = ahead - Lead;
+        const QStringView keyword = sourceLines[i].keyword;
+        if (keyword.isEmpty())
+            continue;
+        const size_t hash = hashes[i % hashes.size()];
+        size_t slot = hash & mask;
+        qint32 id = -1;
+        for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+            if (MayHold(m_slots[slot], hash)
+                && SameText(sourceLines[size_t(m_keys[size_t(IdOf(m_slots[slot]))].first[0])].keyword, keyword)) {
+                id = IdOf(m_slots[slot]);
+                break;
+            }
+        }
+        if (id >= 0) {
+            sourceKeys[i] = id;
             Join(id, Side::Source, qint32(i));
+            continue;
         }
+        sourceKeys[i] = qint32(m_keys.size());
+        m_slots[slot] = SlotOf(hash, qint32(m_keys.size()));
+        m_keys.push_back({.hash = quint32(hash), .first = {qint32(i), -1}, .count = {1, 0}, .stamp = {0, 0}});
     }
     // A translation mostly keeps the Source's order: the Source line after
-    // the last one found is tried before the table.
+    // the last one found is tried before the table. The keywords of both
+    // sides a little ahead are fetched meanwhile.
+    constexpr size_t Ahead = 64;
     const std::vector<EntryFields> &destinationLines = fields[1];
+    std::vector<qint32> &destinationKeys = Lines(Side::Destination).key;
     size_t next = 0;
     for (size_t i = 0; i < destinationLines.size(); ++i) {
+        if (i + Ahead < destinationLines.size()) {
+            const QStringView keyword = destinationLines[i + Ahead].keyword;
+            __builtin_prefetch(keyword.data());
+            __builtin_prefetch(keyword.data() + keyword.size());
+        }
+        if (next + Ahead < sourceLines.size()) {
+            const QStringView keyword = sourceLines[next + Ahead].keyword;
+            __builtin_prefetch(keyword.data());
+            __builtin_prefetch(keyword.data() + keyword.size());
+        }
         const QStringView keyword = destinationLines[i].keyword;
         if (keyword.isEmpty())
             continue;
         qint32 id;
-        if (next < sourceLines.size() && sourceLines[next].keyword == keyword) {
-            id = Lines(Side::Source).key[next++];
+        if (next < sourceLines.size() && SameText(sourceLines[next].keyword, keyword)) {
+            id = sourceKeys[next++];
         } else {
             id = Intern(keyword, KeywordHash(keyword));
             if (const qint32 inSource = First(id, Side::Source); inSource >= 0)
                 next = size_t(inSource) + 1;
         }
-        Lines(Side::Destination).key[i] = id;
-        Join(id, Side::Destination, qint32(i));
+        destinationKeys[i] = id;
+        // A key's first Destination line, set as Join sets it.
+        if (Key &key = m_keys[size_t(id)]; key.count[1] == 0) {
+            key.first[1] = qint32(i);
+            key.stamp[1] = 0;
+            key.count[1] = 1;
+        } else {
+            Join(id, Side::Destination, qint32(i));
+        }
     }
     // The lookups above met few others; the keys keep only what they need.
     size_t needed = 64;
@@ -1006,14 +1137,15 @@ namespace {
 // The hash of a Source text, which groups the keys of its lines.
 size_t SourceTextHash(QStringView source)
 {
-    return qHash(source, size_t(1));
+    return TextHash(source, 1);
 }
 
-// The hash of a translation and its Source text, from the hash of that text,
-// so that a grouped key's texts are each hashed once.
+// The hash of a translation and its Source text, from the hash of that
+// text, so that a grouped key's texts are each hashed once (and apart, at
+// the same time). For either hash the mix of both is a bijection of the other.
 size_t PairHash(QStringView own, size_t sourceHash)
 {
-    return qHashMulti(sourceHash, own);
+    return texthash::Finish(sourceHash ^ (TextHash(own, 2) * texthash::StepFactor));
 }
 
 size_t TextsHash(QStringView own, QStringView source)
@@ -1059,12 +1191,15 @@ void TranslationStatuses::ForgetStaleExemption(QStringView keyword)
     m_exemptions.erase(found);
 }
 
+bool TranslationStatuses::InconsistentGroup(size_t hash) const
+{
+    const qint32 group = m_groups.Find(hash);
+    return group >= 0 && m_groups[group].pairs.size() > 1;
+}
+
 bool TranslationStatuses::Inconsistent(qint32 id) const
 {
-    if (!Grouped(id) || !(m_checks & CheckBit(QualityCheck::Inconsistent)))
-        return false;
-    const auto group = m_groups.find(GroupingOf(id).sourceHash);
-    return group != m_groups.end() && group->second.pairs.size() > 1;
+    return Grouped(id) && (m_checks & CheckBit(QualityCheck::Inconsistent)) && GroupOf(id).pairs.size() > 1;
 }
 
 void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
@@ -1084,15 +1219,10 @@ void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
     }
     // What it had: no hashes while not grouped.
     const bool wasGrouped = Grouped(id);
-    const size_t formerSource = wasGrouped ? GroupingOf(id).sourceHash : 0;
-    const size_t formerPair = wasGrouped ? GroupingOf(id).pairHash : 0;
+    const size_t formerSource = wasGrouped ? GroupOf(id).hash : 0;
+    const size_t formerPair = wasGrouped ? PairOf(id).hash : 0;
     if (grouped == wasGrouped && sourceHash == formerSource && pairHash == formerPair)
         return;
-    // Whether the groups it leaves and joins were inconsistent before.
-    const auto inconsistent = [this](size_t hash) {
-        const auto group = m_groups.find(hash);
-        return group != m_groups.end() && group->second.pairs.size() > 1;
-    };
     // The lines whose reasons name this one, or would now: a move within
     // one group changes the partners of its old pair and its new one, a
     // move between groups those of the rest of either group.
@@ -1100,22 +1230,23 @@ void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
     const bool sameGroup = wasGrouped && grouped && formerSource == sourceHash;
     if (named && wasGrouped && sameGroup)
         NotePartners(formerPair);
+    // Whether the groups it leaves and joins were inconsistent before.
     std::array<std::pair<size_t, bool>, 2> groups;
     size_t seen = 0;
     if (wasGrouped)
-        groups[seen++] = {formerSource, inconsistent(formerSource)};
+        groups[seen++] = {formerSource, InconsistentGroup(formerSource)};
     if (grouped && !(seen == 1 && groups[0].first == sourceHash))
-        groups[seen++] = {sourceHash, inconsistent(sourceHash)};
+        groups[seen++] = {sourceHash, InconsistentGroup(sourceHash)};
     if (wasGrouped)
         LeaveGroup(id);
-    if (named && wasGrouped && !sameGroup && m_groups.contains(groups[0].first))
+    if (named && wasGrouped && !sameGroup && m_groups.Find(groups[0].first) >= 0)
         NoteGroupBut(groups[0].first, formerPair);
     if (grouped)
         JoinGroup(id, sourceHash, pairHash);
     if (named && grouped)
         sameGroup ? NotePartners(pairHash) : NoteGroupBut(sourceHash, pairHash);
     for (size_t i = 0; i < seen; ++i) {
-        if (inconsistent(groups[i].first) != groups[i].second)
+        if (InconsistentGroup(groups[i].first) != groups[i].second)
             touched.push_back(groups[i].first);
     }
     // Judged before with the group it had.
@@ -1125,18 +1256,18 @@ void TranslationStatuses::Regroup(qint32 id, std::vector<size_t> &touched)
 
 void TranslationStatuses::NotePartners(size_t pair)
 {
-    if (const auto keys = m_pairs.find(pair); keys != m_pairs.end())
-        m_partnersNoted.insert(m_partnersNoted.end(), keys->second.begin(), keys->second.end());
+    if (const qint32 found = m_pairs.Find(pair); found >= 0)
+        m_partnersNoted.insert(m_partnersNoted.end(), m_pairs[found].keys.begin(), m_pairs[found].keys.end());
 }
 
 void TranslationStatuses::NoteGroupBut(size_t group, size_t except)
 {
-    const auto found = m_groups.find(group);
-    if (found == m_groups.end())
+    const qint32 found = m_groups.Find(group);
+    if (found < 0)
         return;
-    for (size_t pair : found->second.pairs) {
-        if (pair != except)
-            NotePartners(pair);
+    for (qint32 pair : m_groups[found].pairs) {
+        if (m_pairs[pair].hash != except)
+            NotePartners(m_pairs[pair].hash);
     }
 }
 
@@ -1158,43 +1289,43 @@ void TranslationStatuses::SettlePartners()
 void TranslationStatuses::LeaveGroup(qint32 id)
 {
     Key &key = m_keys[size_t(id)];
-    const Grouping grouping = m_groupings[size_t(key.grouping)];
-    m_freeGroupings.push_back(key.grouping);
-    key.grouping = -1;
-    const auto pair = m_pairs.find(grouping.pairHash);
-    std::vector<qint32> &keys = pair->second;
+    const qint32 pair = key.pair;
+    QVarLengthArray<qint32, 1> &keys = m_pairs[pair].keys;
     const qint32 last = keys.back();
-    keys[size_t(grouping.pairIndex)] = last;
+    keys[key.pairIndex] = last;
     if (last != id)
-        m_groupings[size_t(m_keys[size_t(last)].grouping)].pairIndex = grouping.pairIndex;
-    keys.pop_back();
+        m_keys[size_t(last)].pairIndex = key.pairIndex;
+    keys.removeLast();
+    key.pair = -1;
     if (!keys.empty())
         return;
-    m_pairs.erase(pair);
-    const auto group = m_groups.find(grouping.sourceHash);
-    std::vector<size_t> &pairs = group->second.pairs;
-    pairs.erase(std::find(pairs.begin(), pairs.end(), grouping.pairHash));
+    const qint32 group = m_pairs[pair].group;
+    m_pairs.Erase(pair);
+    QVarLengthArray<qint32, 1> &pairs = m_groups[group].pairs;
+    pairs.erase(std::find(pairs.cbegin(), pairs.cend(), pair));
     if (pairs.empty())
-        m_groups.erase(group);
+        m_groups.Erase(group);
 }
 
 void TranslationStatuses::JoinGroup(qint32 id, size_t sourceHash, size_t pairHash)
 {
-    std::vector<qint32> &keys = m_pairs[pairHash];
-    const Grouping grouping{sourceHash, pairHash, qint32(keys.size())};
-    qint32 &entry = m_keys[size_t(id)].grouping;
-    if (m_freeGroupings.empty()) {
-        entry = qint32(m_groupings.size());
-        m_groupings.push_back(grouping);
-    } else {
-        entry = m_freeGroupings.back();
-        m_freeGroupings.pop_back();
-        m_groupings[size_t(entry)] = grouping;
+    bool made = false;
+    const qint32 pair = m_pairs.Take(pairHash, made);
+    if (made) {
+        const qint32 group = m_groups.Take(sourceHash, made);
+        m_pairs[pair].group = group;
+        m_groups[group].pairs.push_back(pair);
     }
+    JoinPair(id, pair);
+}
+
+void TranslationStatuses::JoinPair(qint32 id, qint32 pair)
+{
+    QVarLengthArray<qint32, 1> &keys = m_pairs[pair].keys;
+    Key &key = m_keys[size_t(id)];
+    key.pair = pair;
+    key.pairIndex = quint32(keys.size());
     keys.push_back(id);
-    if (keys.size() > 1)
-        return;
-    m_groups[sourceHash].pairs.push_back(pairHash);
 }
 
 void TranslationStatuses::JudgeGroups(std::vector<size_t> &touched)
@@ -1202,13 +1333,13 @@ void TranslationStatuses::JudgeGroups(std::vector<size_t> &touched)
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     for (size_t hash : touched) {
-        const auto group = m_groups.find(hash);
-        if (group == m_groups.end())
+        const qint32 group = m_groups.Find(hash);
+        if (group < 0)
             continue;
         // Only whether the group is consistent changed: the lines' text
         // checks stand as they were judged.
-        for (size_t pair : group->second.pairs) {
-            for (qint32 id : m_pairs[pair]) {
+        for (qint32 pair : m_groups[group].pairs) {
+            for (qint32 id : m_pairs[pair].keys) {
                 const Key &key = m_keys[size_t(id)];
                 const qint32 line = First(id, Side::Destination);
                 if (!m_exemptions.empty() || !IsTranslated(Status(Side::Destination, line))) {
@@ -1225,42 +1356,75 @@ void TranslationStatuses::JudgeGroups(std::vector<size_t> &touched)
 
 void TranslationStatuses::RegroupAll()
 {
-    for (Key &key : m_keys)
-        key.grouping = -1;
-    const qsizetype count = LineCount(Side::Destination);
-    // The first lines of their keys that hold a translation of a Source line.
-    std::vector<qint32> mayGroup;
-    for (qsizetype line = 0; line < count; ++line) {
-        const qint32 id = KeyOf(Side::Destination, line);
-        if (id >= 0 && IsTranslated(Status(Side::Destination, line)) && First(id, Side::Destination) == line
-            && First(id, Side::Source) >= 0)
-            mayGroup.push_back(qint32(line));
+    // Every grouped key is in a pair: while there is none, no key is grouped.
+    if (m_pairs.count != 0) {
+        for (Key &key : m_keys)
+            key.pair = -1;
     }
-    // Room for as many as may join a group, and no more: cleared, the
-    // tables would keep the buckets a longer text needed.
-    const size_t most = mayGroup.size();
-    decltype(m_groups)().swap(m_groups);
-    decltype(m_pairs)().swap(m_pairs);
-    m_groups.reserve(most);
-    m_pairs.reserve(most);
-    m_groupings.clear();
-    m_groupings.shrink_to_fit();
-    m_groupings.reserve(most);
-    m_freeGroupings.clear();
-    std::vector<size_t> touched;
-    for (const qint32 line : mayGroup) {
+    // The tables grow as the groups come: cleared, they would keep the
+    // room a longer text needed.
+    m_groups.Clear();
+    m_pairs.Clear();
+    // The first lines of their keys that hold a translation of a Source
+    // text, in order, a batch at a time: the texts of a batch are hashed
+    // together, so that the hashes overlap, and the batch joins after.
+    struct Joining {
+        qint32 key;
+        size_t sourceHash;
+        size_t pairHash;
+    };
+    constexpr size_t Batch = 32;
+    std::array<Joining, Batch> batch;
+    size_t batched = 0;
+    // Keys that come together often share their texts: the pair of the
+    // last one is tried first.
+    qint32 lastPair = -1;
+    const auto join = [this, &batch, &batched, &lastPair]() {
+        for (size_t i = 0; i < batched; ++i) {
+            if (lastPair >= 0 && m_pairs[lastPair].hash == batch[i].pairHash) {
+                JoinPair(batch[i].key, lastPair);
+                continue;
+            }
+            JoinGroup(batch[i].key, batch[i].sourceHash, batch[i].pairHash);
+            lastPair = m_keys[size_t(batch[i].key)].pair;
+        }
+        batched = 0;
+    };
+    const qsizetype count = LineCount(Side::Destination);
+    for (qsizetype line = 0; line < count; ++line) {
+        // The texts of a line a little ahead are fetched meanwhile, where
+        // the fields are at hand.
+        constexpr qsizetype Ahead = 96;
+        if (m_fields[0] && line + Ahead < count) {
+            const EntryFields &ahead = (*m_fields[1])[size_t(line + Ahead)];
+            const qint32 key = KeyOf(Side::Destination, line + Ahead);
+            __builtin_prefetch(ahead.text.data());
+            __builtin_prefetch(ahead.text.data() + ahead.text.size());
+            if (const qint32 source = key < 0 ? -1 : First(key, Side::Source); source >= 0) {
+                const QStringView text = (*m_fields[0])[size_t(source)].text;
+                __builtin_prefetch(text.data());
+                __builtin_prefetch(text.data() + text.size());
+            }
+        }
         const qint32 id = KeyOf(Side::Destination, line);
+        if (id < 0 || !IsTranslated(Status(Side::Destination, line)) || First(id, Side::Destination) != line
+            || First(id, Side::Source) < 0)
+            continue;
         QString ownHolder, sourceHolder;
         const EntryFields source = FieldsOf(Side::Source, First(id, Side::Source), sourceHolder);
         if (source.text.isEmpty())
             continue;
         const EntryFields own = FieldsOf(Side::Destination, line, ownHolder);
         const size_t sourceHash = SourceTextHash(source.text);
-        JoinGroup(id, sourceHash, PairHash(own.text, sourceHash));
+        batch[batched++] = {id, sourceHash, PairHash(own.text, sourceHash)};
+        if (batched == Batch)
+            join();
     }
-    for (const auto &[hash, group] : m_groups) {
+    join();
+    std::vector<size_t> touched;
+    for (const Group &group : m_groups.records) {
         if (group.pairs.size() > 1)
-            touched.push_back(hash);
+            touched.push_back(group.hash);
     }
     JudgeGroups(touched);
 }
@@ -1391,14 +1555,11 @@ std::vector<qsizetype> TranslationStatuses::InconsistentWith(qsizetype line, qsi
     const qint32 id = KeyOf(Side::Destination, line);
     if (id < 0 || !Grouped(id))
         return others;
-    const Grouping &grouping = GroupingOf(id);
-    const auto group = m_groups.find(grouping.sourceHash);
-    if (group == m_groups.end())
-        return others;
-    for (size_t pair : group->second.pairs) {
-        if (pair == grouping.pairHash)
+    const qint32 own = m_keys[size_t(id)].pair;
+    for (qint32 pair : GroupOf(id).pairs) {
+        if (pair == own)
             continue;
-        for (qint32 other : m_pairs.at(pair)) {
+        for (qint32 other : m_pairs[pair].keys) {
             if (qsizetype(others.size()) == most)
                 break;
             others.push_back(First(other, Side::Destination));
@@ -1413,12 +1574,11 @@ qsizetype TranslationStatuses::InconsistentCount(qsizetype line) const
     const qint32 id = KeyOf(Side::Destination, line);
     if (id < 0 || !Grouped(id))
         return 0;
-    const Grouping &grouping = GroupingOf(id);
-    const auto group = m_groups.find(grouping.sourceHash);
+    const qint32 own = m_keys[size_t(id)].pair;
     qsizetype count = 0;
-    for (size_t pair : group->second.pairs) {
-        if (pair != grouping.pairHash)
-            count += qsizetype(m_pairs.at(pair).size());
+    for (qint32 pair : GroupOf(id).pairs) {
+        if (pair != own)
+            count += qsizetype(m_pairs[pair].keys.size());
     }
     return count;
 }

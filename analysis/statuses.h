@@ -38,6 +38,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <array>
 #include <functional>
@@ -312,33 +313,61 @@ public:
 
 private:
     // One for every keyword of either side (a 16 MB pair has hundreds of
-    // thousands): what every key needs, its grouping apart.
+    // thousands): what every key needs.
     struct Key {
         // The low half of the keyword's hash, which places it in the slots
         // (a slot holds the high half).
         quint32 hash;
         // First line of each side with the keyword, or -1, as it stood
-        // after `stamp` of that side's line shifts (see LineShifts).
+        // after `stamp` of that side's line shifts (see LineShifts; a side
+        // keeps at most ShiftsKept of them).
         std::array<qint32, 2> first;
         std::array<qint32, 2> count;  // lines of each side with the keyword
-        std::array<quint32, 2> stamp;
-        // Its entry in m_groupings while the first lines are a translated
-        // pair with a Source text, else -1.
-        qint32 grouping = -1;
-        // Whether the first Destination line fails a text check, as last judged.
-        bool textFails = false;
+        std::array<quint16, 2> stamp;
+        // Its pair of texts in m_pairs while the first lines are a
+        // translated pair with a Source text, else -1, and its place among
+        // the keys of that pair.
+        qint32 pair = -1;
+        quint32 pairIndex : 31 = 0;
+        // Whether the first Destination line fails a text check, as last
+        // judged. It shares a word with pairIndex: the parts of a judgement
+        // at once write it for the keys of their own lines, and nothing reads
+        // pairIndex meanwhile.
+        quint32 textFails : 1 = 0;
     };
-    // What a grouped key keeps (see Regroup), apart from the keys, which
-    // most often are not grouped: the hashes of the Source text of its first
-    // lines and of both their texts, and its place among the keys of its pair.
-    struct Grouping {
-        size_t sourceHash;
-        size_t pairHash;
-        qint32 pairIndex;
+    // Two keys to a cache line.
+    static_assert(sizeof(Key) == 32);
+    // Records found by a 64-bit hash, which is their identity (see
+    // statuses.cpp): each keeps its index until it is erased, and an erased
+    // one is made empty.
+    template <typename Record>
+    struct HashedRecords {
+        std::vector<Record> records;
+        std::vector<qint32> freed;
+        std::vector<quint64> places;
+        size_t count = 0;
+        // The record of `hash`, or -1.
+        qint32 Find(size_t hash) const;
+        // The record of `hash`, made when there is none (`made` says so).
+        qint32 Take(size_t hash, bool &made);
+        void Erase(qint32 index);
+        // Everything dropped, its memory freed.
+        void Clear();
+        Record &operator[](qint32 index) { return records[size_t(index)]; }
+        const Record &operator[](qint32 index) const { return records[size_t(index)]; }
     };
-    // The pairs of texts of the keys of one Source text, each once.
+    // The keys of one pair of texts, in the order in which they joined it
+    // (the last one taking the place of one that leaves), and its group.
+    struct PairOfTexts {
+        size_t hash = 0;
+        qint32 group = -1;
+        QVarLengthArray<qint32, 1> keys;
+    };
+    // The pairs of texts of the keys of one Source text, each once, in the
+    // order in which they came.
     struct Group {
-        std::vector<size_t> pairs;
+        size_t hash = 0;
+        QVarLengthArray<qint32, 1> pairs;
     };
     // What the user said of a Destination line, kept for the texts it was said of.
     struct Exemption {
@@ -405,7 +434,16 @@ private:
     void LeaveRange(qint32 key, Side side, qint32 from, qint32 to);
     void Shift(Side side, qint32 from, qint32 delta);
     qint32 Moved(Side side, qint32 line, quint32 stamp) const;
-    qint32 First(qint32 key, Side side) const;
+    // A key's first line of `side` where it stands now: as it was set
+    // while no line has shifted since (as in a computation anew).
+    qint32 First(qint32 key, Side side) const
+    {
+        const Key &entry = m_keys[size_t(key)];
+        const quint16 stamp = entry.stamp[size_t(side)];
+        if (stamp >= Lines(side).shifts.log.size())
+            return entry.first[size_t(side)];
+        return Moved(side, entry.first[size_t(side)], stamp);
+    }
     void SetFirst(qint32 key, Side side, qint32 line);
     std::vector<qint32> &RepeatedLines(Side side, Repeated &repeated);
     void SettleShifts(Side side);
@@ -438,11 +476,16 @@ private:
     void NoteGroupBut(size_t group, size_t except);
     // The noted keys' Warning lines into m_partnersChanged.
     void SettlePartners();
-    bool Grouped(qint32 key) const { return m_keys[size_t(key)].grouping >= 0; }
-    // The grouping of a grouped key.
-    const Grouping &GroupingOf(qint32 key) const { return m_groupings[size_t(m_keys[size_t(key)].grouping)]; }
+    bool Grouped(qint32 key) const { return m_keys[size_t(key)].pair >= 0; }
+    // The pair of texts of a grouped key, and its group.
+    const PairOfTexts &PairOf(qint32 key) const { return m_pairs[m_keys[size_t(key)].pair]; }
+    const Group &GroupOf(qint32 key) const { return m_groups[PairOf(key).group]; }
+    // Whether the group of Source text `hash` holds more than one pair.
+    bool InconsistentGroup(size_t hash) const;
     void LeaveGroup(qint32 key);
     void JoinGroup(qint32 key, size_t sourceHash, size_t pairHash);
+    // The key joins pair `pair`, which is in its group.
+    void JoinPair(qint32 key, qint32 pair);
     // The first Destination lines of the groups' keys judged again.
     void JudgeGroups(std::vector<size_t> &touched);
     // The statuses of lines [first, first + count) of the Destination as
@@ -458,14 +501,12 @@ private:
     std::array<SideLines, 2> m_sides;
     std::vector<Key> m_keys;
     std::vector<qint32> m_freeKeys;
-    std::vector<Grouping> m_groupings;
-    std::vector<qint32> m_freeGroupings;
     std::vector<quint64> m_slots;
     // The grouped keys' groups by the hash of their Source text, and the
-    // keys of each pair of texts by its hash: a key is inconsistent when its
-    // group holds more than one pair.
-    std::unordered_map<size_t, Group> m_groups;
-    std::unordered_map<size_t, std::vector<qint32>> m_pairs;
+    // keys of each pair of texts by the hash of both: a key is inconsistent
+    // when its group holds more than one pair.
+    HashedRecords<Group> m_groups;
+    HashedRecords<PairOfTexts> m_pairs;
     // By the hash of the keyword.
     std::unordered_map<size_t, Exemption> m_exemptions;
     // The keys whose partners changed in the change under way, and the
