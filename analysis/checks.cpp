@@ -1003,7 +1003,9 @@ bool MayRepeatAnyWord(QStringView text)
 bool MayRepeatAsciiWord(QStringView text, quint64 white, quint64 words)
 {
     const char16_t *const units = text.utf16();
-    const auto lower = AsciiLower;
+    // Only the units of words are compared: ASCII letters and digits, whose
+    // AsciiLower is the unit with 0x20 set (a digit has it already).
+    const auto lower = [](char16_t u) { return char16_t(u | 0x20); };
     // The runs of white space that follow a word.
     for (quint64 gaps = white & ~(white << 1) & (words << 1); gaps; gaps &= gaps - 1) {
         const int gap = std::countr_zero(gaps);
