@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <utility>
 #include <optional>
 
 #ifdef __SSE2__
@@ -254,6 +255,45 @@ Ending EndingOf(QStringView text, Greek greek)
         return Ending::Colon;
     default:
         return Ending::None;
+    }
+}
+
+// EndingOf, with the last unit looked at first: most texts end with an
+// ASCII character that closes nothing, whose ending it alone tells.
+template <typename Greek>
+Ending EndingAtEnd(QStringView text, Greek greek)
+{
+    if (text.isEmpty())
+        return Ending::None;
+    const qsizetype end = text.size();
+    const char16_t last = text.back().unicode();
+    if (last >= 0x80)
+        return EndingOf(text, greek);
+    // Letters, digits and the rest beyond '?' end nothing; ']' and '}' close.
+    if (last > u'?')
+        return last == u']' || last == u'}' ? EndingOf(text, greek) : Ending::None;
+    switch (last) {
+    case u'.':
+        if (end >= 3 && text[end - 2] == u'.' && text[end - 3] == u'.')
+            return Ending::Ellipsis;
+        if (end >= 2 && text[end - 2].isDigit())
+            return Ending::None;
+        return Ending::FullStop;
+    case u'!':
+        return Ending::Exclamation;
+    case u'?':
+        return Ending::Question;
+    case u';':
+        return greek() ? Ending::Question : Ending::None;
+    case u':':
+        return Ending::Colon;
+    case u'"':
+    case u'\'':
+    case u')':
+        return EndingOf(text, greek);
+    default:
+        // White space closes too.
+        return last <= u' ' ? EndingOf(text, greek) : Ending::None;
     }
 }
 
@@ -773,6 +813,72 @@ TextTraits TraitsOfEachUnit(QStringView text)
     return traits;
 }
 
+#ifdef __SSE2__
+// Which of the sixteen units at `units` are ASCII letters, and which spaces.
+inline std::pair<unsigned, unsigned> LettersAndSpaces(const char16_t *units)
+{
+    const auto letterAt = [](__m128i eight) {
+        // (u | 0x20) - 'a' in [0, 26) exactly for A-Z and a-z.
+        const __m128i offset = _mm_sub_epi16(_mm_or_si128(eight, _mm_set1_epi16(0x20)), _mm_set1_epi16(u'a'));
+        return _mm_and_si128(_mm_cmpgt_epi16(offset, _mm_set1_epi16(-1)), _mm_cmplt_epi16(offset, _mm_set1_epi16(26)));
+    };
+    const __m128i space = _mm_set1_epi16(u' ');
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + 8));
+    return {unsigned(_mm_movemask_epi8(_mm_packs_epi16(letterAt(low), letterAt(high)))),
+            unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, space), _mm_cmpeq_epi16(high, space))))};
+}
+
+// TraitsOf a text of 16 to 64 units, in one window of sixteen units a step,
+// the last step ending the text. `wordsToo`: whether the text's white space
+// and word characters are marked; a Source text's are never asked.
+template <bool wordsToo>
+TextTraits TraitsOfOneWindow(const char16_t *units, qsizetype size)
+{
+    constexpr qsizetype Lanes = 16;
+    quint64 letters = 0;
+    quint64 spaces = 0;
+    // A unit seen twice sets the same bit twice.
+    for (qsizetype from = 0;; from += Lanes) {
+        const qsizetype at = std::min(from, size - Lanes);
+        const auto [letterBits, spaceBits] = LettersAndSpaces(units + at);
+        letters |= quint64(letterBits) << at;
+        spaces |= quint64(spaceBits) << at;
+        if (at + Lanes == size)
+            break;
+    }
+    TextTraits traits;
+    quint64 separators = spaces;
+    quint64 white = spaces;
+    quint64 starts = 0;
+    quint64 words = letters;
+    const quint64 window = size == 64 ? ~quint64(0) : (quint64(1) << size) - 1;
+    for (quint64 others = ~(letters | spaces) & window; others; others &= others - 1) {
+        const int k = std::countr_zero(others);
+        const quint16 each = TraitsAt(units[k]);
+        traits.held |= each;
+        separators |= quint64((each & SpaceSeparator) != 0) << k;
+        starts |= quint64((each & PlaceholderStart) != 0) << k;
+        if constexpr (wordsToo) {
+            white |= quint64((each & WhiteSpace) != 0) << k;
+            words |= quint64((each & WordChar) != 0) << k;
+        }
+    }
+    if (letters)
+        traits.held |= WordChar;
+    if (spaces)
+        traits.held |= SpaceSeparator | WhiteSpace;
+    traits.doubleSpace = (separators & (separators >> 1)) != 0;
+    traits.starts = starts;
+    if constexpr (wordsToo) {
+        traits.white = white;
+        traits.words = words;
+    }
+    return traits;
+}
+#endif
+
+template <bool wordsToo = true>
 TextTraits TraitsOf(QStringView text)
 {
     const char16_t *const units = text.utf16();
@@ -781,16 +887,12 @@ TextTraits TraitsOf(QStringView text)
     constexpr qsizetype Lanes = 16;
     if (size < Lanes)
         return TraitsOfEachUnit(text);
+    if (size <= 64)
+        return TraitsOfOneWindow<wordsToo>(units, size);
     // Sixty-four units at a time, sixteen a step: ASCII letters and spaces,
     // which most of a text is made of, take part in nothing but words and
     // double spaces; only the other units are looked up one by one. The
     // last sixteen units end the text, those of them seen already left out.
-    const auto letterAt = [](__m128i eight) {
-        // (u | 0x20) - 'a' in [0, 26) exactly for A-Z and a-z.
-        const __m128i offset = _mm_sub_epi16(_mm_or_si128(eight, _mm_set1_epi16(0x20)), _mm_set1_epi16(u'a'));
-        return _mm_and_si128(_mm_cmpgt_epi16(offset, _mm_set1_epi16(-1)), _mm_cmplt_epi16(offset, _mm_set1_epi16(26)));
-    };
-    const __m128i space = _mm_set1_epi16(u' ');
     TextTraits traits;
     quint64 carry = 0;  // 1: the unit before the window was a space separator
     for (qsizetype from = 0; from < size; from += 64) {
@@ -799,11 +901,7 @@ TextTraits TraitsOf(QStringView text)
         quint64 spaces = 0;
         for (qsizetype i = from; i < end; i += Lanes) {
             const qsizetype at = std::min(i, size - Lanes);
-            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
-            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at + 8));
-            const unsigned letterBits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(letterAt(low), letterAt(high))));
-            const unsigned spaceBits =
-                unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, space), _mm_cmpeq_epi16(high, space))));
+            const auto [letterBits, spaceBits] = LettersAndSpaces(units + at);
             letters |= quint64(letterBits >> (i - at)) << (i - from);
             spaces |= quint64(spaceBits >> (i - at)) << (i - from);
         }
@@ -905,7 +1003,9 @@ bool MayRepeatAnyWord(QStringView text)
 bool MayRepeatAsciiWord(QStringView text, quint64 white, quint64 words)
 {
     const char16_t *const units = text.utf16();
-    const auto lower = AsciiLower;
+    // Only the units of words are compared: ASCII letters and digits, whose
+    // AsciiLower is the unit with 0x20 set (a digit has it already).
+    const auto lower = [](char16_t u) { return char16_t(u | 0x20); };
     // The runs of white space that follow a word.
     for (quint64 gaps = white & ~(white << 1) & (words << 1); gaps; gaps &= gaps - 1) {
         const int gap = std::countr_zero(gaps);
@@ -914,9 +1014,10 @@ bool MayRepeatAsciiWord(QStringView text, quint64 white, quint64 words)
             continue;
         // The words' ends and starts of each length, as long as both words last.
         const int longest = std::min(std::countl_one(words << (64 - gap)), std::countr_one(words >> after));
+        const char16_t start = lower(units[after]);
+        const char16_t end = lower(units[gap - 1]);
         for (int length = 1; length <= longest; ++length) {
-            if (lower(units[gap - length]) != lower(units[after])
-                || lower(units[gap - 1]) != lower(units[after + length - 1]))
+            if (lower(units[gap - length]) != start || lower(units[after + length - 1]) != end)
                 continue;
             bool same = true;
             for (int k = 1; same && k + 1 < length; ++k)
@@ -969,8 +1070,8 @@ Screen ScreenCheck(QualityCheck check, QStringView source, QStringView translati
         // Accelerators start at an '&'.
         return either & Ampersand ? Screen::Undecided : Screen::Passes;
     case QualityCheck::EndPunctuation:
-        return Decided(EndingOf(translation, [translation] { return IsGreek(translation); })
-                       != EndingOf(source, [] { return false; }));
+        return Decided(EndingAtEnd(translation, [translation] { return IsGreek(translation); })
+                       != EndingAtEnd(source, [] { return false; }));
     case QualityCheck::Numbers:
         // Masking adds no digit; without placeholders the texts are compared as they are.
         if (!(either & Digit))
@@ -1142,11 +1243,12 @@ bool FailsTextChecks(QStringView source, QStringView translation, CheckSet on)
 {
     if (NoTextCheck(source, translation, on))
         return false;
-    return FailsWithTraits(source, translation, on, TraitsOf(source), TraitsOf(translation));
+    return FailsWithTraits(source, translation, on, TraitsOf<false>(source), TraitsOf(translation));
 }
 
+// The checks ask only a translation where its white space and words stand.
 TranslatedPair::TranslatedPair(QStringView source, QStringView translation)
-    : m_source(source), m_translation(translation), m_inSource(TraitsOf(source)),
+    : m_source(source), m_translation(translation), m_inSource(TraitsOf<false>(source)),
       m_inTranslation(TraitsOf(translation))
 {
 }

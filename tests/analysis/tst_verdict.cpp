@@ -228,6 +228,30 @@ void tst_verdict::eachScreenDecidesAsItsCheck_data()
         {"end: a Greek question", C::EndPunctuation, u"Why?", u"Γιατί;", false},
         {"end: a semicolon in Latin", C::EndPunctuation, u"Why?", u"Warum;", true},
         {"end: a full stop lost", C::EndPunctuation, u"Saved.", u"Gespeichert", true},
+        // The last character alone tells most endings; closing ones are looked behind.
+        {"end: an ordinal is no full stop", C::EndPunctuation, u"Step 2.", u"Schritt 2", false},
+        {"end: an ordinal of another script", C::EndPunctuation, u"Step ٢.", u"Schritt", false},
+        {"end: three full stops", C::EndPunctuation, u"Wait...", u"Warte…", false},
+        {"end: two full stops", C::EndPunctuation, u"Wait..", u"Warte…", true},
+        {"end: a lone full stop", C::EndPunctuation, u".", u"Punkt", true},
+        {"end: an exclamation lost", C::EndPunctuation, u"Done!", u"Fertig", true},
+        {"end: a question against an exclamation", C::EndPunctuation, u"Done?", u"Fertig!", true},
+        {"end: a colon lost", C::EndPunctuation, u"Name:", u"Name", true},
+        {"end: a full-width colon", C::EndPunctuation, u"Name:", u"名前：", false},
+        {"end: a semicolon in both", C::EndPunctuation, u"a;", u"b;", false},
+        {"end: a Greek semicolon against a Latin one", C::EndPunctuation, u"a;", u"Γιατί;", true},
+        {"end: an at sign ends nothing", C::EndPunctuation, u"Mail to@", u"Mail an", false},
+        {"end: a greater-than sign ends nothing", C::EndPunctuation, u"Next >", u"Weiter", false},
+        {"end: behind a closing bracket", C::EndPunctuation, u"Saved (all).", u"Gespeichert (alle)", true},
+        {"end: behind a square bracket", C::EndPunctuation, u"Saved.]", u"Gespeichert]", true},
+        {"end: behind a brace", C::EndPunctuation, u"Saved!}", u"Gespeichert!}", false},
+        {"end: behind quotes", C::EndPunctuation, u"Say \"hi.\"", u"Sag 'hallo'", true},
+        {"end: behind a space", C::EndPunctuation, u"Saved. ", u"Gespeichert", true},
+        {"end: behind a tab and a line end", C::EndPunctuation, u"Saved?\t\r\n", u"Gespeichert?", false},
+        {"end: behind a closing quote of the BMP", C::EndPunctuation, u"Saved.»", u"Gespeichert«", true},
+        {"end: only closing characters", C::EndPunctuation, u") ", u"Ende.", true},
+        {"end: an Arabic question mark", C::EndPunctuation, u"Why?", u"لماذا؟", false},
+        {"end: a surrogate pair last", C::EndPunctuation, u"Smile.", u"Lächeln😀", true},
 
         {"numbers: no digit anywhere", C::Numbers, u"Save %s", u"Speichern %s", false},
         {"numbers: digits only in placeholders", C::Numbers, u"%1 of %2", u"%2 von %1", false},
@@ -277,6 +301,9 @@ void tst_verdict::eachScreenDecidesAsItsCheck_data()
         {"repeated: a final sigma folds as a sigma", C::RepeatedWord, u"Open", u"ΟΔΟΣ οδος", true},
         {"repeated: by case folding", C::RepeatedWord, u"Open", u"ſ s", true},
         {"repeated: numbers", C::RepeatedWord, u"Open", u"10 10", false},
+        {"repeated: a letter and a digit in another case", C::RepeatedWord, u"Open", u"Taste X1 x1", true},
+        {"repeated: a digit and a letter in another case", C::RepeatedWord, u"Open", u"Taste 1a 1A", true},
+        {"repeated: letters a case apart from other signs", C::RepeatedWord, u"Open", u"Taste a@ A`", false},
         {"repeated: in the Source too", C::RepeatedWord, u"Bye bye", u"Tschüss tschüss", false},
         {"repeated: a placeholder's letter is no word", C::RepeatedWord, u"Open", u"%s s", false},
         {"repeated: the end of a word behind a placeholder", C::RepeatedWord, u"Open", u"ab%1b b", true},
@@ -409,6 +436,33 @@ void tst_verdict::thePairAnswersAsTheReferences_data()
     QTest::newRow("a word repeated across a placeholder at sixty-four")
         << "Open %1x" << Behind(60, " x%1x x") << true << true;
     QTest::newRow("two spaces across sixty-four") << "Open" << "Open" + Behind(59, "  x") << true << true;
+    // A text of sixteen to sixty-four units is read in one window, its last
+    // sixteen units read last: what stands at those steps' edges.
+    QTest::newRow("sixteen units, two spaces last") << "Open" << Behind(14, "  ") << true << true;
+    QTest::newRow("seventeen units, two spaces across the last step")
+        << "Open" << Behind(15, "  ") << true << true;
+    QTest::newRow("seventeen units, a placeholder in the first unit only")
+        << Behind(0, "%sabcdefghijklmno") << Behind(0, "%dabcdefghijklmno") << false << false;
+    QTest::newRow("thirty-two units, a placeholder at sixteen")
+        << Behind(16, "%s") + Behind(14, "") << Behind(16, "%s") + Behind(14, "") << true << false;
+    QTest::newRow("thirty-three units, a placeholder last")
+        << Behind(31, "%s") << Behind(31, "%d") << false << false;
+    QTest::newRow("thirty-three units, two spaces at sixteen")
+        << "Open" << Behind(15, "  ") + Behind(16, "") << true << true;
+    QTest::newRow("forty-eight units, a word repeated at the last step")
+        << "Open" << Behind(40, " die die") << true << true;
+    QTest::newRow("sixty-four units, a word repeated at the end")
+        << "Open" << Behind(56, " die die") << true << true;
+    QTest::newRow("sixty-four units, a placeholder last") << Behind(62, "%s") << Behind(62, "%d") << false << false;
+    QTest::newRow("sixty-four units, two spaces last") << "Open" << Behind(62, "  ") << true << true;
+    QTest::newRow("the Source's two spaces in one window")
+        << "Open" + Behind(20, "  x") << "Öffnen" + Behind(20, "  x") << true << false;
+    QTest::newRow("the Source's no-break spaces in one window")
+        << "Open" + Behind(20, "\u00A0\u2009x") << "Öffnen" + Behind(20, " \u3000x") << true << false;
+    QTest::newRow("a small letter behind a placeholder in one window")
+        << "Open %s" + Behind(20, "") << "%s öffnen" + Behind(20, "") << true << false;
+    QTest::newRow("a small letter behind a Source's placeholder in one window")
+        << "%s Open" + Behind(20, "") << "%s öffnen" + Behind(20, "") << true << true;
     QTest::newRow("two spaces across sixty-four in both")
         << "Open" + Behind(59, "  x") << "Öffnen" + Behind(57, "  x") << true << false;
 }
