@@ -1,7 +1,13 @@
 #include "analysis/entry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -36,6 +42,27 @@ struct FieldOrLineEnd {
 };
 
 } // namespace
+
+void PrepareForWriting(void *at, size_t bytes) noexcept
+{
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    // Smaller blocks are written before a call would pay.
+    if (bytes < (size_t(1) << 20))
+        return;
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    if (page == 0 || (page & (page - 1)) != 0)
+        return;
+    // The whole pages within the block; a kernel without the advice refuses
+    // it, and the pages are then mapped as they are written.
+    const uintptr_t from = (uintptr_t(at) + page - 1) & ~(page - 1);
+    const uintptr_t to = (uintptr_t(at) + bytes) & ~(page - 1);
+    if (from < to)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(at);
+    Q_UNUSED(bytes);
+#endif
+}
 
 EntryFields SplitEntry(QStringView line)
 {

@@ -9,6 +9,12 @@
 
 #include <QChar>
 #include <QStringView>
+#include <QtGlobal>
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 // A pane's text ends its lines with CR and separates a line's fields by ';'.
 inline constexpr QChar LineSeparator = QChar(13);
@@ -46,6 +52,50 @@ struct EntryFields {
     qsizetype fieldCount;
 };
 EntryFields SplitEntry(QStringView line);
+
+// Readies `bytes` fresh bytes from `at` on to be written through: for a
+// large block the system is asked to map its pages at once, which costs less
+// than a fault for each page as the writes reach it. Changes no byte.
+void PrepareForWriting(void *at, size_t bytes) noexcept;
+
+// An allocator whose elements made without a value are left as the
+// allocation made them, not even default-constructed: for lists of plain
+// values (trivially copyable, trivially destroyed, so that the storage holds
+// them as it is) that are sized first and then written through, each element
+// once. Elements made from values are constructed as usual.
+template <typename T>
+struct UnwrittenAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnwrittenAllocator<U>;
+    };
+    UnwrittenAllocator() noexcept = default;
+    template <typename U>
+    UnwrittenAllocator(const UnwrittenAllocator<U> &) noexcept
+    {
+    }
+    T *allocate(size_t n)
+    {
+        T *const at = std::allocator<T>::allocate(n);
+        PrepareForWriting(at, n * sizeof(T));
+        return at;
+    }
+    template <typename U>
+    void construct(U *) noexcept
+    {
+        static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>,
+                      "only plain values may be left unwritten");
+    }
+    template <typename U, typename First, typename... Rest>
+    void construct(U *at, First &&first, Rest &&...rest)
+    {
+        std::construct_at(at, std::forward<First>(first), std::forward<Rest>(rest)...);
+    }
+};
+
+// The fields of a text's lines, in order. Sizing the list leaves the new
+// elements unwritten: whoever sizes it writes each of them.
+using EntryFieldsList = std::vector<EntryFields, UnwrittenAllocator<EntryFields>>;
 
 // How many lines a text has, lines separated by `separator`, and whether
 // a line end other than the separator stands in it (see EndsLine).

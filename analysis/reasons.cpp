@@ -402,7 +402,7 @@ void ProgressTally::Build(const TranslationStatuses &statuses, const Translation
     }
 }
 
-void ProgressTally::Build(const TranslationStatuses &statuses, const std::vector<EntryFields> &source)
+void ProgressTally::Build(const TranslationStatuses &statuses, const EntryFieldsList &source)
 {
     Start(statuses);
     const qsizetype count = std::min(qsizetype(source.size()), qsizetype(m_source.size()));

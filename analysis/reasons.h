@@ -61,7 +61,7 @@ public:
                QChar separator);
     // The same from the fields of every Source line, as the statuses were
     // computed from (TranslationStatuses::Split): no line is read or split.
-    void Build(const TranslationStatuses &statuses, const std::vector<EntryFields> &source);
+    void Build(const TranslationStatuses &statuses, const EntryFieldsList &source);
     // Source lines [first, first + removed) have become `added` lines; call
     // after the statuses took the edit, then Touch() the lines it changed.
     void ReplaceSource(const TranslationStatuses &statuses, const TranslationStatuses::LineReader &read,
@@ -90,7 +90,7 @@ private:
                 const EntryFields *fields, SourceLine &own) const;
     static SourceLine Read(const EntryFields &fields);
     // The figures of lines [first, end) of the Source, each line's part set.
-    ProgressFigures Walk(const TranslationStatuses &statuses, const std::vector<EntryFields> &source,
+    ProgressFigures Walk(const TranslationStatuses &statuses, const EntryFieldsList &source,
                          qsizetype first, qsizetype end);
     // Figures, flags and lines emptied for a Build.
     void Start(const TranslationStatuses &statuses);

@@ -28,7 +28,7 @@ constexpr qsizetype PartLength = 1 << 20;
 // The fields of every line of both texts, split once; a long text in parts
 // at once, each part a run of whole lines written straight into its place,
 // so that no line's fields are copied or their memory touched twice.
-std::array<std::vector<EntryFields>, 2> SplitBoth(QStringView source, QStringView destination, QChar separator)
+SideFields SplitBoth(QStringView source, QStringView destination, QChar separator)
 {
     // Each text's parts start right after a separator; the first at 0.
     const auto starts = [separator](QStringView text) {
@@ -73,7 +73,7 @@ std::array<std::vector<EntryFields>, 2> SplitBoth(QStringView source, QStringVie
     inParts([&pieces, separator](qsizetype piece) {
         pieces[size_t(piece)].count = CountLines(pieces[size_t(piece)].text, separator);
     });
-    std::array<std::vector<EntryFields>, 2> fields;
+    SideFields fields;
     std::array<qsizetype, 2> lines{};
     for (Piece &piece : pieces) {
         piece.firstLine = lines[piece.side];
@@ -788,7 +788,7 @@ void TranslationStatuses::Recompute(const SideFields &fields, QStringView source
     std::array<std::vector<TranslationStatus>, 2> before;
     for (Side side : Sides) {
         before[size_t(side)].swap(Lines(side).status);
-        const std::vector<EntryFields> &lines = fields[size_t(side)];
+        const EntryFieldsList &lines = fields[size_t(side)];
         const QStringView text = texts[size_t(side)];
         m_fields[size_t(side)] = &lines;
         SideLines &own = Lines(side);
@@ -817,7 +817,7 @@ void TranslationStatuses::Recompute(const SideFields &fields, QStringView source
     // ends at. While the keys are made no line has moved, so a key's first
     // lines are as they were set.
     constexpr size_t Lead = 32;
-    const std::vector<EntryFields> &sourceLines = fields[0];
+    const EntryFieldsList &sourceLines = fields[0];
     std::vector<qint32> &sourceKeys = Lines(Side::Source).key;
     const size_t mask = m_slots.size() - 1;
     std::array<size_t, 2 * Lead> hashes;
@@ -861,7 +861,7 @@ void TranslationStatuses::Recompute(const SideFields &fields, QStringView source
     // the last one found is tried before the table. The keywords of both
     // sides a little ahead are fetched meanwhile.
     constexpr size_t Ahead = 64;
-    const std::vector<EntryFields> &destinationLines = fields[1];
+    const EntryFieldsList &destinationLines = fields[1];
     std::vector<qint32> &destinationKeys = Lines(Side::Destination).key;
     size_t next = 0;
     for (size_t i = 0; i < destinationLines.size(); ++i) {
@@ -1489,7 +1489,7 @@ void TranslationStatuses::SetChecks(CheckSet on, QStringView source, QStringView
     if (on == m_checks)
         return;
     m_checks = on;
-    std::array<std::vector<EntryFields>, 2> fields = SplitBoth(source, destination, separator);
+    SideFields fields = SplitBoth(source, destination, separator);
     // Texts that are not the sides' lines are read as the reader gives them.
     if (qsizetype(fields[0].size()) == LineCount(Side::Source)
         && qsizetype(fields[1].size()) == LineCount(Side::Destination)) {

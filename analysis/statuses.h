@@ -208,7 +208,7 @@ constexpr bool IsLeftToTranslate(TranslationStatus status)
 
 // The fields of every line of both sides' whole texts, indexed by Side; their
 // views point into the texts (see TranslationStatuses::Split).
-using SideFields = std::array<std::vector<EntryFields>, 2>;
+using SideFields = std::array<EntryFieldsList, 2>;
 
 class TranslationStatuses
 {
@@ -418,7 +418,7 @@ private:
     // split from the line read into `holder`.
     EntryFields FieldsOf(Side side, qsizetype line, QString &holder) const
     {
-        if (const std::vector<EntryFields> *fields = m_fields[size_t(side)])
+        if (const EntryFieldsList *fields = m_fields[size_t(side)])
             return (*fields)[size_t(line)];
         return ReadFields(side, line, holder);
     }
@@ -520,7 +520,7 @@ private:
     bool m_changed = false;
 
     // Where lines are read from while a computation runs, before the reader.
-    const std::vector<EntryFields> *m_fields[2] = {nullptr, nullptr};
+    const EntryFieldsList *m_fields[2] = {nullptr, nullptr};
     const QStringList *m_added = nullptr;
     Side m_addedSide = Side::Source;
     qsizetype m_addedFirst = 0;

@@ -5,6 +5,7 @@
 
 #include "analysis/entry.h"
 #include "analysis/placeholders.h"
+#include "analysis/statuses.h"
 #include "analysis/textscan.h"
 
 #include <QList>
@@ -355,6 +356,9 @@ private slots:
     void splitLinesMatchesThePlainSplit_data();
     void splitLinesMatchesThePlainSplit();
     void countLinesCountsPastSixteenBitLanes();
+    void splitOfLongTextsMatchesThePlainSplit_data();
+    void splitOfLongTextsMatchesThePlainSplit();
+    void unwrittenListsKeepWhatTheyAreGiven();
     void indexOfUnitMatchesQt_data();
     void indexOfUnitMatchesQt();
     void indexOfUnitFindsEveryUnit();
@@ -583,6 +587,89 @@ void tst_Scans::splitLinesMatchesThePlainSplit()
         const QStringView view = QStringView(text).sliced(random.bounded(int(text.size()) + 1));
         const QByteArray difference = LinesDifference(view, separator);
         QVERIFY2(difference.isEmpty(), difference.constData());
+    }
+}
+
+void tst_Scans::splitOfLongTextsMatchesThePlainSplit_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<bool>("otherLineEnds");
+    for (quint32 seed = 1; seed <= 2; ++seed) {
+        QTest::addRow("seed %u", seed) << seed << false;
+        QTest::addRow("seed %u, other line ends", seed) << seed << true;
+    }
+}
+
+// Texts long enough to be split in parts at once, into lists as large as
+// the system maps ahead: every line's fields as the plain split gives them,
+// in their places, none left unwritten.
+void tst_Scans::splitOfLongTextsMatchesThePlainSplit()
+{
+    QFETCH(quint32, seed);
+    QFETCH(bool, otherLineEnds);
+    QRandomGenerator random(20261226 + seed);
+    const auto longText = [&random, otherLineEnds](qsizetype least) {
+        QString text;
+        text.reserve(least + 64);
+        while (text.size() < least) {
+            QStringList pieces = RandomPieces(random, 12);
+            for (int field = 0; field < random.bounded(6); ++field)
+                pieces.insert(random.bounded(int(pieces.size()) + 1), QStringLiteral(";"));
+            if (!otherLineEnds) {
+                pieces.removeIf([](const QString &piece) {
+                    return std::any_of(piece.begin(), piece.end(),
+                                       [](QChar c) { return c != LineSeparator && EndsLine(c); });
+                });
+            }
+            text += pieces.join(QString()) + LineSeparator;
+        }
+        // Now and then no separator at the end.
+        if (random.bounded(2) == 0)
+            text.chop(1);
+        return text;
+    };
+    // One side in the most parts, the other in fewer.
+    const QString source = longText(4 * (1 << 20) + 12345);
+    const QString destination = longText(2 * (1 << 20) + 777);
+    const SideFields fields = TranslationStatuses::Split(source, destination, LineSeparator);
+    const QString *texts[] = {&source, &destination};
+    for (size_t side = 0; side < 2; ++side) {
+        const std::vector<EntryFields> plain = Plain::SplitLines(*texts[side], LineSeparator);
+        QCOMPARE(fields[side].size(), plain.size());
+        for (size_t line = 0; line < plain.size(); ++line) {
+            const QByteArray difference = SplitDifference(QStringView(), fields[side][line], plain[line]);
+            QVERIFY2(difference.isEmpty(), ("side " + QByteArray::number(qsizetype(side)) + ", line "
+                                            + QByteArray::number(qsizetype(line)) + ": " + difference)
+                                               .constData());
+        }
+    }
+}
+
+// A list whose sized elements are left unwritten still holds every element
+// made from a value, copied or moved, small or large.
+void tst_Scans::unwrittenListsKeepWhatTheyAreGiven()
+{
+    const QString text = QStringLiteral("p;KEY;Text;info");
+    const EntryFields given{QStringView(text).sliced(2, 3), QStringView(text).sliced(6, 4), 6, 4};
+    for (const size_t size : {size_t(1), size_t(100), size_t(3) << 16}) {
+        const EntryFieldsList filled(size, given);
+        QCOMPARE(filled.size(), size);
+        EntryFieldsList grown;
+        for (size_t i = 0; i < size; ++i)
+            grown.push_back(given);
+        grown.resize(size + 5, given);
+        EntryFieldsList sized;
+        sized.resize(size);
+        for (EntryFields &fields : sized)
+            fields = given;
+        const EntryFieldsList copied = sized;
+        const EntryFieldsList moved = EntryFieldsList(copied);
+        const EntryFieldsList *lists[] = {&filled, &grown, &sized, &copied, &moved};
+        for (const EntryFieldsList *list : lists) {
+            QVERIFY(list->size() >= size);
+            for (const EntryFields &fields : *list)
+                QVERIFY(SplitDifference(QStringView(), fields, given).isEmpty());
+        }
     }
 }
 
