@@ -194,12 +194,7 @@ TextLines CountLines(QStringView text, QChar separator)
             greatest = _mm_max_epi16(greatest, _mm_xor_si128(moved, topBit));
         }
         const __m128i outside = OutsideLanes(_mm_add_epi16(_mm_xor_si128(greatest, topBit), below));
-        const __m128i low = _mm_srai_epi32(_mm_slli_epi32(lanes, 16), 16);
-        const __m128i high = _mm_srai_epi32(lanes, 16);
-        __m128i sums = _mm_add_epi32(low, high);
-        sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2)));
-        sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(2, 3, 0, 1)));
-        count -= _mm_cvtsi128_si32(sums);
+        count -= SumOfLanes(lanes);
         // Such units in this run (as in a text of many scripts): a look at
         // them for a line end.
         if (!otherEnds && _mm_movemask_epi8(outside) != 0) {

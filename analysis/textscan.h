@@ -104,6 +104,20 @@ inline qsizetype IndexOfUnit(QStringView text, char16_t unit, qsizetype from = 0
     return found < text.size() ? found : -1;
 }
 
+#ifdef __SSE2__
+// The sum of eight signed 16-bit lanes (counts of hits, each lane counting
+// down by one a hit), widened to 32 bits so that it cannot overflow.
+inline qsizetype SumOfLanes(__m128i lanes)
+{
+    const __m128i low = _mm_srai_epi32(_mm_slli_epi32(lanes, 16), 16);
+    const __m128i high = _mm_srai_epi32(lanes, 16);
+    __m128i sums = _mm_add_epi32(low, high);
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2)));
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(sums);
+}
+#endif
+
 // How many times `unit` stands in `text`: what QStringView::count(QChar(unit)) gives.
 inline qsizetype CountUnit(QStringView text, char16_t unit)
 {
@@ -122,13 +136,7 @@ inline qsizetype CountUnit(QStringView text, char16_t unit)
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
             lanes = _mm_add_epi16(lanes, _mm_cmpeq_epi16(block, wanted));
         }
-        // Widen the eight negative 16-bit counts to 32 bits and add them up.
-        const __m128i low = _mm_srai_epi32(_mm_slli_epi32(lanes, 16), 16);
-        const __m128i high = _mm_srai_epi32(lanes, 16);
-        __m128i sums = _mm_add_epi32(low, high);
-        sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2)));
-        sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(2, 3, 0, 1)));
-        count -= _mm_cvtsi128_si32(sums);
+        count -= SumOfLanes(lanes);
     }
 #endif
     for (; i < size; ++i)

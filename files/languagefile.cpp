@@ -107,6 +107,25 @@ LanguageFileText OpenToRead(const QString &path, QFile &file)
     return {};
 }
 
+// Reads at most `most` more bytes of the file into `to` and adds them to
+// `filled`: their number, 0 at the file's end, or -1 with `failure` telling
+// why (a read that failed, the limit passed).
+qint64 ReadMore(QFile &file, const QString &path, char *to, qsizetype most, qsizetype &filled,
+                LanguageFileText &failure)
+{
+    const qint64 got = file.read(to, most);
+    if (got < 0 || file.error() != QFileDevice::NoError) {
+        failure = Unread(QLatin1StringView("Cannot read"), path, file.errorString());
+        return -1;
+    }
+    filled += got;
+    if (filled > LoadLimit) {
+        failure = Unopened(path, TooLarge(qMax(file.size(), filled)));
+        return -1;
+    }
+    return got;
+}
+
 // The whole file, or why not. Reads to the end rather than trusting the
 // size, and stops once the limit is passed. `room(size, filled)` gives room
 // for `size` bytes that starts with the `filled` bytes read so far; `filled`
@@ -125,14 +144,12 @@ LanguageFileText ReadWhole(const QString &path, Room &&room, qsizetype &filled)
             size = qMin(size * 2, LoadLimit + 1);
             bytes = room(size, filled);
         }
-        const qint64 got = file.read(bytes + filled, size - filled);
-        if (got < 0 || file.error() != QFileDevice::NoError)
-            return Unread(QLatin1StringView("Cannot read"), path, file.errorString());
+        LanguageFileText failure;
+        const qint64 got = ReadMore(file, path, bytes + filled, size - filled, filled, failure);
+        if (got < 0)
+            return failure;
         if (got == 0)
             break;
-        filled += got;
-        if (filled > LoadLimit)
-            return Unopened(path, TooLarge(qMax(file.size(), filled)));
     }
     return {};
 }
@@ -153,14 +170,12 @@ LanguageFileText ReadInSlices(const QString &path, const QString &codePage)
     const std::unique_ptr<char[]> slice(new char[size_t(SliceSize)]);
     qsizetype filled = 0;
     for (;;) {
-        const qint64 got = file.read(slice.get(), qMin(SliceSize, LoadLimit + 1 - filled));
-        if (got < 0 || file.error() != QFileDevice::NoError)
-            return Unread(QLatin1StringView("Cannot read"), path, file.errorString());
+        LanguageFileText failure;
+        const qint64 got = ReadMore(file, path, slice.get(), qMin(SliceSize, LoadLimit + 1 - filled), filled, failure);
+        if (got < 0)
+            return failure;
         if (got == 0)
             break;
-        filled += got;
-        if (filled > LoadLimit)
-            return Unopened(path, TooLarge(qMax(file.size(), filled)));
         text.Add(QByteArrayView(slice.get(), got));
     }
     qsizetype lines = 0;
